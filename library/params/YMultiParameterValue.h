@@ -51,7 +51,7 @@ class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParame
   // Writes both copies (changed flags set), limited to the range. Inline
   // with Limit: the meters' pass limits a number to compare it and then
   // writes the same number, one range check for both.
-  void SetBoth(double number) { WriteBoth(Limit(number)); }
+  void SetBoth(double number) { WriteOwnBoth(Limit(number)); }
   // The number limited to the range (the member itself: its class is known
   // here, no call through the value accessor).
   double Limit(double number) const {

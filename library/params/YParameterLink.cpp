@@ -109,12 +109,6 @@ void YParameterLink::SetSourceLock(YLockable* lock) {
   MaxValue.SetLock(lock);
 }
 
-YParameter* YParameterLink::GetTargetParameter() const {
-  // The owner answers null past its list itself (one call, not two).
-  if (Owner == nullptr || TargetIndex < 0) return nullptr;
-  return Owner->GetLinkTarget(TargetIndex);
-}
-
 bool YParameterLink::ResolveTarget() {
   if (TargetName.IsEmpty()) {
     // No name, no target: index 0 would be a real parameter that the link

@@ -28,6 +28,7 @@
 #include "envelope/YEnvelope.h"
 #include "envelope/YEnvelopeCurve.h"
 #include "params/YLinkExpression.h"
+#include "params/YLinkOwner.h"
 #include "params/YLinkRangeParameter.h"
 #include "params/YTypedParameters.h"
 
@@ -95,8 +96,12 @@ class YParameterLink {
   void SetTargetIndex(int32_t index) { TargetIndex = index; }
   const YString& GetTargetName() const { return TargetName; }
   void SetTargetName(const YString& name) { TargetName = name; }
-  // The parameter at the target index, or null.
-  YParameter* GetTargetParameter() const;
+  // The parameter at the target index, or null. Inline: the meters read
+  // their target through it every block. The owner answers null past its
+  // list itself (one call, not two).
+  YParameter* GetTargetParameter() const {
+    return Owner == nullptr || TargetIndex < 0 ? nullptr : Owner->GetLinkTarget(TargetIndex);
+  }
   // With a target name: the owner's resolution of it (-1 when nothing fits),
   // true. Without one: the link is disabled and has no target, false.
   bool ResolveTarget();

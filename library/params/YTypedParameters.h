@@ -396,6 +396,15 @@ class YContinuousParameterOf : public YContinuousParameter {
   // The number without the call through GetDoubleValue, for callers that
   // know the parameter's class (a block path reading its own members).
   double GetOwnNumber() const { return static_cast<const YDoubleValue&>(Value).GetNumber(); }
+  // WriteBoth on the member itself, inline: the meters write their value
+  // nearly every block, and the exported call with the accessor behind it
+  // cost more than the two stores.
+  void WriteOwnBoth(double number) {
+    static_cast<YDoubleValue&>(Value).SetNumber(number);
+    YValueStore& processing = GetProcessingStore();
+    processing.Get<double>() = number;
+    processing.MarkChanged();
+  }
   YDoubleValue& GetDoubleValue() override { return Value; }
   const YDoubleValue& GetDoubleValue() const override { return Value; }
 

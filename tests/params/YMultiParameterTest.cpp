@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <future>
 #include <memory>
@@ -319,6 +320,30 @@ YMultiParameterLink& AddMixLink(YMultiParameter& multi) {
   link.SetTargetName(YString("Mix"));
   link.ResolveTarget();
   return link;
+}
+
+// SetBoth writes the parameter's number and the processing copy, limited to
+// the range, and marks both changed: the block path reads the copy, the GUI
+// and the host the number, each by its changed flag.
+TEST(MultiParameter, SetBothWritesBothCopiesLimitedAndMarked) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  const double low = multi.Value.GetDoubleValue().GetMin();
+  const double high = multi.Value.GetDoubleValue().GetMax();
+  const struct {
+    double number;
+    double expected;
+  } cases[] = {{0.25, 0.25}, {low - 1.0, low}, {high + 1.0, high}, {std::nan(""), low}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    multi.Value.GetDoubleValue().GetStore().ClearChanged();
+    multi.Value.GetProcessingStore().ClearChanged();
+    multi.Value.SetBoth(c.number);
+    EXPECT_EQ(multi.Value.GetParameterValue(), c.expected);
+    EXPECT_EQ(multi.Value.GetTargetValue(), c.expected);
+    EXPECT_TRUE(multi.Value.GetDoubleValue().GetStore().IsChanged());
+    EXPECT_TRUE(multi.Value.GetProcessingStore().IsChanged());
+  }
 }
 
 // Sets the multiparameter's value and applies it at once; true when the
