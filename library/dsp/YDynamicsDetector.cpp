@@ -409,8 +409,13 @@ void YDynamicsDetector::Process(YLevelDetector& channel, float* samples, int32_t
     ProcessBlock(channel, samples, count, LogScratch.Data());
     return;
   }
-  // Longer than set-up prepared for: chunks that fit the stack.
   float logs[StackBlockLength];
+  // The usual block fits the stack whole: its peak is the block's.
+  if (count <= StackBlockLength) {
+    ProcessBlock(channel, samples, count, logs);
+    return;
+  }
+  // Longer than set-up prepared for: chunks that fit the stack.
   double peak = 0.0;
   for (int32_t done = 0; done < count; done += StackBlockLength) {
     ProcessBlock(channel, samples + done, std::min(count - done, StackBlockLength), logs);

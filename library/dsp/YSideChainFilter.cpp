@@ -17,7 +17,7 @@
 namespace {
 
 constexpr double kLn10 = 2.302585092994046;
-constexpr double kNeutral = 1e-10;
+constexpr double kNeutral = YSideChainFilter::NeutralGainTolerance;
 // The low- and high-pass run only below 0.499 of the rate, and only when at
 // least 1 Hz from the default frequencies.
 constexpr double kRateLimit = 0.499;

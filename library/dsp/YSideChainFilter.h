@@ -18,6 +18,7 @@
 // (an owner whose blocks hold that lock already always gets it). Store,
 // Reset, SetSampleRate and UpdateFilters must not run concurrently with it.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -86,6 +87,15 @@ class YSideChainFilter : public YEventReceiver, public YSideChainFilterSettings 
   void RebuildEqualizer() { Equalizer.RebuildSections(); }
   // Whether any stage runs or the gain is not 0.
   bool IsActive() const;
+  // Whether Process would hand its input on unchanged (a copy at most): no
+  // stage runs and the gain is 1. A caller may then read the input itself.
+  bool PassesUnchanged(bool allowThreePhase) const {
+    return !PsychoAcousticPrefiltering && !PsychoAcousticPrefilteringITU1770 && !LowPassActive && !HighPassActive &&
+           !SideChainEqEnabled && !(allowThreePhase && ThreePhaseFiltering) &&
+           !(std::fabs(SideChainGain - 1.0) >= NeutralGainTolerance);
+  }
+  // Gains within this of 1 leave the signal as it is.
+  static constexpr double NeutralGainTolerance = 1e-10;
   // Zeroes the channel's memory and readies its equalizer record (set-up).
   void ResetChannel(YSideChainChannel& channel);
   // Filters count samples; input may be output.

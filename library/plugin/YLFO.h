@@ -18,6 +18,7 @@
 // it while it records or restores target values. The detector timing flags
 // are atomics that the handlers set on any thread and the GUI tick clears.
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -235,10 +236,16 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // A detected frequency (Hz) shifted and mapped as ComputePitchValue does.
   double MapPitch(double frequency, bool linear) const;
   // Whether the audio detector exists, was set up and can take a block of
-  // m samples of c channels without allocating.
-  bool IsDetectorReady(int32_t m, int32_t c) const;
+  // m samples of c channels without allocating (asked every block).
+  bool IsDetectorReady(int32_t m, int32_t c) const {
+    return Detector != nullptr && Detector->Prepared && Detector->GetChannelCount() >= c &&
+           Detector->LevelBuffer.Capacity() >= m &&
+           Detector->WorkBuffer.Capacity() >= int64_t(m) * (GetAnalysedChannelCount() + 1);
+  }
   // The channels a block analyses at most: the detector's, up to MaxAnalysedChannels.
-  int32_t GetAnalysedChannelCount() const;
+  int32_t GetAnalysedChannelCount() const {
+    return Detector != nullptr ? std::min(Detector->GetChannelCount(), MaxAnalysedChannels) : 0;
+  }
   // The follower's detection of a block (ComputeLevel with its settings),
   // or a request for the detector when it is not ready.
   void AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount);
@@ -249,8 +256,12 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // ---- event-driven modes (YLFOModes.cpp) ----
   // The per-target values of "EachTargetDifferent".
   static constexpr int32_t TargetValueCount = 64;
-  // The random mode's hash of a step seed s for target j: 0..65535.
-  static uint32_t RandomHash(uint64_t s, int32_t j);
+  // The random mode's hash of a step seed s for target j: 0..65535. Inline:
+  // a block takes four per target.
+  static uint32_t RandomHash(uint64_t s, int32_t j) {
+    const uint64_t y = (s + 256u * uint64_t(uint32_t(j))) * 0x7F902C850237D73Dull;
+    return uint32_t((y ^ (y >> 19) ^ (y >> 37)) & 0xFFFFu);
+  }
   // The "Random" block: fills TargetValues (one entry, or one per link up to
   // 64 with eachTargetDifferent) from the shape value l and returns entry 0.
   double ProcessRandom(double l, int32_t n, bool eachTargetDifferent);

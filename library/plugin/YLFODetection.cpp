@@ -31,12 +31,6 @@ void SumPowers(const float* const* channels, int32_t c, int32_t m, bool gate, fl
 
 }  // namespace
 
-bool YAudioPlugin::YLFO::IsDetectorReady(int32_t m, int32_t c) const {
-  return Detector != nullptr && Detector->Prepared && Detector->GetChannelCount() >= c &&
-         Detector->LevelBuffer.Capacity() >= m &&
-         Detector->WorkBuffer.Capacity() >= int64_t(m) * (GetAnalysedChannelCount() + 1);
-}
-
 const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_t m, int32_t c, bool direct,
                                               double low, double high, double q, bool maximize) {
   if (m <= 0 || c <= 0 || Plugin == nullptr) return nullptr;
@@ -50,14 +44,16 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
     detector.SideChainMaxQ = q;
     detector.UpdateFilters(Plugin->InternalSampleRate);
   }
-  detector.LevelBuffer.Resize(m, false);
+  // The room is there (IsDetectorReady): only a new block length sets the count.
+  if (detector.LevelBuffer.Count() != m) detector.LevelBuffer.Resize(m, false);
   float* level = detector.LevelBuffer.Data();
 
   // The channels the level is taken from: filtered copies while the filter
-  // is active.
-  const float* channels[MaxAnalysedChannels] = {};
+  // changes the signal, else the inputs themselves (only the first c
+  // entries are read).
+  const float* channels[MaxAnalysedChannels];
   c = std::min(c, int32_t(sizeof(channels) / sizeof(channels[0])));
-  if (detector.IsActive()) {
+  if (!detector.PassesUnchanged(true) && detector.IsActive()) {
     // Reserved at set-up (IsDetectorReady holds before any block gets here).
     detector.WorkBuffer.Resize(m * (GetAnalysedChannelCount() + 1), false);
     for (int32_t k = 0; k < c; ++k) {

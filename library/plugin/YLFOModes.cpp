@@ -21,11 +21,6 @@ uint64_t StepIndex(double x) {
 
 }  // namespace
 
-uint32_t YAudioPlugin::YLFO::RandomHash(uint64_t s, int32_t j) {
-  const uint64_t y = (s + 256u * uint64_t(uint32_t(j))) * 0x7F902C850237D73Dull;
-  return uint32_t((y ^ (y >> 19) ^ (y >> 37)) & 0xFFFFu);
-}
-
 double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDifferent) {
   YLFORandomSection& random = Random;
   const int32_t k = eachTargetDifferent ? std::clamp(GetLinks().GetCount(), 1, TargetValueCount) : 1;
@@ -69,7 +64,8 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
         std::copy(random.RandomSeeds + 1, random.RandomSeeds + YLFORandomSection::SeedCount, random.RandomSeeds);
         random.RandomSeeds[YLFORandomSection::SeedCount - 1] = YRandom::Next();
       }
-      std::copy(random.RandomSeeds, random.RandomSeeds + YLFORandomSection::SeedCount, seeds);
+      // Element by element: four words, not a library copy.
+      for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i) seeds[i] = random.RandomSeeds[i];
     }
     const double smoothness = random.Smoothness.GetNumber();
     for (int32_t j = 0; j < k; ++j) {

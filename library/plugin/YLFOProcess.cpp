@@ -151,8 +151,9 @@ void YAudioPlugin::YLFO::AnalyseFollower(const float* const* inputs, int32_t m, 
 int32_t YAudioPlugin::YLFO::TakeSignalChannel(float** buffers, float* const*& inputs, int32_t m,
                                               int32_t& channelCount) {
   const int32_t k = GetFeedbackChannelIndex();
-  YInternalAudioChannel* table = Plugin->ProvidesSignalChannels ? Plugin->GetInternalAudioChannels() : nullptr;
-  if (k < 0 || table == nullptr) return m;
+  if (k < 0 || !Plugin->ProvidesSignalChannels) return m;
+  YInternalAudioChannel* table = Plugin->GetInternalAudioChannels();
+  if (table == nullptr) return m;
   YInternalAudioChannel& channel = table[k];
   m = std::max(channel.SampleCount, 0);
   // Only the channels the signal holds are read, however many the plug-in
@@ -185,9 +186,12 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
 
   // Speed, phase-sync group, host sync and MIDI reset.
   double increment = Frequency.GetNumber() / rate;
-  HostSync.UpdateRate();
+  // The rate serves only the synced phase: while sync is off it is made
+  // again in the first synced block.
+  const bool synced = HostSync.IsEnabled();
+  if (synced) HostSync.UpdateRate();
   const int32_t group = GetPhaseSyncGroupIndex();
-  if (group >= 0 && !HostSync.IsEnabled()) {
+  if (group >= 0 && !synced) {
     plugin->GetSettingsContext().PhaseGroups[group].Claim(ModulatorPhase, increment, n);
   }
   const bool midiReset = YMIDITrigger::TriggerEnabled;
@@ -247,9 +251,12 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
       out = t + (l - t) * Follower.LFOModulation.GetNumber();
       if (m > 0) {
         AnalyseFollower(inputs, m, channelCount);
-        Follower.LevelGraph.AddConstant(0, std::sqrt(std::max(0.0, FollowerValue)), m);
-        Follower.OutputGraph.AddConstant(0, 0.5 * out + 0.5, m);
-        Follower.InputGraph.AddAudio(inputs, m, 1);
+        // A graph without its data object (no editor made one) takes nothing:
+        // its feeds are not called at all.
+        if (Follower.LevelGraph.Sink != nullptr)
+          Follower.LevelGraph.AddConstant(0, std::sqrt(std::max(0.0, FollowerValue)), m);
+        if (Follower.OutputGraph.Sink != nullptr) Follower.OutputGraph.AddConstant(0, 0.5 * out + 0.5, m);
+        if (Follower.InputGraph.Sink != nullptr) Follower.InputGraph.AddAudio(inputs, m, 1);
       }
       FollowerValue = MapFollowerLevel(FollowerValue);
       break;

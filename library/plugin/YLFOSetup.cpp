@@ -189,10 +189,6 @@ void YAudioPlugin::YLFO::ReserveLevelBuffer() {
   reserve(Detector->WorkBuffer, length * (GetAnalysedChannelCount() + 1));
 }
 
-int32_t YAudioPlugin::YLFO::GetAnalysedChannelCount() const {
-  return Detector != nullptr ? std::min(Detector->GetChannelCount(), MaxAnalysedChannels) : 0;
-}
-
 void YAudioPlugin::YLFO::PrepareDetectors() {
   YAudioPlugin* plugin = Plugin;
   if (plugin == nullptr || plugin->InputBusCount == 0) return;

@@ -235,6 +235,59 @@ TEST(YSideChainFilterTest, NeutralChainCopiesAndLeavesInPlaceDataAlone) {
   EXPECT_EQ(same, in);
 }
 
+// What a caller may skip the filter on: only a chain that copies its input.
+TEST(YSideChainFilterTest, PassesUnchangedOnlyWithoutStagesAndAtUnitGain) {
+  const struct {
+    const char* Name;
+    void (*Set)(YSideChainFilter&);
+    bool AllowThreePhase;
+    bool Unchanged;
+    // Whether Process changes the test signal (a flat equalizer runs but
+    // keeps it).
+    bool Changes;
+  } cases[] = {
+      {"defaults", [](YSideChainFilter&) {}, true, true, false},
+      {"gain within the tolerance of 1", [](YSideChainFilter& f) { f.SideChainGain = 1.0 + 1e-12; }, true, true,
+       false},
+      {"three-phase not allowed", [](YSideChainFilter& f) { f.ThreePhaseFiltering = true; }, false, true, false},
+      {"three-phase", [](YSideChainFilter& f) { f.ThreePhaseFiltering = true; }, true, false, true},
+      {"gain 2", [](YSideChainFilter& f) { f.SideChainGain = 2.0; }, true, false, true},
+      {"gain 0", [](YSideChainFilter& f) { f.SideChainGain = 0.0; }, true, false, true},
+      {"psycho-acoustic", [](YSideChainFilter& f) { f.PsychoAcousticPrefiltering = true; }, true, false, true},
+      {"loudness", [](YSideChainFilter& f) { f.PsychoAcousticPrefilteringITU1770 = true; }, true, false, true},
+      {"flat equalizer", [](YSideChainFilter& f) { f.SideChainEqEnabled = true; }, true, false, false},
+      {"low-pass",
+       [](YSideChainFilter& f) {
+         f.EnabledSideChain = true;
+         f.SideChainMaxF = 2000.0;
+         f.UpdateFilters(48000.0);
+       },
+       true, false, true},
+      {"high-pass",
+       [](YSideChainFilter& f) {
+         f.EnabledSideChain = true;
+         f.SideChainMinF = 500.0;
+         f.UpdateFilters(48000.0);
+       },
+       true, false, true},
+  };
+  std::vector<float> in(300);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = float(std::sin(0.7 * double(i)) + 0.3 * std::cos(0.05 * double(i)));
+  for (const auto& c : cases) {
+    YSideChainFilter filter;
+    filter.Reset(nullptr);
+    filter.SetSampleRate(48000.0);
+    c.Set(filter);
+    EXPECT_EQ(filter.PassesUnchanged(c.AllowThreePhase), c.Unchanged) << c.Name;
+    YSideChainChannel channel;
+    filter.ResetChannel(channel);
+    std::vector<float> out(in.size(), 9.0f);
+    filter.Process(channel, in.data(), out.data(), int32_t(in.size()), c.AllowThreePhase);
+    // Unchanged means bit for bit.
+    EXPECT_EQ(out == in, !c.Changes) << c.Name;
+  }
+}
+
 TEST(YSideChainFilterTest, ThreePhaseGivesASteadyEnvelopeOfASine) {
   constexpr double rate = 44100.0;
   YSideChainFilter filter;

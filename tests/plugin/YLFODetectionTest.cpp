@@ -133,6 +133,32 @@ TEST_F(LFODetectionTest, TheBandpassKeepsTheLevelInsideItsEdges) {
   EXPECT_NEAR(Follow(tone, tone, false, false), std::sqrt(0.5), 2e-2);
 }
 
+TEST_F(LFODetectionTest, ABandSetAfterUnfilteredBlocksFiltersTheNextBlocks) {
+  // The full band hands the inputs on as they are; a band chosen later takes
+  // the 5 kHz tone out from the blocks after it.
+  std::vector<float> tone(24000);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = float(std::sin(2.0 * M_PI * 5000.0 * double(i) / 48000.0));
+  EXPECT_NEAR(Follow(tone, tone, false, false), std::sqrt(0.5), 2e-2);
+  LFO& lfo = Plugin.Lfo(0);
+  for (size_t start = 0; start + 256 <= tone.size(); start += 256) {
+    const float* block[] = {tone.data() + start, tone.data() + start};
+    lfo.ComputeLevel(block, 256, 2, false, 100.0, 1000.0, 0.7071067811865476, false);
+  }
+  EXPECT_LT(lfo.FollowerValue, 0.1);
+}
+
+TEST_F(LFODetectionTest, TheSideChainGainScalesTheLevelButZeroLeavesTheInputAlone) {
+  // A gain of 0 switches the filter off: the level is the input's own.
+  const std::vector<float> half(24000, 0.5f);
+  const struct { double Gain, Level; } cases[] = {{1.0, 0.5}, {2.0, 1.0}, {0.5, 0.25}, {0.0, 0.5}};
+  for (const auto& c : cases) {
+    LFODetectionTest::SetUp();
+    Prepare(Plugin, 48000.0);
+    Plugin.Lfo(0).Detector->SideChainGain = c.Gain;
+    EXPECT_NEAR(Follow(half, half, false, false), c.Level, 2e-3) << c.Gain;
+  }
+}
+
 struct CountingSink : YGraphSink {
   void AddValues(int32_t, const float*, int32_t count) override { Runs.push_back(count); }
   void AddAudio(const float* const*, int32_t count, int32_t channels) override {

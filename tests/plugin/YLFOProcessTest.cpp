@@ -180,6 +180,36 @@ TEST_F(LFOProcessTest, HostSyncSetsThePhaseFromTheMusicalPosition) {
   }
 }
 
+TEST_F(LFOProcessTest, SyncSettingsChangedWhileSyncIsOffRuleTheFirstSyncedBlock) {
+  LFO& lfo = Plugin.Lfo(0);
+  // Stopped at 120 bpm: a synced block advances by 120 x rate / (240 x 48000)
+  // a sample.
+  Plugin.Transport = YTransportInfo();
+  Plugin.Transport.Tempo = 120.0;
+  const struct {
+    int32_t Length, Type, Count;
+    double Rate;
+  } cases[] = {
+      {9, 0, 1, 4.0}, {7, 0, 1, 1.0}, {9, 1, 1, 6.0}, {9, 0, 4, 1.0}, {10, 2, 2, 8.0 * 2.0 / 3.0 / 2.0},
+  };
+  for (const auto& c : cases) {
+    lfo.HostSync.Enabled.SetNormalized(0.0);
+    Block(100);
+    lfo.HostSync.Length.GetSelectionValue().GetStore().Get<int32_t>() = c.Length;
+    lfo.HostSync.Type.GetSelectionValue().GetStore().Get<int32_t>() = c.Type;
+    lfo.HostSync.Count.GetIntValue().SetNumber(c.Count);
+    // Free-running: the own speed of 1 Hz.
+    double phase = lfo.ModulatorPhase;
+    Block(100);
+    EXPECT_NEAR(lfo.ModulatorPhase - phase, 100.0 / 48000.0, 1e-12) << c.Rate;
+    lfo.HostSync.Enabled.SetNormalized(1.0);
+    phase = lfo.ModulatorPhase;
+    Block(100);
+    EXPECT_NEAR(lfo.ModulatorPhase - phase, 100.0 * 120.0 * c.Rate / (240.0 * 48000.0), 1e-12) << c.Rate;
+    EXPECT_DOUBLE_EQ(lfo.HostSync.GetRate(), c.Rate);
+  }
+}
+
 TEST_F(LFOProcessTest, MidiResetKeepsTheTempoButNotThePosition) {
   LFO& lfo = Plugin.Lfo(0);
   lfo.TriggerEnabled = true;
