@@ -169,8 +169,12 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   void UpdatePitchSmoothing();
   // The zero-based phase-sync group and signal channel, or -1 for none (0,
   // or a stored number beyond the plug-in's groups or channels).
-  int32_t GetPhaseSyncGroupIndex() const;
-  int32_t GetFeedbackChannelIndex() const;
+  int32_t GetPhaseSyncGroupIndex() const {
+    return PhaseSyncGroup >= 1 && PhaseSyncGroup <= PhaseSyncGroupCount ? PhaseSyncGroup - 1 : -1;
+  }
+  int32_t GetFeedbackChannelIndex() const {
+    return FeedbackChannel >= 1 && FeedbackChannel <= SignalChannelCount ? FeedbackChannel - 1 : -1;
+  }
 
   // ---- block processing (YLFOProcess.cpp) ----
   // One sub-block on the audio thread, inside the plug-in's processing lock:
@@ -228,6 +232,8 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // Mixes the pitch of the inputs and the transient modulation into the m
   // values of level; true when a transient mode was applied.
   bool ModulateLevel(const float* const* inputs, float* level, int32_t m);
+  // Whether either modulation amount is set, so that ModulateLevel has work.
+  bool ModulatesLevel() const;
   // The pitch of the first input channel's n samples as a value (bipolar
   // -1..1 over "Min frequency".."Max frequency" on a log scale, or 0..1
   // linear in Hz); below 20 Hz, silence, or without a prepared pitch
@@ -251,7 +257,13 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   void AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount);
   // True when the detector can measure the block; otherwise (also with
   // changed timing, dirty) asks the GUI tick to prepare it.
-  bool AskForDetector(bool dirty, int32_t m, int32_t channelCount);
+  bool AskForDetector(bool dirty, int32_t m, int32_t channelCount) {
+    if (!dirty && IsDetectorReady(m, channelCount)) return true;
+    RequestDetectorFor(m);
+    return false;
+  }
+  // AskForDetector's request: the detector, with room for blocks of m.
+  void RequestDetectorFor(int32_t m);
 
   // ---- event-driven modes (YLFOModes.cpp) ----
   // The per-target values of "EachTargetDifferent".

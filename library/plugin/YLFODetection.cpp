@@ -77,7 +77,7 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
     FollowerValue = (double(high) + double(low)) * 0.5;
   } else {
     SumPowers(channels, c, m, maximize, float(Follower.Threshold.GetNumber()), level);
-    const bool transient = ModulateLevel(inputs, level, m);
+    const bool transient = ModulatesLevel() && ModulateLevel(inputs, level, m);
     detector.Dynamics.Process(detector.Level, level, m);
     detector.Delay.ProcessInPlace(level, m);
     if (transient) {
@@ -87,6 +87,10 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
     result = level;
   }
   return result;
+}
+
+bool YAudioPlugin::YLFO::ModulatesLevel() const {
+  return std::fabs(PitchModulation.GetNumber()) >= kEqual || std::fabs(TransientModulation.GetNumber()) >= kEqual;
 }
 
 bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level, int32_t m) {

@@ -131,14 +131,12 @@ bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
   return true;
 }
 
-bool YAudioPlugin::YLFO::AskForDetector(bool dirty, int32_t m, int32_t channelCount) {
+void YAudioPlugin::YLFO::RequestDetectorFor(int32_t m) {
   // Changed timing and a detector that is missing or too small are made on
   // the GUI tick; this block leaves the level as it was.
-  if (!dirty && IsDetectorReady(m, channelCount)) return true;
   if (Detector != nullptr && Detector->LevelBuffer.Capacity() < m)
     LevelBufferRequest = std::max(LevelBufferRequest, m);
   RequestDetectors();
-  return false;
 }
 
 void YAudioPlugin::YLFO::AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount) {
@@ -197,11 +195,11 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   const bool midiReset = YMIDITrigger::TriggerEnabled;
   if (midiReset) {
     double ignored = ModulatorPhase;
-    HostSync.UpdatePhase(plugin->Transport, ignored, increment, rate);
+    if (synced) HostSync.UpdatePhase(plugin->Transport, ignored, increment, rate);
     const bool reset = MIDIResetParameter.IsOn();
     if (reset && !LastResetValue) ModulatorPhase = YMIDITrigger::Phase;
     LastResetValue = reset;
-  } else {
+  } else if (synced) {
     HostSync.UpdatePhase(plugin->Transport, ModulatorPhase, increment, rate);
   }
 
@@ -233,7 +231,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   if (audioInput && IsAudioMode(Mode)) {
     m = inputs != nullptr ? n : 0;
     if (m > 0 && SideChain.IsOn() && plugin->InputBusCount == 2) inputs += plugin->ProcessedChannelCount;
-    if (n >= 1) m = TakeSignalChannel(signal, inputs, m, channelCount);
+    if (n >= 1 && GetFeedbackChannelIndex() >= 0) m = TakeSignalChannel(signal, inputs, m, channelCount);
   }
 
   double out = 0.0;

@@ -80,14 +80,6 @@ void YAudioPlugin::YLFO::UpdatePitchSmoothing() {
   }
 }
 
-int32_t YAudioPlugin::YLFO::GetPhaseSyncGroupIndex() const {
-  return PhaseSyncGroup >= 1 && PhaseSyncGroup <= PhaseSyncGroupCount ? PhaseSyncGroup - 1 : -1;
-}
-
-int32_t YAudioPlugin::YLFO::GetFeedbackChannelIndex() const {
-  return FeedbackChannel >= 1 && FeedbackChannel <= SignalChannelCount ? FeedbackChannel - 1 : -1;
-}
-
 void YAudioPlugin::YLFO::Setup() {
   YAudioPlugin* plugin = Plugin;
   const double rate = plugin != nullptr ? plugin->InternalSampleRate : 0.0;

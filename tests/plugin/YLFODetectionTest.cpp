@@ -274,6 +274,22 @@ TEST_F(LFOTest, AnEmptySignalChannelKeepsTheFollowerOnItsLastLevel) {
   EXPECT_NEAR(lfo.FollowerValue, 0.2, 1e-6);
 }
 
+TEST_F(LFODetectionTest, TransientModulationAloneReshapesTheLevel) {
+  // Without pitch modulation the transient mix still runs: a steady signal
+  // has no transient, so with the transient's whole share its level falls to
+  // the floor, and with half of it the geometric mix lies in between.
+  const std::vector<float> half(24000, 0.5f);
+  const struct { double Amount, Low, High; } cases[] = {{0.0, 0.49, 0.51}, {1.0, 0.0, 1e-3}, {0.5, 1e-3, 0.05}};
+  for (const auto& c : cases) {
+    LFODetectionTest::SetUp();
+    Prepare(Plugin, 48000.0);
+    Plugin.Lfo(0).TransientModulation.GetDoubleValue().SetNumber(c.Amount);
+    const double level = Follow(half, half, false, false);
+    EXPECT_GE(level, c.Low) << c.Amount;
+    EXPECT_LE(level, c.High) << c.Amount;
+  }
+}
+
 TEST_F(LFOTest, FullPitchModulationMakesTheLevelThePitchSquared) {
   LFOPlugin plugin(1);
   plugin.Initialize();
