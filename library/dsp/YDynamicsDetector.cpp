@@ -405,20 +405,24 @@ void YDynamicsDetector::SetMaxBlockLength(int32_t length) {
 // Audio thread.
 void YDynamicsDetector::Process(YLevelDetector& channel, float* samples, int32_t count) {
   if (count <= 0) return;
-  if (count > StackBlockLength && count <= LogScratch.Count()) {
-    ProcessBlock(channel, samples, count, LogScratch.Data());
-    return;
-  }
-  float logs[StackBlockLength];
   // The usual block fits the stack whole: its peak is the block's.
   if (count <= StackBlockLength) {
-    ProcessBlock(channel, samples, count, logs);
+    ProcessBlock(channel, samples, count, nullptr);
+    return;
+  }
+  ProcessLongBlock(channel, samples, count);
+}
+
+// Audio thread.
+void YDynamicsDetector::ProcessLongBlock(YLevelDetector& channel, float* samples, int32_t count) {
+  if (count <= LogScratch.Count()) {
+    ProcessBlock(channel, samples, count, LogScratch.Data());
     return;
   }
   // Longer than set-up prepared for: chunks that fit the stack.
   double peak = 0.0;
   for (int32_t done = 0; done < count; done += StackBlockLength) {
-    ProcessBlock(channel, samples + done, std::min(count - done, StackBlockLength), logs);
+    ProcessBlock(channel, samples + done, std::min(count - done, StackBlockLength), nullptr);
     peak = done == 0 ? channel.BlockPeak : std::max(peak, channel.BlockPeak);
   }
   channel.BlockPeak = peak;
@@ -458,6 +462,9 @@ void YDynamicsDetector::AverageBlock(YLevelDetector& channel, float* samples, in
 
 // Audio thread: stages 1 to 6.
 void YDynamicsDetector::ProcessBlock(YLevelDetector& channel, float* samples, int32_t count, float* logs) {
+  // Blocks up to StackBlockLength keep their logarithms here.
+  float stackLogs[StackBlockLength];
+  if (logs == nullptr) logs = stackLogs;
   AverageBlock(channel, samples, count);
   YVector::Sqrt(samples, samples, count);
   if (TrueHoldActive) {
@@ -465,8 +472,10 @@ void YDynamicsDetector::ProcessBlock(YLevelDetector& channel, float* samples, in
   }
   if (AttackInLogDomain || ReleaseInLogDomain) {
     // The targets' logarithms in one pass of the array kernel (the C
-    // library's, element by element, in the SSE2 build).
-    for (int32_t i = 0; i < count; ++i) logs[i] = samples[i] + float(LogOffset);
+    // library's, element by element, in the SSE2 build). The offset goes on
+    // through the level kernel: x times 1 plus the offset is x plus the
+    // offset, fused or not, a vector at a time.
+    gKernelTable.ScaleOffsetFloat(logs, samples, count, 1.0f, float(LogOffset));
     gKernelTable.LogArrayFloat(logs, logs, count);
   }
   const EnvelopeBlock block{

@@ -197,8 +197,12 @@ class YDynamicsDetector {
   bool NoSideChain = false;
 
  private:
-  // Stages 1 to 6 over one block; logs has room for count values.
+  // Stages 1 to 6 over one block; logs has room for count values, or is null
+  // for a block of at most StackBlockLength, whose logarithms go on the stack.
   void ProcessBlock(YLevelDetector& channel, float* samples, int32_t count, float* logs);
+  // Process for a block longer than StackBlockLength: in one pass with the
+  // buffer set-up made, else in chunks that fit the stack.
+  void ProcessLongBlock(YLevelDetector& channel, float* samples, int32_t count);
   // Stage 1 over a block.
   void AverageBlock(YLevelDetector& channel, float* samples, int32_t count) const;
   bool HasSimpleHold() const { return HoldLength >= 1 && !TrueHoldActive; }
