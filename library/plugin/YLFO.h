@@ -195,6 +195,18 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // with linear interpolation in single precision. x wraps into 0..1; a
   // non-finite x reads the first point.
   static float LookupShape(const float* table, double x);
+  // LookupShape at an x already wrapped into 0..1 (1 reads the first point,
+  // as the wrap would make it): the interpolation alone, for the block's own
+  // phase.
+  static float LookupWrappedShape(const float* table, double x) {
+    constexpr int32_t size = YSignalGenerator::TableSize;
+    const double scaled = double(size) * x;
+    const double whole = Floor(scaled);
+    // x just below 1 may round up to the table's end.
+    const int32_t i = int32_t(whole) & (size - 1);
+    const float f = float(scaled - whole);
+    return table[i] + f * (table[i + 1] - table[i]);
+  }
   // std::floor of x without the library call the SSE2 build makes (the same
   // result for every x, -0 and NaN among them): below 2^52 in magnitude
   // through the integer conversion; above it (and for NaN) the library's,

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kTableSize = YSignalGenerator::TableSize;
 // 20 / ln 10 and ln 10 / 20.
 constexpr double kDecibelsPerNeper = 8.685889638065037;
 constexpr double kNepersPerDecibel = 0.11512925464970228;
@@ -25,13 +24,7 @@ double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
 float YAudioPlugin::YLFO::LookupShape(const float* table, double x) {
   // A stored frequency or rate can leave the phase non-finite; it reads as 0.
   if (!std::isfinite(x)) x = 0.0;
-  x -= Floor(x);
-  const double scaled = double(kTableSize) * x;
-  const double whole = Floor(scaled);
-  // x just below 1 may round up to the table's end.
-  const int32_t i = int32_t(whole) & (kTableSize - 1);
-  const float f = float(scaled - whole);
-  return table[i] + f * (table[i + 1] - table[i]);
+  return LookupWrappedShape(table, x - Floor(x));
 }
 
 double YAudioPlugin::YLFO::MapFollowerLevel(double level) const {
@@ -214,12 +207,15 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
 
   // The shape at the wrapped phase.
   double x = 0.0;
+  double l = 0.0;
   if (midiReset && YMIDITrigger::SingleShot) {
     x = std::max(0.0, std::min(SingleShotEndPhase(), ModulatorPhase));
+    l = GetShapeValue(x);
   } else {
+    // The phase is finite here: its wrap lies in 0..1.
     x = ModulatorPhase - Floor(ModulatorPhase);
+    l = LookupWrappedShape(ShapeGenerator.Table, x);
   }
-  const double l = GetShapeValue(x);
   ShapePosition.store(x, std::memory_order_relaxed);
 
   // The samples the audio modes analyse: the side-chain bus when asked for,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -88,6 +89,20 @@ TEST(LFOShapeLookup, InterpolatesAndWrapsAndReadsNonFinitePhasesAsZero) {
       {-inf, t[0]},
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(LFO::LookupShape(t, c.X), c.Expected) << c.X;
+}
+
+// The block's own phase, already wrapped, reads the same value without the
+// wrap: bit for bit over 0..1, its ends and the points between table steps.
+TEST(LFOShapeLookup, AWrappedPhaseReadsWhatTheWrapReads) {
+  static float table[kSize + 1];
+  for (int32_t i = 0; i <= kSize; ++i) table[i] = std::sin(0.37f * float(i)) * float(i % 5);
+  std::vector<double> phases = {0.0, -0.0, 1.0, 1.0 - 1e-17, std::nextafter(1.0, 0.0), 0.5, 8191.5 / 8192.0};
+  for (int32_t k = 0; k < 1000; ++k) phases.push_back(double(k) * 0.001234567);
+  for (double x : phases) {
+    const float wrapped = LFO::LookupWrappedShape(table, x);
+    const float full = LFO::LookupShape(table, x);
+    EXPECT_EQ(std::memcmp(&wrapped, &full, sizeof(float)), 0) << x;
+  }
 }
 
 // The modulators' floor gives the library's for every kind of number: whole
