@@ -84,7 +84,8 @@ void YDelayLine::ProcessShort(const float* input, float* output, int32_t count) 
   float* ring = Buffer.Data();
   const int32_t first = std::min(count, Length - Position);
   YVector::Copy(ring + Position, output, first);
-  YVector::Copy(ring, output + first, count - first);
+  // What lies beyond the ring's end, when the block wraps.
+  if (count > first) YVector::Copy(ring, output + first, count - first);
   WriteShort(input, count);
 }
 
@@ -97,7 +98,7 @@ void YDelayLine::WriteShort(const float* input, int32_t count) {
   }
   const int32_t first = std::min(count, Length - Position);
   YVector::Copy(input, ring + Position, first);
-  YVector::Copy(input + first, ring, count - first);
+  if (count > first) YVector::Copy(input + first, ring, count - first);
   Position = (Position + count) % Length;
 }
 
