@@ -237,6 +237,13 @@ class YEvent : public YEventBase {
   // storing nothing, when the event has no handler. Any thread may post.
   bool ExecuteLater(YEventQueue* queue, A& argument) requires Postable;
   bool ExecuteLater(YEventQueue* queue, A&& argument) requires Postable { return ExecuteLater(queue, argument); }
+  // As ExecuteLater, unless a post of this event is still waiting: then
+  // nothing is stored and the answer is false. Check and post take the event
+  // lock once (a caller that holds it already does not wait).
+  bool ExecuteLaterOnce(YEventQueue* queue, A& argument) requires Postable;
+  bool ExecuteLaterOnce(YEventQueue* queue, A&& argument) requires Postable {
+    return ExecuteLaterOnce(queue, argument);
+  }
 
   void ExecutePendingEvent() override;
   void CancelPending() override;
@@ -256,6 +263,13 @@ class YEvent : public YEventBase {
   // Runs the handlers with argument: at most count of them, each read afresh
   // from the current list, so handlers removed meanwhile are not called.
   bool RunHandlers(A* argument, int32_t count, const char* operationName);
+  // The run of an event with one handler (most events). Nothing is read from
+  // the list after the call, so a handler that changes the list or destroys
+  // the event needs no run record (whose thread-local look-up is a call in a
+  // plug-in library), and the call needs few registers kept.
+  bool RunFirstHandler(A* argument, const char* operationName);
+  // ExecuteLater's work, under the event lock; queue is not null.
+  bool PostLocked(YEventQueue* queue, A& argument) requires Postable;
 
   YArray<Handler, 2> Handlers;
   YArray<A, 1, true> Pending;
@@ -314,12 +328,14 @@ bool YEvent<A>::ExecuteImmediately(A& argument) {
   const int32_t count = Handlers.GetCount();
   if (count == 0) return false;
   argument.Queue = nullptr;
+  if (count == 1) return RunFirstHandler(&argument, ExecuteImmediatelyOperation);
   return RunHandlers(&argument, count, ExecuteImmediatelyOperation);
 }
 
 template <typename A>
 bool YEvent<A>::RunHandlers(A* argument, int32_t count, const char* operationName) {
   if (count <= 0) return false;
+  if (count == 1) return RunFirstHandler(argument, operationName);
   RunScope run(this);
   bool result = false;
   for (int32_t i = 0; i < count && i < Handlers.GetCount(); ++i) {
@@ -337,9 +353,36 @@ bool YEvent<A>::RunHandlers(A* argument, int32_t count, const char* operationNam
 }
 
 template <typename A>
+bool YEvent<A>::RunFirstHandler(A* argument, const char* operationName) {
+  // A handler removed before the run starts (on another thread) is not called.
+  if (Handlers.IsEmpty()) return false;
+  // Read as the call's arguments, before the call: nothing of the list is
+  // read after it.
+  const Handler& handler = Handlers.GetData()[0];
+  return YGuard(operationName, false,
+                [&, listener = handler.Listener, method = handler.Method, invoke = handler.Invoke] {
+                  invoke(listener, method, argument);
+                  return true;
+                });
+}
+
+template <typename A>
 bool YEvent<A>::ExecuteLater(YEventQueue* queue, A& argument) requires Postable {
   if (queue == nullptr) queue = &YEventQueue::GetGlobal();
   YEventLocker lock;
+  return PostLocked(queue, argument);
+}
+
+template <typename A>
+bool YEvent<A>::ExecuteLaterOnce(YEventQueue* queue, A& argument) requires Postable {
+  if (queue == nullptr) queue = &YEventQueue::GetGlobal();
+  YEventLocker lock;
+  if (!Pending.IsEmpty()) return false;
+  return PostLocked(queue, argument);
+}
+
+template <typename A>
+bool YEvent<A>::PostLocked(YEventQueue* queue, A& argument) requires Postable {
   if (Handlers.IsEmpty()) return false;
   UseQueue(queue, Pending.GetCount());
   argument.Queue = queue;

@@ -164,10 +164,6 @@ bool YDoubleValue::StepNormalized(int32_t delta) {
 
 // ---- normalised positions ----
 
-double YDoubleValue::ToNormalized(double number) const {
-  return CurveToNormalized(YValueText::Limit01((number - Min) / (Max - Min)));
-}
-
 double YDoubleValue::GetNormalized() const {
   if (Max == Min) return 0.0;
   return ToNormalized(GetNumber());
@@ -179,8 +175,6 @@ double YDoubleValue::GetNormalizedQuantised() const {
   const double last = double(Steps - 1);
   return std::nearbyint(x * last) / last;
 }
-
-double YDoubleValue::FromNormalized(double x) const { return Min + (Max - Min) * CurveFromNormalized(x); }
 
 bool YDoubleValue::SetNormalized(double x) { return Write(FromNormalized(x)); }
 

@@ -86,7 +86,11 @@ class YDoubleValue : public YNumericValue {
   void Clamp() override;
   bool StepCoarse(int32_t count, int32_t shift) override;
   bool Step(int32_t delta) override;
-  double ToNormalized(double number) const override;
+  // Inline, as FromNormalized: a caller that knows the value's class maps
+  // through its curve without a call.
+  double ToNormalized(double number) const override {
+    return CurveToNormalized(YValueText::Limit01((number - Min) / (Max - Min)));
+  }
   double GetNormalized() const override;
   double GetNormalizedQuantised() const override;
   double GetDefaultNormalized() const override { return ToNormalized(Default); }
@@ -100,7 +104,7 @@ class YDoubleValue : public YNumericValue {
   void FromNormalizedArray(float* values, int32_t count) const override;
 
   // The number at normalised position x.
-  virtual double FromNormalized(double x) const;
+  virtual double FromNormalized(double x) const { return Min + (Max - Min) * CurveFromNormalized(x); }
 
  protected:
   // The display text of a number; classes with their own display replace it.

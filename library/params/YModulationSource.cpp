@@ -167,12 +167,6 @@ bool YModulationSource::HasEnabledLink() const {
   return false;
 }
 
-YModulationSource::EnabledLinks YModulationSource::PeekEnabledLinks() const {
-  const uint64_t note = EnabledLinksNote.load(std::memory_order_acquire);
-  if ((note >> 1) != YLinkEdits::GetCount()) return EnabledLinks::Unknown;
-  return (note & 1) != 0 ? EnabledLinks::Some : EnabledLinks::None;
-}
-
 bool YModulationSource::NoteEnabledLinks() {
   // The count first: an edit after it moves the count past the note.
   const uint64_t count = YLinkEdits::GetCount();

@@ -96,7 +96,12 @@ class YModulationSource : public YPresetable, public YEventReceiver {
   // long as no link list or link switch changed since (YLinkEdits), Unknown
   // otherwise. Note runs under this source's lock and answers HasEnabledLink.
   enum class EnabledLinks { None, Some, Unknown };
-  EnabledLinks PeekEnabledLinks() const;
+  // Inline: every value application asks.
+  EnabledLinks PeekEnabledLinks() const {
+    const uint64_t note = EnabledLinksNote.load(std::memory_order_acquire);
+    if ((note >> 1) != YLinkEdits::GetCount()) return EnabledLinks::Unknown;
+    return (note & 1) != 0 ? EnabledLinks::Some : EnabledLinks::None;
+  }
   bool NoteEnabledLinks();
 
   YLinkOwner* GetOwner() const { return Owner; }

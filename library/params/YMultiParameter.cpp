@@ -321,12 +321,6 @@ bool YMultiParameter::IsContinuous() const {
 
 // ---- steps ----
 
-int32_t YMultiParameter::GetEffectiveStepCount() const {
-  // The plug-in's mode is asked only where it matters (a query, no effects).
-  if (GUIAllowSteppedContinous && PluginOwner != nullptr && PluginOwner->IsContinuousMultiParameterMode()) return 0;
-  return StepCount.GetIntValue().GetNumber();
-}
-
 int32_t YMultiParameter::GetStepCount() const {
   if (Mode == ModeSwitch || Mode == ModeTrigger) return 2;
   if (Mode == ModeBanks && GUIEditorMode >= EditorModeFirstSelector && GUIEditorMode <= EditorModeLastSelector) {
@@ -348,20 +342,6 @@ void YMultiParameter::RefreshValue() {
 }
 
 // ---- value application ----
-
-YMultiParameter* YMultiParameter::GetNeighbour(int32_t offset) const {
-  if (PluginOwner == nullptr) return nullptr;
-  return PluginOwner->GetMultiParameter(Index + offset);
-}
-
-YMultiParameter* YMultiParameter::GetXYPartner() const {
-  if (Index < 1) return nullptr;
-  YMultiParameter* previous = GetNeighbour(-1);
-  if (previous == nullptr || previous->Mode != ModeBanks || previous->BankCount < 3 || !previous->XYPad4Banks) {
-    return nullptr;
-  }
-  return previous->GetNeighbour(1) == this ? previous : nullptr;
-}
 
 void YMultiParameter::MarkApplyPending() {
   ApplyPending.store(true, std::memory_order_release);

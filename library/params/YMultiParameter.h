@@ -180,8 +180,12 @@ class YMultiParameter : public YModulationSource {
   // The number of positions "Value" offers the host (0 continuous).
   int32_t GetStepCount() const;
   // The step count used for value application (0 when the continuous mode
-  // removes stepping).
-  int32_t GetEffectiveStepCount() const;
+  // removes stepping). Inline: every application asks. The plug-in's mode is
+  // asked only where it matters (a query, no effects).
+  int32_t GetEffectiveStepCount() const {
+    if (GUIAllowSteppedContinous && PluginOwner != nullptr && PluginOwner->IsContinuousMultiParameterMode()) return 0;
+    return StepCount.GetIntValue().GetNumber();
+  }
 
   // ---- banks ----
   int32_t GetBankCount() const { return BankCount; }
@@ -364,10 +368,19 @@ class YMultiParameter : public YModulationSource {
   void DriveBanks(double l);
   void DriveXYPad(YMultiParameter& successor);
   void DrivePipeline(double l);
-  // The multiparameter after this one, or null.
-  YMultiParameter* GetNeighbour(int32_t offset) const;
-  // This is the Y axis of the XY pad of the multiparameter before it.
-  YMultiParameter* GetXYPartner() const;
+  // The multiparameter offset places after this one, or null.
+  YMultiParameter* GetNeighbour(int32_t offset) const {
+    return PluginOwner != nullptr ? PluginOwner->GetMultiParameter(Index + offset) : nullptr;
+  }
+  // This is the Y axis of the XY pad of the multiparameter before it. Inline:
+  // every application asks, and almost never finds a pad.
+  YMultiParameter* GetXYPartner() const {
+    if (Index < 1) return nullptr;
+    YMultiParameter* previous = GetNeighbour(-1);
+    if (previous == nullptr || previous->Mode != ModeBanks || previous->BankCount < 3 || !previous->XYPad4Banks)
+      return nullptr;
+    return previous->GetNeighbour(1) == this ? previous : nullptr;
+  }
   // NeedsProcessing for a switch or a trigger: starts the transition a
   // changed target asks for.
   bool NeedsSwitchProcessing(bool pending);

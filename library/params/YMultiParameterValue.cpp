@@ -51,14 +51,14 @@ YMultiParameterValueParameter::YMultiParameterValueParameter(YMultiParameter* ow
 }
 
 bool YMultiParameterValueParameter::SetNormalized(double x) {
-  if (std::fabs(YContinuousParameter::GetNormalized() - x) < ChangeThreshold) return false;
+  if (std::fabs(YContinuousParameterOf::GetNormalized() - x) < ChangeThreshold) return false;
   YMultiParameter* owner = GetMultiParameter();
   if (!(owner->SwitchTime.GetOwnNumber() > SwitchTimeOff)) owner->SwitchPosition = x;
-  return YContinuousParameter::SetNormalized(x);
+  return YContinuousParameterOf::SetNormalized(x);
 }
 
 double YMultiParameterValueParameter::GetNormalized() const {
-  const double x = YContinuousParameter::GetNormalized();
+  const double x = YContinuousParameterOf::GetNormalized();
   return QuantiseToSteps(x, GetStepCount());
 }
 

@@ -91,24 +91,14 @@ bool PostEventOnce(YPlainEvent& event, void* sender, bool tryOnly) {
     YEventTryLocker lock;
     if (!lock.IsAcquired()) return false;
     // The event lock is recursive, so posting under it does not wait.
-    if (event.GetHandlerCount() > 0 && event.GetPendingCount() == 0)
-      event.ExecuteLater(nullptr, YEventArgs{nullptr, sender, 0});
+    event.ExecuteLaterOnce(nullptr, YEventArgs{nullptr, sender, 0});
     return true;
   }
-  YEventLocker lock;
-  if (event.GetHandlerCount() > 0 && event.GetPendingCount() == 0)
-    event.ExecuteLater(nullptr, YEventArgs{nullptr, sender, 0});
+  event.ExecuteLaterOnce(nullptr, YEventArgs{nullptr, sender, 0});
   return true;
 }
 
-bool YParameterBase::PostUpdate() {
-  PostEventOnce(UpdateEvent, this, false);
-  return true;
-}
-
-bool YParameterBase::TryPostUpdate() { return PostEventOnce(UpdateEvent, this, true); }
-
-void YParameterBase::NotifyChanged() {
+void YParameterBase::FireNotify() {
   // The owner's update-pending flag is the plug-in root's; it reads the flag
   // bit FlagMarksOwner when it connects to the notify event.
   NotifyEvent.ExecuteImmediately(YEventArgs{nullptr, this, 0});

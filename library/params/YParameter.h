@@ -191,14 +191,23 @@ class YParameterBase : public YEventReceiver {
   void SendChange(bool edited, bool forceNotify, bool post);
   // Posts the update event once: nothing when it has no handler or is already
   // pending. Returns true. Inside a no-wait scope (YNoWaitScope) it only
-  // tries the event lock, as TryPostUpdate.
-  bool PostUpdate();
+  // tries the event lock, as TryPostUpdate. Inline up to the handler check:
+  // without an editor nobody listens, and the block path posts several
+  // times a block.
+  bool PostUpdate() {
+    if (UpdateEvent.MayHaveHandlers()) PostEventOnce(UpdateEvent, this, false);
+    return true;
+  }
   // The same for the audio thread: never waits for the event lock. When
   // another thread holds it, nothing is posted and the result is false (the
   // next call posts).
-  bool TryPostUpdate();
-  // Marks the owner and fires the notify event.
-  void NotifyChanged();
+  bool TryPostUpdate() { return !UpdateEvent.MayHaveHandlers() || PostEventOnce(UpdateEvent, this, true); }
+  // Marks the owner and fires the notify event. Inline up to the handler
+  // check: modulators notify their targets every block, and many targets
+  // have no listener.
+  void NotifyChanged() {
+    if (NotifyEvent.GetHandlerCount() > 0) FireNotify();
+  }
 
   // ---- flags ----
   uint8_t GetFlagsA() const { return FlagsA; }
@@ -233,6 +242,9 @@ class YParameterBase : public YEventReceiver {
   YString4 DisplayName;
 
  private:
+  // NotifyChanged's run of the notify event's handlers.
+  void FireNotify();
+
   int32_t HostOrder = 0;
   uint8_t FlagsA = DefaultFlagsA;
   uint8_t FlagsB = DefaultFlagsB;

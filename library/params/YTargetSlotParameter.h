@@ -24,10 +24,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/YCriticalSection.h"
 #include "params/YParameter.h"
 #include "params/YReentryGuard.h"
 
-class YLockable;
 class YModulationSource;
 
 class YTargetSlotParameter : public YParameter {
@@ -99,7 +99,9 @@ class YTargetSlotParameter : public YParameter {
   // Under the source's lock: a value operation is forwarding.
   mutable bool Forwarding = false;
   YReentryGuard TextGuard;
-  YLockable* Lock = nullptr;
+  // The source's lock, as its own class: the value operations take and
+  // release it inline, without the calls through the lock interface.
+  YCriticalSection* Lock = nullptr;
   YModulationSource* Source = nullptr;
   int32_t Slot = 0;
   int32_t Kind = KindValue;

@@ -11,11 +11,8 @@
 
 namespace {
 
-// ln(10) / 20 and its inverse: decibels to the natural exponent and back.
-constexpr double DecibelsToExponent = 0.11512925464970228;
+// The natural exponent to decibels (the inverse of DecibelsToExponent).
 constexpr double ExponentToDecibels = 8.685889638065037;
-// Two processing numbers closer than this need no ramp.
-constexpr double RampThreshold = 1e-10;
 // Continuous numbers this close to their default are not stored.
 constexpr double DefaultTolerance = 1e-10;
 // Stored frequencies this close to an end of the range snap to it.
@@ -440,13 +437,7 @@ void YContinuousParameter::SetProcessingNormalized(double x) {
 
 bool YContinuousParameter::SetNormalized(double x) {
   YDoubleValue& value = GetDoubleValue();
-  const double before = value.GetNumber();
-  const double number = value.FromNormalized(x);
-  value.GetStore().MarkChanged();
-  if (number != before) value.GetStore().Put<double>(number);
-  value.Clamp();
-  PostUpdate();
-  return value.GetNumber() != before;
+  return WriteNormalizedNumber(value, value.FromNormalized(x));
 }
 
 double YContinuousParameter::GetNormalized() const {
@@ -539,32 +530,6 @@ bool YContinuousParameter::ApplySquareRootFactor(double factor) {
 void YContinuousParameter::KeepExponential(double exponent) {
   KeptExponential = std::exp(exponent);
   KeptExponent = exponent;
-}
-
-bool YContinuousParameter::GetDecibelRamp(int32_t count, double& start, double& step, double scale) {
-  const double p = GetProcessingNumber();
-  if (std::fabs(p - RampStart) >= RampThreshold && count >= 1) {
-    start = Exponential(RampStart * DecibelsToExponent) * scale;
-    step = (Exponential(p * DecibelsToExponent) * scale - start) / count;
-    RampStart = p;
-    return true;
-  }
-  start = Exponential(p * DecibelsToExponent) * scale;
-  step = 0.0;
-  return false;
-}
-
-bool YContinuousParameter::GetSquaredRamp(int32_t count, double& start, double& step, double scale) {
-  const double p = GetProcessingNumber();
-  if (std::fabs(p - RampStart) >= RampThreshold && count >= 1) {
-    start = RampStart * RampStart * scale;
-    step = (p * p * scale - start) / count;
-    RampStart = p;
-    return true;
-  }
-  start = p * p * scale;
-  step = 0.0;
-  return false;
 }
 
 // ---- concrete continuous classes ----

@@ -13,6 +13,7 @@
 // Automation ramps move only the processing number; GetRamp turns a change of
 // it into a per-sample gain ramp for the coming block.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -259,6 +260,11 @@ class YSelectionParameter : public YParameter {
 
 class YContinuousParameter : public YParameter {
  public:
+  // ln(10) / 20: decibels to the natural exponent.
+  static constexpr double DecibelsToExponent = 0.11512925464970228;
+  // Two processing numbers closer than this need no ramp.
+  static constexpr double RampThreshold = 1e-10;
+
   // The processing number starts in the parameter's own slot unless bound to
   // the owner's processing variable.
   explicit YContinuousParameter(const YValueStore& processing) noexcept : Processing(processing) {}
@@ -360,11 +366,47 @@ class YContinuousParameter : public YParameter {
   // Writes the number into the value and the processing store (both changed
   // flags set).
   void WriteBoth(double number);
-  // The decibel and square-root forms of the gain operations.
+  // SetNormalized's write once the position is a number of value: the
+  // number (changed flag set), limited to the range, and the update posted;
+  // true when the number changed. Inline, for the typed parameters, which
+  // map the position on their own member.
+  bool WriteNormalizedNumber(YDoubleValue& value, double number) {
+    const double before = value.GetNumber();
+    value.GetStore().MarkChanged();
+    if (number != before) value.GetStore().Put<double>(number);
+    value.Clamp();
+    PostUpdate();
+    return value.GetNumber() != before;
+  }
+  // The decibel and square-root forms of the gain operations. The ramps are
+  // inline: the gain stages ask for them several times a block, and the
+  // kept exponential almost always answers.
   bool ApplyDecibelFactor(double factor);
   bool ApplySquareRootFactor(double factor);
-  bool GetDecibelRamp(int32_t count, double& start, double& step, double scale);
-  bool GetSquaredRamp(int32_t count, double& start, double& step, double scale);
+  bool GetDecibelRamp(int32_t count, double& start, double& step, double scale) {
+    const double p = GetProcessingNumber();
+    if (std::fabs(p - RampStart) >= RampThreshold && count >= 1) {
+      start = Exponential(RampStart * DecibelsToExponent) * scale;
+      step = (Exponential(p * DecibelsToExponent) * scale - start) / count;
+      RampStart = p;
+      return true;
+    }
+    start = Exponential(p * DecibelsToExponent) * scale;
+    step = 0.0;
+    return false;
+  }
+  bool GetSquaredRamp(int32_t count, double& start, double& step, double scale) {
+    const double p = GetProcessingNumber();
+    if (std::fabs(p - RampStart) >= RampThreshold && count >= 1) {
+      start = RampStart * RampStart * scale;
+      step = (p * p * scale - start) / count;
+      RampStart = p;
+      return true;
+    }
+    start = p * p * scale;
+    step = 0.0;
+    return false;
+  }
 
   double RampStart = 0.0;
   YValueStore Processing;
@@ -405,8 +447,17 @@ class YContinuousParameterOf : public YContinuousParameter {
     processing.Get<double>() = number;
     processing.MarkChanged();
   }
-  YDoubleValue& GetDoubleValue() override { return Value; }
-  const YDoubleValue& GetDoubleValue() const override { return Value; }
+  // Final: the mapping below reads the member itself.
+  YDoubleValue& GetDoubleValue() final { return Value; }
+  const YDoubleValue& GetDoubleValue() const final { return Value; }
+  // As the continuous parameter's, on the member, whose class is known: its
+  // mapping needs no call through the accessor, and a curve written inline
+  // folds in (modulators and links set and read their targets every block).
+  bool SetNormalized(double x) override { return WriteNormalizedNumber(Value, Value.FromNormalized(x)); }
+  double GetNormalized() const override {
+    if (Value.GetMax() == Value.GetMin()) return 0.0;
+    return Value.ToNormalized(GetOwnNumber());
+  }
 
  protected:
   V Value;

@@ -154,6 +154,10 @@ const ExceptionCase ExceptionCases[] = {
     {"MiddleRaisesStdException", {Outcome::Returns, Outcome::RaisesStdException, Outcome::Returns}, true, 1},
     {"FirstRaisesNonException", {Outcome::RaisesInt, Outcome::Returns}, true, 1},
     {"AllRaiseForeign", {Outcome::RaisesInt, Outcome::RaisesStdException}, false, 2},
+    // An event with one handler runs it outside the list walk.
+    {"OnlyHandlerReturns", {Outcome::Returns}, true, 0},
+    {"OnlyHandlerRaisesYException", {Outcome::RaisesYException}, false, 0},
+    {"OnlyHandlerRaisesStdException", {Outcome::RaisesStdException}, false, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, YEventExceptionTest, ::testing::ValuesIn(ExceptionCases),
@@ -200,6 +204,87 @@ TEST_F(YEventTest, HandlerDestroyingTheRunningEventEndsTheRun) {
   EXPECT_EQ(Listeners(), (std::vector<int>{1}));
   EXPECT_EQ(a.GetEventCount(), 0);
   EXPECT_EQ(b.GetEventCount(), 0);
+}
+
+TEST_F(YEventTest, OnlyHandlerRemovingItselfRunsOnceAndLeavesNoHandler) {
+  Listener a(1, &Log);
+  a.Action = [&](YEventArgs*) { Event.Disconnect(&a); };
+  Event.AddHandler(&a, &Listener::OnEvent);
+
+  EXPECT_TRUE(Event.ExecuteImmediately(YEventArgs{}));
+  EXPECT_EQ(Listeners(), (std::vector<int>{1}));
+  EXPECT_EQ(Event.GetHandlerCount(), 0);
+  EXPECT_FALSE(a.IsListeningTo(&Event));
+  EXPECT_FALSE(Event.ExecuteImmediately(YEventArgs{}));
+  EXPECT_EQ(Log.size(), 1u);
+}
+
+TEST_F(YEventTest, OnlyHandlerDestroyingTheEventEndsCleanly) {
+  // Immediately and from the queue: neither run reads the event after the
+  // handler has destroyed it (the sanitized build catches a read).
+  for (const bool posted : {false, true}) {
+    SCOPED_TRACE(posted ? "posted" : "immediate");
+    Log.clear();
+    YEventQueue queue;
+    auto event = std::make_unique<YPlainEvent>();
+    Listener a(1, &Log);
+    a.Action = [&](YEventArgs*) { event.reset(); };
+    event->AddHandler(&a, &Listener::OnEvent);
+    if (posted) {
+      ASSERT_TRUE(event->ExecuteLater(&queue, YEventArgs{nullptr, nullptr, 4}));
+      queue.ExecuteAll();
+    } else {
+      EXPECT_TRUE(event->ExecuteImmediately(YEventArgs{nullptr, nullptr, 4}));
+    }
+    EXPECT_EQ(event, nullptr);
+    EXPECT_EQ(Log, (std::vector<Call>{{1, 4, posted ? &queue : nullptr}}));
+    EXPECT_EQ(a.GetEventCount(), 0);
+  }
+}
+
+TEST_F(YEventTest, OnlyHandlerDestroyingAnOuterRunningEventEndsBothRuns) {
+  // The inner event has one handler; the outer run must still learn that
+  // its event is gone.
+  auto outer = std::make_unique<YPlainEvent>();
+  YPlainEvent inner;
+  Listener a(1, &Log), b(2, &Log), c(3, &Log);
+  a.Action = [&](YEventArgs*) { inner.ExecuteImmediately(YEventArgs{nullptr, nullptr, 1}); };
+  c.Action = [&](YEventArgs*) { outer.reset(); };
+  outer->AddHandler(&a, &Listener::OnEvent);
+  outer->AddHandler(&b, &Listener::OnEvent);
+  inner.AddHandler(&c, &Listener::OnEvent);
+
+  outer->ExecuteImmediately(YEventArgs{});
+  EXPECT_EQ(Listeners(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(b.GetEventCount(), 0);
+}
+
+TEST_F(YEventTest, ExecuteLaterOncePostsOnlyWhenNoPostIsWaiting) {
+  YEventQueue queue;
+  // Without a handler nothing is stored.
+  EXPECT_FALSE(Event.ExecuteLaterOnce(&queue, YEventArgs{nullptr, nullptr, 1}));
+  EXPECT_EQ(Event.GetPendingCount(), 0);
+
+  Listener a(1, &Log);
+  Event.AddHandler(&a, &Listener::OnEvent);
+  YEventArgs first{nullptr, nullptr, 2};
+  EXPECT_TRUE(Event.ExecuteLaterOnce(&queue, first));
+  EXPECT_EQ(first.Queue, &queue);
+  // A post is waiting: the second is dropped, the waiting one keeps its
+  // argument.
+  EXPECT_FALSE(Event.ExecuteLaterOnce(&queue, YEventArgs{nullptr, nullptr, 3}));
+  EXPECT_EQ(Event.GetPendingCount(), 1);
+  queue.ExecuteAll();
+  EXPECT_EQ(Log, (std::vector<Call>{{1, 2, &queue}}));
+
+  // Once it has run, the next one posts again, also while the caller holds
+  // the event lock.
+  {
+    YEventLocker lock;
+    EXPECT_TRUE(Event.ExecuteLaterOnce(&queue, YEventArgs{nullptr, nullptr, 4}));
+  }
+  queue.ExecuteAll();
+  EXPECT_EQ(Log, (std::vector<Call>{{1, 2, &queue}, {1, 4, &queue}}));
 }
 
 TEST_F(YEventTest, NestedRunOfTheSameEventSurvivesItsDestruction) {

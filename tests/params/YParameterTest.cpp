@@ -238,6 +238,43 @@ TEST_F(YParameterTest, PostWithoutHandlersAsksForNoLock) {
   eventLock.SetActive(wasActive);
 }
 
+// A change while the update still waits for the GUI tick posts nothing more,
+// whether the post may wait for the event lock, only tries it, or runs in a
+// no-wait scope; the one update then comes once.
+TEST_F(YParameterTest, AWaitingUpdateIsNotPostedAgain) {
+  enum class Path { Post, TryPost, PostWithoutWaiting };
+  YEventLock& eventLock = YEventLock::Get();
+  const bool wasActive = eventLock.IsActive();
+  eventLock.SetActive(true);
+  for (const Path path : {Path::Post, Path::TryPost, Path::PostWithoutWaiting}) {
+    SCOPED_TRACE(int(path));
+    YDoubleParameter parameter(YValueStore::Own<double>(0.0), 0.0, 1.0);
+    Listener listener;
+    parameter.UpdateEvent.AddHandler(&listener, &Listener::OnEvent);
+    parameter.SetNormalized(0.25);
+    const int32_t waiting = YEventQueue::GetGlobal().GetCount();
+    EXPECT_EQ(parameter.UpdateEvent.GetPendingCount(), 1);
+    switch (path) {
+      case Path::Post:
+        EXPECT_TRUE(parameter.PostUpdate());
+        break;
+      case Path::TryPost:
+        EXPECT_TRUE(parameter.TryPostUpdate());
+        break;
+      case Path::PostWithoutWaiting: {
+        const YNoWaitScope noWait;
+        EXPECT_TRUE(parameter.SetNormalized(0.75));
+        break;
+      }
+    }
+    EXPECT_EQ(YEventQueue::GetGlobal().GetCount(), waiting);
+    EXPECT_EQ(parameter.UpdateEvent.GetPendingCount(), 1);
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_EQ(listener.Count, 1);
+  }
+  eventLock.SetActive(wasActive);
+}
+
 TEST_F(YParameterTest, DestroyedParameterLeavesTheQueue) {
   Listener listener;
   {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/YRandom.h"
@@ -341,6 +342,31 @@ TEST_F(YTypedParametersTest, ContinuousPositions) {
 
   YDoubleParameter flat(YValueStore::Own<double>(1.0), 1.0, 1.0);
   EXPECT_EQ(flat.GetNormalized(), 0.0);
+}
+
+// A typed parameter maps its positions on its own value member: it must
+// answer as the value's own mapping does, curves and logarithmic scales
+// included, at the ends and for an empty range too.
+TEST_F(YTypedParametersTest, ContinuousPositionsFollowTheValueClass) {
+  YDoubleParameter plain(YValueStore::Own<double>(2.0), 0.0, 10.0);
+  YPercentParameter percent(YValueStore::Own<double>(0.0), -1.0, 1.0);
+  YTimeOffSquareParameter squared(YValueStore::Own<double>(0.0), 0.0, 4.0);
+  YFrequencyOffParameter logarithmic(YValueStore::Own<double>(20.0), 20.0, 20000.0, true);
+  YQuadraticGainParameter quadratic(YValueStore::Own<double>(0.0), 0.0, 2.0);
+  YDoubleParameter flat(YValueStore::Own<double>(1.0), 1.0, 1.0);
+  YContinuousParameter* const parameters[] = {&plain, &percent, &squared, &logarithmic, &quadratic, &flat};
+  constexpr double Tolerance = 1e-12;
+  for (YContinuousParameter* parameter : parameters) {
+    const YDoubleValue& value = parameter->GetDoubleValue();
+    const double span = std::max(1.0, value.GetMax() - value.GetMin());
+    for (const double x : {0.0, 0.3, 0.5, 1.0}) {
+      SCOPED_TRACE(testing::Message() << "range " << value.GetMin() << ".." << value.GetMax() << ", x " << x);
+      parameter->SetNormalized(x);
+      const double expected = std::clamp(value.FromNormalized(x), value.GetMin(), value.GetMax());
+      EXPECT_NEAR(parameter->GetNumber(), expected, Tolerance * span);
+      EXPECT_NEAR(parameter->GetNormalized(), value.GetNormalized(), Tolerance);
+    }
+  }
 }
 
 TEST_F(YTypedParametersTest, TimeOffSquareShowsPeak) {
