@@ -139,6 +139,29 @@ void YChainProcessor::ResolveBlockPointers(const YChainContext& context, int32_t
   }
 }
 
+// Audio thread.
+bool YChainProcessor::HostPointerTables::Keep(const YChainContext& context, const YArray<int32_t, 12>& inputMap,
+                                              const YArray<int32_t, 12>& outputMap) {
+  Inputs = -1;
+  if (context.Outputs == nullptr) return false;
+  const int32_t inputs = context.Inputs != nullptr ? std::max(context.InputBusCount * context.Stride, 0) : 0;
+  const int32_t outputs = std::max(context.OutputBusCount * context.Stride, 0);
+  if (inputs + outputs > MaxKeptHostPointers) return false;
+  // An entry past its table reads what the tables here do not hold. (Without
+  // an input table every input entry reads the zeros.)
+  if (context.Inputs != nullptr)
+    for (const int32_t index : inputMap)
+      if (index >= inputs) return false;
+  for (const int32_t index : outputMap)
+    if (index >= outputs) return false;
+  for (int32_t i = 0; i < inputs; ++i) Pointers[i] = context.Inputs[i];
+  for (int32_t j = 0; j < outputs; ++j) Pointers[inputs + j] = context.Outputs[j];
+  NoInputTable = context.Inputs == nullptr;
+  Outputs = outputs;
+  Inputs = inputs;
+  return true;
+}
+
 bool YChainProcessor::ReadsHostChannels(int32_t inputs, int32_t outputs, int32_t stride) const {
   for (int32_t i = 0; i < inputs; ++i)
     if (InputMap[i * stride] >= 0) return true;
@@ -171,9 +194,15 @@ void YChainProcessor::Process(const YChainContext& context) {
   // Only a mono chain asks the module for its channels.
   const BlockPointerKey key{
       context.Silence, context.Scratch, C, S, inputs, outputs, C == 1 && slot.GetModuleMinChannels() >= 2};
-  if (!(key == KeptBlockPointers)) {
+  if (!(key == KeptBlockPointers) || !KeptHostPointers.Matches(context)) {
     ResolveBlockPointers(context, inputs, outputs, InputPointers.GetData(), OutputPointers.GetData());
-    KeptBlockPointers = ReadsHostChannels(inputs, outputs, S) ? BlockPointerKey{} : key;
+    bool kept = true;
+    if (ReadsHostChannels(inputs, outputs, S)) {
+      kept = KeptHostPointers.Keep(context, InputMap, OutputMap);
+    } else {
+      KeptHostPointers = HostPointerTables{};
+    }
+    KeptBlockPointers = kept ? key : BlockPointerKey{};
   }
 
   // The slot's meters: the input's peak before the module runs (the one
