@@ -753,6 +753,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void ProcessAudio(float* const* inputs, float* const* outputs, int32_t n);
   void ProcessAudio_Prepare(float* const* inputs, int32_t n);
   void ProcessAudio_Finish(int32_t n);
+  // Whether ProcessAudio_Prepare has anything to do: the plug-in owns its
+  // context (phase groups), or has a modulator, multiparameter work, an
+  // arpeggiator or a waiting program change. Most nested plug-ins have none
+  // and leave the call and its guard out. Inline: asked every sub-block.
+  bool HasSubBlockPreparation() {
+    return &GetSettingsContext() == &GetOwnContext() || ModulatorsActive != 0 || MultiParameterInMeterMode != 0 ||
+           FollowersActive != 0 || Arpeggiator || HasDeferredProgramChange();
+  }
   // The end of a sub-block: the description's displays take what the
   // sub-block captured for their slots (the display lock and each display's
   // lock only tried), then the captures are cleared.

@@ -370,8 +370,9 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // The check is inline: the blocks of every plug-in ask, and there is
   // rarely one.
   void PostDeferredProgramChange() {
-    if (DeferredProgramChange.load(std::memory_order_relaxed) >= 0) PostWaitingProgramChange();
+    if (HasDeferredProgramChange()) PostWaitingProgramChange();
   }
+  bool HasDeferredProgramChange() const { return DeferredProgramChange.load(std::memory_order_relaxed) >= 0; }
   bool ProgramChangeEnabled = false;
   // Extra: (channel << 8) | program.
   YPlainEvent ProgramChanged;

@@ -39,6 +39,21 @@ void ReportLatencyThroughInterface(void* context, int32_t latency) {
   static_cast<YAudioPluginInterface*>(context)->ReportLatency(latency);
 }
 
+// Whether the host sent every channel the plug-in works with (w of them, or
+// h >= w) on each of `buses` buses of stride s: then PrepareChannelPointers
+// has nothing to complete. Most blocks; asked before the call, which would
+// cost more than the answer.
+bool HoldsEveryChannel(float* const* pointers, int32_t h, int32_t w, int32_t s, int32_t buses) {
+  if (pointers == nullptr || (h > 0 && h < w)) return false;
+  const int32_t channels = w > 1 ? w : 1;
+  for (int32_t b = 0; b < buses; ++b) {
+    float* const* bus = pointers + int64_t(b) * s;
+    for (int32_t c = 0; c < channels; ++c)
+      if (bus[c] == nullptr) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 YTransportInfo YAudioPluginInterface::UnknownTransport() {
@@ -276,8 +291,11 @@ void YAudioPluginInterface::ProcessMarkedAudio(float** inputs, float** outputs, 
     const int32_t bo = plugin.GetOutputBusCount();
 
     bool fits = true;
-    if (bi > 0 && inputs != nullptr) fits = PrepareChannelPointers(inputs, HostInputChannels, bi, true, n);
-    fits = PrepareChannelPointers(outputs, HostOutputChannels, bo, false, n) && fits;
+    const int32_t w = plugin.HostChannels;
+    if (bi > 0 && inputs != nullptr && !HoldsEveryChannel(inputs, HostInputChannels, w, s, bi))
+      fits = PrepareChannelPointers(inputs, HostInputChannels, bi, true, n);
+    if (!HoldsEveryChannel(outputs, HostOutputChannels, w, s, bo))
+      fits = PrepareChannelPointers(outputs, HostOutputChannels, bo, false, n) && fits;
     if (!fits) {
       // The host sent a longer block than it announced and a channel needs the
       // scratch: silence rather than allocate here; the next tick grows it.

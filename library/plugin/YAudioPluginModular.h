@@ -191,9 +191,11 @@ class YChainProcessor {
   std::unique_ptr<YColumnDelay> ColumnDelay;
 
  private:
-  // What the block pointers were last resolved for, when no entry reads a
-  // host channel (whose pointers change block by block): a processor between
-  // rows resolves them once, not every block. Inputs below 0: none kept.
+  // What the block pointers were last resolved for: a processor resolves
+  // them again only when the key changes or, for one that reads host
+  // channels, when the block's host pointer tables differ from the kept
+  // ones (a host may hand other buffers any block; sub-blocks move them on).
+  // Inputs below 0: none kept.
   struct BlockPointerKey {
     const float* Silence = nullptr;
     const float* Scratch = nullptr;
@@ -204,8 +206,37 @@ class YChainProcessor {
     bool StereoModule = false;
     bool operator==(const BlockPointerKey&) const = default;
   };
+  // The host pointer tables (inputs, then outputs) the kept block pointers
+  // were resolved from; larger tables are not kept (they resolve every block).
+  static constexpr int32_t MaxKeptHostPointers = 16;
+  struct HostPointerTables {
+    // Entries kept of each table; Inputs below 0: the pointers read no host
+    // channel, and any tables match.
+    int32_t Inputs = -1;
+    int32_t Outputs = 0;
+    bool NoInputTable = false;
+    const float* Pointers[MaxKeptHostPointers] = {};
+    // Inline: every processor asks once a block, and most read no host channel.
+    bool Matches(const YChainContext& context) const {
+      if (Inputs < 0) return true;
+      if (context.Outputs == nullptr || (context.Inputs == nullptr) != NoInputTable) return false;
+      if (context.OutputBusCount * context.Stride != Outputs) return false;
+      if (context.Inputs != nullptr && context.InputBusCount * context.Stride != Inputs) return false;
+      const float* const* kept = Pointers;
+      for (int32_t i = 0; i < Inputs; ++i)
+        if (context.Inputs[i] != kept[i]) return false;
+      kept += Inputs;
+      for (int32_t j = 0; j < Outputs; ++j)
+        if (context.Outputs[j] != kept[j]) return false;
+      return true;
+    }
+    // False (nothing kept) when the tables do not fit or a map entry points
+    // past them.
+    bool Keep(const YChainContext& context, const YArray<int32_t, 12>& inputMap, const YArray<int32_t, 12>& outputMap);
+  };
   bool ReadsHostChannels(int32_t inputs, int32_t outputs, int32_t stride) const;
   BlockPointerKey KeptBlockPointers;
+  HostPointerTables KeptHostPointers;
 };
 
 // One row added to one output after the processors ran.

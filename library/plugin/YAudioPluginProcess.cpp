@@ -886,7 +886,7 @@ void YAudioPlugin::SubtractAuditionInput(const YSubBlockChannels& channels, floa
 void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
   YGuard(ProcessAudioOperation, [&] {
     PrepareBlock(n);
-    ProcessAudio_Prepare(inputs, n);
+    if (HasSubBlockPreparation()) ProcessAudio_Prepare(inputs, n);
     RunPendingUpdate();
     ProcessBasicPlugin(inputs, outputs, n);
     ProcessAudio_Finish(n);
@@ -910,13 +910,17 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
 }
 
 [[gnu::always_inline]] inline void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
+  static_cast<void>(n);
+  // With "SynchronizePhase" every plug-in, nested or not, restarts the
+  // phase groups after its block as well; the captures belong to the plug-in
+  // that owns the context. A nested plug-in without the option has neither
+  // to do: it does not enter the guard.
+  const bool synchronize = (Options.ParameterFlags & YPluginOptions::SynchronizePhase) != 0;
+  const bool ownsContext = &GetSettingsContext() == &GetOwnContext();
+  if (!synchronize && !ownsContext) return;
   YGuard(ProcessAudioFinishOperation, [&] {
-    // With "SynchronizePhase" every plug-in, nested or not, restarts the
-    // phase groups after its block as well.
-    if ((Options.ParameterFlags & YPluginOptions::SynchronizePhase) != 0) GetSettingsContext().RestartPhaseGroups();
-    static_cast<void>(n);
-    // The captures belong to the plug-in that owns the context.
-    if (&GetSettingsContext() == &GetOwnContext()) FeedDisplays();
+    if (synchronize) GetSettingsContext().RestartPhaseGroups();
+    if (ownsContext) FeedDisplays();
   });
 }
 

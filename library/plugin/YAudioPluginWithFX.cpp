@@ -136,12 +136,6 @@ int32_t YEffectSlot::Store(YSettingsArchive& archive) {
 
 // ---- meters (audio thread) ----
 
-double YEffectSlot::GetPeak(const float* const* buffers, int32_t n, int32_t channels) {
-  if (buffers == nullptr || n <= 0) return 0.0;
-  return double(gKernelTable.MaxAbsChannelsFloat(buffers, channels, n));
-}
-
-double YEffectSlot::PeakToDecibels(double peak) { return std::log(std::max(peak, SilencePeak)) * DecibelsPerNeper; }
 
 double YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t channels, bool input,
                                double knownPeak) {

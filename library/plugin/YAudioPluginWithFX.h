@@ -13,12 +13,15 @@
 // plug-in's setup and processing locks (held by the modular layer). The meter
 // feeds run on the audio thread: they allocate nothing and take no lock.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "core/YArray.h"
 #include "core/YPointerArray.h"
 #include "core/YString.h"
+#include "kernels/KernelTable.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YModuleType.h"
@@ -111,10 +114,14 @@ class YEffectSlot {
   void FeedLevelDetectorMeter(double level, int32_t n);
 
   // The largest absolute sample of n samples over the channels (0 when there
-  // are none); null channel pointers are skipped.
-  static double GetPeak(const float* const* buffers, int32_t n, int32_t channels);
+  // are none); null channel pointers are skipped. Inline: the chain asks for
+  // several peaks every block.
+  static double GetPeak(const float* const* buffers, int32_t n, int32_t channels) {
+    if (buffers == nullptr || n <= 0) return 0.0;
+    return double(gKernelTable.MaxAbsChannelsFloat(buffers, channels, n));
+  }
   // 20 log10(max(peak, 1e-10)): -200 for silence.
-  static double PeakToDecibels(double peak);
+  static double PeakToDecibels(double peak) { return std::log(std::max(peak, SilencePeak)) * DecibelsPerNeper; }
 
   // ---- access ----
   YAudioPluginWithFX& GetOwner() const { return *Owner; }

@@ -44,8 +44,10 @@ void ReserveInternalAudioChannel(YInternalAudioChannel& channel, int32_t c, int3
 // Audio thread.
 bool ResizeFeedbackChannel(YInternalAudioChannel& channel, int32_t n, int32_t c) {
   if (channel.SampleCount > n && channel.ChannelCount == c) return false;
+  // Unchecked access below: every index is under the count compared first.
+  YAlignedVector<float>* buffers = channel.Buffers.GetData();
   bool room = channel.Buffers.GetCount() >= c;
-  for (int32_t ch = 0; room && ch < c; ++ch) room = channel.Buffers[ch].Capacity() >= n;
+  for (int32_t ch = 0; room && ch < c; ++ch) room = buffers[ch].Capacity() >= n;
   if (!room) {
     // Not reserved for this block: the channel is emptied rather than grown.
     channel.SampleCount = 0;
@@ -54,7 +56,7 @@ bool ResizeFeedbackChannel(YInternalAudioChannel& channel, int32_t n, int32_t c)
   }
   channel.SampleCount = n;
   for (int32_t ch = 0; ch < c; ++ch) {
-    if (channel.Buffers[ch].Count() < n) channel.Buffers[ch].Resize(n, false);
+    if (buffers[ch].Count() < n) buffers[ch].Resize(n, false);
   }
   channel.ChannelCount = c;
   return true;
@@ -68,13 +70,19 @@ bool YColumnDelay::Run(const YChainContext& context, const float* const* watched
   const int32_t channels = std::min(Channels, context.Channels);
   if (n <= 0 || channels <= 0) return false;
   bool rewroteWatched = false;
+  // Unchecked access: the tables have the sizes the constructor gave them
+  // (Rows, Rows x Channels), and nothing else resizes them.
+  const int32_t* delay = Delay.GetData();
+  const int32_t* hostBus = HostBus.GetData();
+  float* const* rows = ChannelPointers.GetData();
+  YLatencyDelay* const* lines = DelayLines.GetData();
   for (int32_t r = 0; r < Rows; ++r) {
-    if (Delay[r] <= 0 || (UnreadRows & RowBit(r)) != 0) continue;
+    if (delay[r] <= 0 || (UnreadRows & RowBit(r)) != 0) continue;
     for (int32_t ch = 0; ch < channels; ++ch) {
-      float* row = ChannelPointers[r * Channels + ch];
+      float* row = rows[r * Channels + ch];
       if (row == nullptr) continue;
       for (int32_t w = 0; w < watchedCount; ++w) rewroteWatched = rewroteWatched || watched[w] == row;
-      const int32_t bus = HostBus[r];
+      const int32_t bus = hostBus[r];
       if (bus >= 0) {
         const float* input = bus < context.InputBusCount && context.Inputs != nullptr
                                  ? context.Inputs[bus * context.Stride + ch]
@@ -85,7 +93,7 @@ bool YColumnDelay::Run(const YChainContext& context, const float* const* watched
           YVector::Zero(row, n);
         }
       }
-      DelayLines[r * Channels + ch]->ProcessInPlace(row, n);
+      lines[r * Channels + ch]->ProcessInPlace(row, n);
     }
   }
   return rewroteWatched;
@@ -139,6 +147,29 @@ void YChainProcessor::ResolveBlockPointers(const YChainContext& context, int32_t
   }
 }
 
+// Audio thread.
+bool YChainProcessor::HostPointerTables::Keep(const YChainContext& context, const YArray<int32_t, 12>& inputMap,
+                                              const YArray<int32_t, 12>& outputMap) {
+  Inputs = -1;
+  if (context.Outputs == nullptr) return false;
+  const int32_t inputs = context.Inputs != nullptr ? std::max(context.InputBusCount * context.Stride, 0) : 0;
+  const int32_t outputs = std::max(context.OutputBusCount * context.Stride, 0);
+  if (inputs + outputs > MaxKeptHostPointers) return false;
+  // An entry past its table reads what the tables here do not hold. (Without
+  // an input table every input entry reads the zeros.)
+  if (context.Inputs != nullptr)
+    for (const int32_t index : inputMap)
+      if (index >= inputs) return false;
+  for (const int32_t index : outputMap)
+    if (index >= outputs) return false;
+  for (int32_t i = 0; i < inputs; ++i) Pointers[i] = context.Inputs[i];
+  for (int32_t j = 0; j < outputs; ++j) Pointers[inputs + j] = context.Outputs[j];
+  NoInputTable = context.Inputs == nullptr;
+  Outputs = outputs;
+  Inputs = inputs;
+  return true;
+}
+
 bool YChainProcessor::ReadsHostChannels(int32_t inputs, int32_t outputs, int32_t stride) const {
   for (int32_t i = 0; i < inputs; ++i)
     if (InputMap[i * stride] >= 0) return true;
@@ -171,9 +202,15 @@ void YChainProcessor::Process(const YChainContext& context) {
   // Only a mono chain asks the module for its channels.
   const BlockPointerKey key{
       context.Silence, context.Scratch, C, S, inputs, outputs, C == 1 && slot.GetModuleMinChannels() >= 2};
-  if (!(key == KeptBlockPointers)) {
+  if (!(key == KeptBlockPointers) || !KeptHostPointers.Matches(context)) {
     ResolveBlockPointers(context, inputs, outputs, InputPointers.GetData(), OutputPointers.GetData());
-    KeptBlockPointers = ReadsHostChannels(inputs, outputs, S) ? BlockPointerKey{} : key;
+    bool kept = true;
+    if (ReadsHostChannels(inputs, outputs, S)) {
+      kept = KeptHostPointers.Keep(context, InputMap, OutputMap);
+    } else {
+      KeptHostPointers = HostPointerTables{};
+    }
+    KeptBlockPointers = kept ? key : BlockPointerKey{};
   }
 
   // The slot's meters: the input's peak before the module runs (the one
@@ -204,9 +241,13 @@ void YChainProcessor::Process(const YChainContext& context) {
     const auto gain = float(slot.FeedbackGain);
     const bool replace = ResizeFeedbackChannel(channel, n, C);
     const int32_t channels = std::min(C, channel.ChannelCount);
+    // Unchecked: the channel holds ChannelCount buffers, and the output
+    // pointers at least one output's S >= C entries (both checked above).
+    float* const* sources = OutputPointers.GetData();
+    YAlignedVector<float>* targets = channel.Buffers.GetData();
     for (int32_t ch = 0; ch < channels; ++ch) {
-      const float* source = OutputPointers[ch];
-      float* target = channel.Buffers[ch].Data();
+      const float* source = sources[ch];
+      float* target = targets[ch].Data();
       if (replace) {
         gKernelTable.ScaleFloat(target, source, n, gain);
       } else {

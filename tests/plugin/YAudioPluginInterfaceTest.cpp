@@ -100,6 +100,47 @@ TEST(AudioPluginInterfaceChannels, MissingPointersAreFilled) {
   }
 }
 
+// Through the block entry: tables the host filled completely pass as they
+// are, and every missing entry is completed before the plug-in sees them.
+TEST(AudioPluginInterfaceChannels, TheBlockEntryCompletesOnlyTheTablesThatNeedIt) {
+  struct Case {
+    const char* Name;
+    bool NullInput0;
+    bool NullInput1;
+    bool NullOutput1;
+  };
+  const Case cases[] = {
+      {"every channel", false, false, false},          {"second input missing", false, true, false},
+      {"first input missing", true, false, false},     {"second output missing", false, false, true},
+      {"input and output missing", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    InterfaceRig rig;
+    std::vector<float> a(128, 0.25f), b(128, 0.5f), outL(128), outR(128);
+    float* inputs[2] = {c.NullInput0 ? nullptr : a.data(), c.NullInput1 ? nullptr : b.data()};
+    float* outputs[2] = {outL.data(), c.NullOutput1 ? nullptr : outR.data()};
+    rig.Host.ProcessAudio(inputs, outputs, 128);
+    if (c.NullInput0) {
+      ASSERT_NE(inputs[0], nullptr);
+      EXPECT_EQ(inputs[1], inputs[0]);  // the bus reads the zero scratch
+    } else {
+      EXPECT_EQ(inputs[0], a.data());
+      EXPECT_EQ(inputs[1], c.NullInput1 ? a.data() : b.data());
+    }
+    // (A silent bus leaves the sleeping plug-in asleep: nothing is seen.)
+    if (!c.NullInput0) {
+      EXPECT_EQ(rig.Plugin->SeenInputs[0], inputs[0]);
+      EXPECT_EQ(rig.Plugin->SeenInputs[1], inputs[1]);
+    }
+    EXPECT_EQ(outputs[0], outL.data());
+    EXPECT_EQ(outputs[1], c.NullOutput1 ? outL.data() : outR.data());
+    if (!c.NullOutput1) {
+      EXPECT_FLOAT_EQ(outR[100], inputs[1][100]);
+    }
+  }
+}
+
 TEST(AudioPluginInterfaceChannels, ScratchShortfallSilencesInsteadOfAllocating) {
   InterfaceRig rig(1, 2);
   const int32_t n = rig.Host.GetScratchLength() + 1;

@@ -273,14 +273,32 @@ TEST(PluginMIDIEntry, PitchBendReevaluatesHeldNoteControllers) {
   EXPECT_EQ(rig.Plugin->HeldNoteCount, 1);
 }
 
+// Records the program changes the plug-in posts.
+struct ProgramReceiver : YEventReceiver {
+  void OnProgram(YEventArgs* args) { Values.push_back(int32_t(args->Extra)); }
+  std::vector<int32_t> Values;
+};
+
+// Runs `during` while another thread holds the event lock.
+template <class F>
+void WhileEventLockIsBusy(F&& during) {
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    const YEventLocker lock;
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  during();
+  release.set_value();
+  holder.join();
+}
+
 TEST(PluginMIDIEntry, AProgramChangeArrivesOnTheGUITick) {
-  struct Receiver : YEventReceiver {
-    void OnProgram(YEventArgs* args) { Values.push_back(int32_t(args->Extra)); }
-    std::vector<int32_t> Values;
-  } receiver;
+  ProgramReceiver receiver;
   YEventQueue::GetGlobal().ExecuteAll();
   ArpRig rig(false);
-  rig.Plugin->ProgramChanged.AddHandler(&receiver, &Receiver::OnProgram);
+  rig.Plugin->ProgramChanged.AddHandler(&receiver, &ProgramReceiver::OnProgram);
   rig.Queue(0, 0xC3, 5, 0);
   rig.Run();
   YEventQueue::GetGlobal().ExecuteAll();
@@ -298,27 +316,17 @@ TEST(PluginMIDIEntry, AProgramChangeArrivesOnTheGUITick) {
 // A program change whose block found the event lock busy is kept, and the
 // first block after the lock came free posts it, once.
 TEST(PluginMIDIEntry, AProgramChangeMetByABusyEventLockIsPostedByALaterBlock) {
-  struct Receiver : YEventReceiver {
-    void OnProgram(YEventArgs* args) { Values.push_back(int32_t(args->Extra)); }
-    std::vector<int32_t> Values;
-  } receiver;
+  ProgramReceiver receiver;
   const ActiveEventLock activeEventLock;
   YEventQueue::GetGlobal().ExecuteAll();
   ArpRig rig(false);
-  rig.Plugin->ProgramChanged.AddHandler(&receiver, &Receiver::OnProgram);
+  rig.Plugin->ProgramChanged.AddHandler(&receiver, &ProgramReceiver::OnProgram);
   rig.Plugin->ProgramChangeEnabled = true;
-  std::promise<void> held, release;
-  std::thread holder([&] {
-    const YEventLocker lock;
-    held.set_value();
-    release.get_future().wait();
+  WhileEventLockIsBusy([&] {
+    rig.Queue(0, 0xC2, 9, 0);
+    rig.Run();
+    rig.Run();
   });
-  held.get_future().wait();
-  rig.Queue(0, 0xC2, 9, 0);
-  rig.Run();
-  rig.Run();
-  release.set_value();
-  holder.join();
   YEventQueue::GetGlobal().ExecuteAll();
   EXPECT_TRUE(receiver.Values.empty()) << "posted while the lock was busy";
   rig.Run();
@@ -326,6 +334,33 @@ TEST(PluginMIDIEntry, AProgramChangeMetByABusyEventLockIsPostedByALaterBlock) {
   YEventQueue::GetGlobal().ExecuteAll();
   ASSERT_EQ(receiver.Values.size(), 1u);
   EXPECT_EQ(receiver.Values[0], (2 << 8) | 9);
+}
+
+// The same for a nested plug-in that has nothing else to prepare in its
+// sub-blocks: its own block posts the waiting program change.
+TEST(PluginMIDIEntry, ANestedPluginsBlockPostsItsWaitingProgramChange) {
+  ProgramReceiver receiver;
+  const ActiveEventLock activeEventLock;
+  YEventQueue::GetGlobal().ExecuteAll();
+  ArpRig rig(false);
+  ArpTestPlugin nested(false);
+  rig.Plugin->AttachSubPlugin(nested, true);
+  ASSERT_TRUE(rig.Plugin->CopySetupToSubPlugin(nested, true));
+  nested.ProgramChanged.AddHandler(&receiver, &ProgramReceiver::OnProgram);
+  nested.ProgramChangeEnabled = true;
+  EXPECT_FALSE(nested.HasSubBlockPreparation());
+  WhileEventLockIsBusy([&] { nested.ProcessProgramChange(0, 0.0, 4, 7); });
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_TRUE(receiver.Values.empty()) << "posted while the lock was busy";
+  EXPECT_TRUE(nested.HasSubBlockPreparation());
+
+  float* inputs[2] = {rig.InL.data(), rig.InR.data()};
+  float* outputs[2] = {rig.OutL.data(), rig.OutR.data()};
+  nested.ProcessBlock(inputs, outputs, 64, YTransportInfo{});
+  YEventQueue::GetGlobal().ExecuteAll();
+  ASSERT_EQ(receiver.Values.size(), 1u);
+  EXPECT_EQ(receiver.Values[0], (4 << 8) | 7);
+  EXPECT_FALSE(nested.HasSubBlockPreparation());
 }
 
 }  // namespace

@@ -463,6 +463,36 @@ TEST_F(AudioPluginTest, ANestedSetupLeavesThePluginAsleep) {
   EXPECT_NE(nested.SleepFlags & YAudioPlugin::SleepTailPhase, 0);
 }
 
+// A nested plug-in that shares its parent's context prepares a sub-block
+// only when something in it needs that: each of those things alone turns the
+// preparation on.
+TEST_F(AudioPluginTest, ANestedPluginPreparesItsSubBlocksOnlyWhenItHasWork) {
+  struct Case {
+    const char* Name;
+    void (*Give)(YAudioPlugin&);
+    bool Prepares;
+  };
+  const Case cases[] = {
+      {"nothing", [](YAudioPlugin&) {}, false},
+      {"an active modulator", [](YAudioPlugin& p) { p.ModulatorsActive = 1; }, true},
+      {"a meter multiparameter", [](YAudioPlugin& p) { p.MultiParameterInMeterMode = 1; }, true},
+      {"a following multiparameter", [](YAudioPlugin& p) { p.FollowersActive = 1; }, true},
+      {"an arpeggiator", [](YAudioPlugin& p) { p.CreateArpeggiator(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GainFixturePlugin parent;
+    GainFixturePlugin nested;
+    parent.AttachSubPlugin(nested, true);
+    ASSERT_EQ(&nested.GetSettingsContext(), &parent.GetSettingsContext());
+    c.Give(nested);
+    EXPECT_EQ(nested.HasSubBlockPreparation(), c.Prepares);
+    // The plug-in that owns the context always prepares (its phase groups).
+    c.Give(parent);
+    EXPECT_TRUE(parent.HasSubBlockPreparation());
+  }
+}
+
 // ---- deferred latency refresh ----
 
 TEST_F(AudioPluginTest, DeferredSetupWaitsAQuarterSecondAndReachesTheParent) {

@@ -152,14 +152,16 @@ class ChainRig {
     return out;
   }
 
-  void RunBlock(int32_t n) {
+  // Without an input table the block is handed no inputs at all, as the
+  // modular plug-in hands a block without inputs.
+  void RunBlock(int32_t n, bool withInputs = true) {
     YChainContext context;
-    context.Inputs = InPointers.data();
+    context.Inputs = withInputs ? InPointers.data() : nullptr;
     context.Outputs = OutPointers.data();
     context.SampleCount = n;
     context.Channels = Channels;
     context.Stride = Stride;
-    context.InputBusCount = InputBuses;
+    context.InputBusCount = withInputs ? InputBuses : 0;
     context.OutputBusCount = OutputBuses;
     context.Scratch = Scratch.data();
     context.Silence = Silence.data();
@@ -439,6 +441,55 @@ TEST(ChainProcessing, BlockPointersFollowWhatTheyDependOn) {
   EXPECT_EQ(middle.LastInputs[0], modules[0]->LastOutputs[0]);
   EXPECT_EQ(middle.LastInputs[1], middle.LastInputs[0]);
   EXPECT_EQ(rig.HostOut[0][7], 1.0f);
+}
+
+// A processor that reads or writes host channels keeps its resolved
+// pointers only while the host's pointer tables stay the same: every change,
+// and the change back, reaches the modules in the very block it is made.
+TEST(ChainProcessing, HostChannelPointersFollowTheHostTables) {
+  struct Case {
+    const char* Name;
+    bool WithInputs;
+    int32_t InputChannel;   // replaced for one block; -1: none
+    int32_t OutputChannel;  // the same for the outputs
+  };
+  const Case cases[] = {
+      {"same tables", true, -1, -1},          {"first input channel", true, 0, -1},
+      {"second input channel", true, 1, -1},  {"first output channel", true, -1, 0},
+      {"second output channel", true, -1, 1}, {"no input table", false, -1, -1},
+      {"inputs and outputs", true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ChainRig rig;
+    ProcessSlot& first = rig.Place(0, 0, 2.0f);
+    rig.Place(0, 1, 1.0f);
+    rig.Build();
+    rig.Run(std::vector<float>(8, 1.0f), 8);
+    rig.Run(std::vector<float>(8, 1.0f), 8);
+
+    std::vector<std::vector<float>> otherIn(2, std::vector<float>(MaxBlock, 0.25f));
+    std::vector<std::vector<float>> otherOut(2, std::vector<float>(MaxBlock, -99.0f));
+    const std::vector<float*> hostIn = rig.InPointers;
+    const std::vector<float*> hostOut = rig.OutPointers;
+    if (c.InputChannel >= 0) rig.InPointers[size_t(c.InputChannel)] = otherIn[size_t(c.InputChannel)].data();
+    if (c.OutputChannel >= 0) rig.OutPointers[size_t(c.OutputChannel)] = otherOut[size_t(c.OutputChannel)].data();
+    for (int32_t block = 0; block < 2; ++block) {
+      SCOPED_TRACE(block == 0 ? "changed" : "changed back");
+      for (auto& channel : rig.HostIn) std::fill(channel.begin(), channel.end(), 1.0f);
+      for (float* out : rig.OutPointers) std::fill(out, out + 8, -99.0f);
+      rig.RunBlock(8, block == 1 || c.WithInputs);
+      const bool withInputs = block == 1 || c.WithInputs;
+      for (int32_t ch = 0; ch < 2; ++ch) {
+        const float* read = withInputs ? rig.InPointers[size_t(ch)] : rig.Silence.data();
+        EXPECT_EQ(first.LastInputs[size_t(ch)], read) << "input channel " << ch;
+        const float expected = withInputs ? 2.0f * read[0] : 0.0f;
+        EXPECT_EQ(rig.OutPointers[size_t(ch)][7], expected) << "output channel " << ch;
+      }
+      rig.InPointers = hostIn;
+      rig.OutPointers = hostOut;
+    }
+  }
 }
 
 TEST(ChainProcessing, SideChainReachesTheSecondInput) {
