@@ -274,8 +274,9 @@ void YWindows::SetDisplayScale(double scale) {
 
 double YWindows::GetWindowDisplayScale(const YControl* window) {
   YLocker lock(&GuiLock());
-  const auto found = Manager().WindowScales.find(window);
-  return found != Manager().WindowScales.end() ? found->second : Manager().DisplayScale;
+  const WindowManager& manager = Manager();
+  const auto found = manager.WindowScales.find(window);
+  return found != manager.WindowScales.end() ? found->second : manager.DisplayScale;
 }
 
 void YWindows::SetWindowDisplayScale(const YControl* window, double scale) {
