@@ -28,11 +28,34 @@ void YTargetSlotParameter::Construct(YModulationSource* source, int32_t slot, in
   SetFlagsB(uint8_t(GetFlagsB() & ~FlagStored));
 }
 
+namespace {
+
+// The link with the slot's number, or null. Inline: the block path's sets
+// and reads look it up every time.
+[[gnu::always_inline]] inline YParameterLink* SlotLink(const YModulationSource* source, int32_t slot) {
+  if (source == nullptr) return nullptr;
+  const YLinkArray& links = source->GetLinks();
+  if (slot < 0 || slot >= links.GetCount()) return nullptr;
+  return links.GetData()[slot];
+}
+
+// A link's range parameters are members of their own exact classes, so the
+// block path's value operations call those classes' bodies directly, not
+// through the parameter's table.
+template <class P>
+bool SetNormalizedOf(P& parameter, double x) {
+  return parameter.P::SetNormalized(x);
+}
+
+template <class P>
+double GetNormalizedOf(const P& parameter) {
+  return parameter.P::GetNormalized();
+}
+
+}  // namespace
+
 YParameter* YTargetSlotParameter::GetAttached() const {
-  if (Source == nullptr) return nullptr;
-  const YLinkArray& links = Source->GetLinks();
-  if (Slot < 0 || Slot >= links.GetCount()) return nullptr;
-  YParameterLink* link = links.GetData()[Slot];
+  YParameterLink* link = SlotLink(Source, Slot);
   if (link == nullptr) return nullptr;
   switch (Kind) {
     case KindValue:
@@ -51,14 +74,25 @@ YTargetSlotParameter::Forwarded YTargetSlotParameter::ForwardValue(Op&& op) cons
   // The lock is the source's recursive one: a call that comes back while an
   // operation forwards holds it already, and finds the mark.
   if (Forwarding) return Forwarded::Nested;
-  YParameter* attached = GetAttached();
-  if (attached == nullptr) return Forwarded::Nothing;
+  YParameterLink* link = SlotLink(Source, Slot);
+  if (link == nullptr) return Forwarded::Nothing;
   struct Mark {
     bool& On;
     explicit Mark(bool& on) : On(on) { On = true; }
     ~Mark() { On = false; }
   } mark(Forwarding);
-  op(*attached);
+  // The parameter GetAttached answers, as its own class.
+  switch (Kind) {
+    case KindValue:
+      op(link->Value);
+      break;
+    case KindMaxValue:
+      op(link->MaxValue);
+      break;
+    default:
+      op(link->Range);
+      break;
+  }
   return Forwarded::Done;
 }
 
@@ -102,11 +136,11 @@ void YTargetSlotParameter::SetProcessingNormalized(double x) {
 bool YTargetSlotParameter::SetNormalized(double x) {
   if (IsNotifyingHere()) return false;
   bool changed = false;
-  const Forwarded result = ForwardValue([&](YParameter& p) {
+  const Forwarded result = ForwardValue([&](auto& p) {
     // This value is newer than one still waiting for a block.
     DeferredPending.store(false, std::memory_order_release);
-    changed = p.SetNormalized(x);
-    LastNormalized.store(p.GetNormalized(), std::memory_order_relaxed);
+    changed = SetNormalizedOf(p, x);
+    LastNormalized.store(GetNormalizedOf(p), std::memory_order_relaxed);
   });
   if (result == Forwarded::Busy) {
     if (YNoWaitScope::IsActive()) Defer(x);
@@ -121,8 +155,8 @@ bool YTargetSlotParameter::SetNormalized(double x) {
 double YTargetSlotParameter::GetNormalized() const {
   if (IsNotifyingHere()) return 0.0;
   double x = 0.0;
-  const Forwarded result = ForwardValue([&](YParameter& p) {
-    x = p.GetNormalized();
+  const Forwarded result = ForwardValue([&](const auto& p) {
+    x = GetNormalizedOf(p);
     LastNormalized.store(x, std::memory_order_relaxed);
   });
   // A no-wait caller that finds the lock busy gets the last value seen (or

@@ -356,6 +356,18 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // NaN: none yet.
   double RandomRateExponent = std::numeric_limits<double>::quiet_NaN();
   double RandomRate = 1.0;
+  // The smooth random mode's curve terms per target, made from the four step
+  // seeds they were hashed from: the seeds move only when the position
+  // passes a step, so the blocks between take the four hashes once. The
+  // first RandomTermCount entries hold for RandomTermSeeds.
+  struct RandomTerms {
+    // The value at the step, the line's rise to the next, and the cubic's
+    // three coefficients.
+    double Start, Rise, Linear, Square, Cube;
+  };
+  uint64_t RandomTermSeeds[YLFORandomSection::SeedCount] = {};
+  int32_t RandomTermCount = 0;
+  RandomTerms RandomTermTable[TargetValueCount] = {};
   double EnvelopeValue = 0.0;
   int32_t PhaseSyncGroup = 0;
   YHostSync HostSync;

@@ -19,6 +19,29 @@ uint64_t StepIndex(double x) {
   return uint64_t(x);
 }
 
+using RandomSeeds = uint64_t[YLFORandomSection::SeedCount];
+
+// Makes the smooth curve's terms of the first k targets for these seeds,
+// keeping those that were made for them before.
+void PrepareRandomTerms(YAudioPlugin::YLFO& lfo, const RandomSeeds& seeds, int32_t k) {
+  if (!std::equal(seeds, seeds + YLFORandomSection::SeedCount, lfo.RandomTermSeeds)) {
+    std::copy(seeds, seeds + YLFORandomSection::SeedCount, lfo.RandomTermSeeds);
+    lfo.RandomTermCount = 0;
+  }
+  for (int32_t j = lfo.RandomTermCount; j < k; ++j) {
+    double a[YLFORandomSection::SeedCount];
+    for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i)
+      a[i] = YAudioPlugin::YLFO::RandomHash(seeds[i], j) * kHashScale;
+    YAudioPlugin::YLFO::RandomTerms& terms = lfo.RandomTermTable[j];
+    terms.Start = a[1];
+    terms.Rise = a[2] - a[1];
+    terms.Linear = 0.5 * (a[2] - a[0]);
+    terms.Square = a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3];
+    terms.Cube = 1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]);
+  }
+  lfo.RandomTermCount = std::max(lfo.RandomTermCount, k);
+}
+
 }  // namespace
 
 double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDifferent) {
@@ -57,7 +80,7 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
     const double x = p * RandomRate;
     const uint64_t step = StepIndex(x);
     const double f = std::isfinite(x) ? x - Floor(x) : 0.0;
-    uint64_t seeds[YLFORandomSection::SeedCount] = {step, step + 1, step + 2, step + 3};
+    RandomSeeds seeds = {step, step + 1, step + 2, step + 3};
     if (random.TrueRandom) {
       if (step != random.RandomStep) {
         random.RandomStep = step;
@@ -68,8 +91,10 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
       for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i) seeds[i] = random.RandomSeeds[i];
     }
     const double smoothness = random.Smoothness.GetNumber();
+    const bool steps = random.RandomType == YLFORandomSection::TypeSteps;
+    if (!steps) PrepareRandomTerms(*this, seeds, k);
     for (int32_t j = 0; j < k; ++j) {
-      if (random.RandomType == YLFORandomSection::TypeSteps) {
+      if (steps) {
         double v = RandomHash(seeds[0], j) * kHashScale;
         if (std::fabs(smoothness - 1.0) >= 1e-10) {
           const double q = std::max(std::nearbyint(smoothness * 100.0), 2.0) - 1.0;
@@ -77,11 +102,9 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
         }
         values[j] = v;
       } else {
-        double a[YLFORandomSection::SeedCount];
-        for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i) a[i] = RandomHash(seeds[i], j) * kHashScale;
-        const double linear = a[1] + f * (a[2] - a[1]);
-        const double curve = a[1] + f * (0.5 * (a[2] - a[0]) + f * ((a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3]) +
-                                                                    f * (1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]))));
+        const RandomTerms& terms = RandomTermTable[j];
+        const double linear = terms.Start + f * terms.Rise;
+        const double curve = terms.Start + f * (terms.Linear + f * (terms.Square + f * terms.Cube));
         values[j] = std::max(0.0, linear + smoothness * (curve - linear));
       }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -126,6 +127,43 @@ TEST_F(LFORandomTest, SmoothRunsThroughTheStepValues) {
   lfo.Random.Smoothness.GetDoubleValue().SetNumber(0.5);
   PlayAt(0.25);
   EXPECT_NEAR(0.5 * lfo.ProcessRandom(0.0, 1, false) + 0.5, 0.986986378938735, 1e-12);
+}
+
+TEST_F(LFORandomTest, SmoothFollowsItsStepsWhereverThePositionMoves) {
+  // The curve written out from the four hashes of the step; each block must
+  // give it, whether the block stays in the step of the one before, moves to
+  // another step and back, or serves more targets than before.
+  const double smoothness = 0.5;
+  const auto expected = [&](double position, int32_t target) {
+    const auto step = uint64_t(std::floor(position));
+    const double f = position - std::floor(position);
+    double a[4];
+    for (int32_t i = 0; i < 4; ++i) a[i] = LFO::RandomHash(step + uint64_t(i), target) / 65535.0;
+    const double linear = a[1] + f * (a[2] - a[1]);
+    const double curve = a[1] + f * (0.5 * (a[2] - a[0]) + f * ((a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3]) +
+                                                                f * (1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]))));
+    return std::max(0.0, linear + smoothness * (curve - linear));
+  };
+  LFO& lfo = Lfo();
+  lfo.Random.RandomType = YLFORandomSection::TypeSmooth;
+  lfo.Random.Smoothness.GetDoubleValue().SetNumber(smoothness);
+  lfo.Random.EachTargetDifferent = true;
+  AddLink(lfo, Plugin.IndexOf(Plugin.Mix));
+  const struct {
+    double Position;
+    bool SecondLink;  // added before this block
+  } blocks[] = {{3.25, false},  {3.75, false},  {3.5, true}, {4.25, false},
+                {3.125, false}, {3.125, false}, {9.5, false}};
+  for (const auto& b : blocks) {
+    if (b.SecondLink) AddLink(lfo, Plugin.IndexOf(Plugin.Tone));
+    PlayAt(b.Position);
+    lfo.ProcessRandom(0.0, 32, true);
+    for (int32_t j = 0; j < lfo.GetLinks().GetCount(); ++j) {
+      // Without projection the target value is 2v - 1 (at most 1).
+      EXPECT_NEAR(lfo.TargetValues[j], std::min(2.0 * expected(b.Position, j) - 1.0, 1.0), 1e-12)
+          << b.Position << " target " << j;
+    }
+  }
 }
 
 TEST_F(LFORandomTest, TrueRandomDrawsANewSeedEachStep) {
