@@ -51,58 +51,59 @@ void FiniteClampChannelsFloat(float* const* channels, int32_t channelCount, int3
 // The largest magnitude of the elements, 0 for none; a NaN element never wins
 // (the processor's max keeps its second operand then). A maximum is exact and
 // the magnitudes carry no sign, so running maxima in four vectors and a scalar
-// for the tails, folded at the end, give the value of one scan in every build,
-// whether over one array or over several.
+// for the tails give the value of one scan in every build, whether over one
+// array or over several, and in whatever order their lanes are folded: they
+// never hold a NaN or a negative zero.
 namespace {
-struct MaxAbsRun {
-  VF M0 = Splat(0.0f), M1 = M0, M2 = M0, M3 = M0;
-  float Tail = 0.0f;
-  bool Vectors = false;
-};
-
-TARNWICK_SIMD void MaxAbsAdd(MaxAbsRun& run, const float* src, int32_t count) {
-  int32_t i = 0;
-  if (count >= kLanes) {
-    VF m0 = run.M0, m1 = run.M1, m2 = run.M2, m3 = run.M3;
-    for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
-      m0 = Max(Magnitude(Load(src + i)), m0);
-      m1 = Max(Magnitude(Load(src + i + kLanes)), m1);
-      m2 = Max(Magnitude(Load(src + i + 2 * kLanes)), m2);
-      m3 = Max(Magnitude(Load(src + i + 3 * kLanes)), m3);
-    }
-    for (; i + kLanes <= count; i += kLanes) m0 = Max(Magnitude(Load(src + i)), m0);
-    run.M0 = m0, run.M1 = m1, run.M2 = m2, run.M3 = m3;
-    run.Vectors = true;
-  }
-  float tail = run.Tail;
-  for (; i < count; ++i) tail = Max(Magnitude(src[i]), tail);
-  run.Tail = tail;
-}
-
-TARNWICK_SIMD float MaxAbsFold(const MaxAbsRun& run) {
-  float best = run.Tail;
-  if (!run.Vectors) return best;
+// The largest lane of running maxima. The SSE2 and AVX2 builds fold in
+// registers (a stored lane array and its loop would cost a meter's small
+// block more than its scan).
+TARNWICK_SIMD float MaxOfLanes(VF m) {
+#if TARNWICK_KERNEL_BUILD == 3
   alignas(64) float lanes[kLanes];
-  Store(lanes, Max(Max(run.M0, run.M1), Max(run.M2, run.M3)));
-  for (const float m : lanes) best = Max(m, best);
+  Store(lanes, m);
+  float best = 0.0f;
+  for (const float v : lanes) best = Max(v, best);
   return best;
+#else
+#if TARNWICK_KERNEL_BUILD == 2
+  __m128 h = _mm_max_ps(_mm256_castps256_ps128(m), _mm256_extractf128_ps(m, 1));
+#else
+  __m128 h = m;
+#endif
+  h = _mm_max_ps(h, _mm_movehl_ps(h, h));
+  h = _mm_max_ss(h, _mm_shuffle_ps(h, h, 1));
+  return _mm_cvtss_f32(h);
+#endif
 }
 }  // namespace
 
-float MaxAbsFloat(const float* src, int32_t count) {
-  MaxAbsRun run;
-  MaxAbsAdd(run, src, count);
-  return MaxAbsFold(run);
-}
-
 // The largest magnitude over several channels of `count` elements each, null
 // channels left out: the meters' peak of a block, one fold for all channels.
+// The bounds of the unrolled and the one-vector blocks are the same for every
+// channel and are taken once.
 float MaxAbsChannelsFloat(const float* const* channels, int32_t channelCount, int32_t count) {
-  MaxAbsRun run;
-  for (int32_t c = 0; c < channelCount; ++c)
-    if (channels[c] != nullptr) MaxAbsAdd(run, channels[c], count);
-  return MaxAbsFold(run);
+  if (count <= 0) return 0.0f;
+  const int32_t unrolled = count & ~(4 * kLanes - 1), whole = count & ~(kLanes - 1);
+  VF m0 = Splat(0.0f), m1 = m0, m2 = m0, m3 = m0;
+  float tail = 0.0f;
+  for (int32_t c = 0; c < channelCount; ++c) {
+    const float* p = channels[c];
+    if (p == nullptr) continue;
+    const float *const unrolledEnd = p + unrolled, *const wholeEnd = p + whole, *const end = p + count;
+    for (; p != unrolledEnd; p += 4 * kLanes) {
+      m0 = Max(Magnitude(Load(p)), m0);
+      m1 = Max(Magnitude(Load(p + kLanes)), m1);
+      m2 = Max(Magnitude(Load(p + 2 * kLanes)), m2);
+      m3 = Max(Magnitude(Load(p + 3 * kLanes)), m3);
+    }
+    for (; p != wholeEnd; p += kLanes) m0 = Max(Magnitude(Load(p)), m0);
+    for (; p != end; ++p) tail = Max(Magnitude(*p), tail);
+  }
+  return Max(MaxOfLanes(Max(Max(m0, m1), Max(m2, m3))), tail);
 }
+
+float MaxAbsFloat(const float* src, int32_t count) { return MaxAbsChannelsFloat(&src, 1, count); }
 
 void NegateFloat(float* x, int32_t count) {
   int32_t i = 0;

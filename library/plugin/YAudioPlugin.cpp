@@ -305,16 +305,19 @@ void YAudioPlugin::AddMultiParameterValue(YParameter* parameter, const YString& 
 }
 
 void YAudioPlugin::ScanMultiParameterActivity() {
+  int32_t meters = 0;
   for (YMultiParameter* multi : MultiParameters) {
     // A meter never needs the followers' processing (NeedsProcessing says no
     // at once); it only asks for the meters' pass.
     if (multi->Mode == YMultiParameter::ModeMeter) {
-      MultiParameterInMeterMode = 1;
+      if (meters < MaxBlockMeters) BlockMeters[meters] = multi;
+      ++meters;
     } else if (multi->NeedsProcessing()) {
       FollowersActive = 1;
-      MultiParameterInMeterMode = 1;
     }
   }
+  BlockMeterCount = meters;
+  if (meters != 0 || FollowersActive != 0) MultiParameterInMeterMode = 1;
 }
 
 void YAudioPlugin::ProcessMultiParameters(int32_t samples) {
@@ -323,10 +326,14 @@ void YAudioPlugin::ProcessMultiParameters(int32_t samples) {
   // block. Only the block path calls this, inside the no-wait scope that
   // ProcessBlock (or, for a nested plug-in, its parent's) keeps open.
   if (MultiParameterInMeterMode != 0) {
-    // Only a meter has a meter's pass (ProcessMeter returns at once for the
-    // others): the mode is asked here, not through a call per multiparameter.
-    for (YMultiParameter* multi : MultiParameters)
-      if (multi->Mode == YMultiParameter::ModeMeter) multi->ProcessMeter();
+    // Only a meter has a meter's pass: the block's check listed them (a
+    // mode changed since then is asked again by ProcessMeter itself).
+    if (BlockMeterCount <= MaxBlockMeters) {
+      for (int32_t i = 0; i < BlockMeterCount; ++i) BlockMeters[i]->ProcessMeter();
+    } else {
+      for (YMultiParameter* multi : MultiParameters)
+        if (multi->Mode == YMultiParameter::ModeMeter) multi->ProcessMeter();
+    }
   }
   if (FollowersActive != 0) {
     for (YMultiParameter* multi : MultiParameters) multi->ProcessBlock(samples);

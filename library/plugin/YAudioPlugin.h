@@ -937,6 +937,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // MultiParameterInMeterMode.
   void ScanMultiParameterActivity();
   void ProcessMultiParameters(int32_t samples);
+  // The meters the block's check found, in list order, for the meters' pass
+  // of its sub-blocks: the pass then calls only them. With more meters than
+  // the array holds the pass asks every multiparameter's mode.
+  static constexpr int32_t MaxBlockMeters = 16;
+  YMultiParameter* BlockMeters[MaxBlockMeters] = {};
+  int32_t BlockMeterCount = 0;
 
   // What the parameter links and the multiparameters need of the plug-in.
   int32_t GetMultiParameterCount() const override { return MultiParameters.GetCount(); }

@@ -370,6 +370,41 @@ TEST_P(GuardKernelTest, MaxAbsChannelsMatchesOneScanOverAllChannels) {
   }
 }
 
+// The peak found in every lane: one element larger than all the others, moved
+// through each position of two channels (vector lanes of the unrolled and the
+// one-vector blocks, and the tails), among NaNs of both signs and negative
+// zeros that must never win. Every count from 0 to 70.
+TEST_P(GuardKernelTest, MaxAbsChannelsFindsThePeakAtEveryPosition) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float background[] = {-0.0f, nan, 0.25f, -nan, -0.5f, 0.0f};
+  for (int32_t n = 0; n <= 70; ++n) {
+    Guarded a(n, 1, 1e30f), b(n, 3, 1e30f);
+    std::vector<float> quiet(static_cast<size_t>(n), 0.0f);
+    for (int32_t i = 0; i < n; ++i) quiet[size_t(i)] = background[size_t(i) % std::size(background)];
+    const float* pointers[] = {a.Data(), b.Data()};
+    a.Fill(quiet);
+    b.Fill(quiet);
+    const float none = K().MaxAbsChannelsFloat(pointers, 2, n);
+    ASSERT_EQ(std::bit_cast<uint32_t>(none), std::bit_cast<uint32_t>(n > 4   ? 0.5f
+                                                                     : n > 2 ? 0.25f
+                                                                             : 0.0f))
+        << "count " << n;
+    for (int32_t at = 0; at < 2 * n; ++at) {
+      SCOPED_TRACE("count " + std::to_string(n) + ", peak at " + std::to_string(at));
+      Guarded& loud = at < n ? a : b;
+      const int32_t i = at % n;
+      std::vector<float> src = quiet;
+      src[size_t(i)] = at % 2 ? -3.0f : 3.0f;
+      loud.Fill(src);
+      ASSERT_EQ(K().MaxAbsChannelsFloat(pointers, 2, n), 3.0f);
+      ASSERT_EQ(K().MaxAbsFloat(loud.Data(), n), 3.0f);
+      loud.Fill(quiet);
+    }
+    ASSERT_TRUE(a.GuardsIntact());
+    ASSERT_TRUE(b.GuardsIntact());
+  }
+}
+
 TARNWICK_INSTANTIATE_BUILDS(GuardKernelTest);
 
 // ---- mid/side and deinterleave --------------------------------------------------------

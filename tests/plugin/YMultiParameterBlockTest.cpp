@@ -397,6 +397,71 @@ TEST(MultiParameterValue, AMeterAmongOtherModesFollowsInTheBlocksOfASlew) {
   }
 }
 
+// The meters' pass reaches every meter and only meters, in lists of every
+// size, as modes change between blocks: a multiparameter made a meter
+// follows from the next block, one made a follower stops following, and the
+// meters around both keep following. Only meters read "Depth": the others
+// link to "Tone", so that none of them drives the meters' source. Twenty meters are more than
+// the pass's own list holds.
+TEST(MultiParameterValue, EveryMeterFollowsAcrossModeChangesInListsOfEverySize) {
+  struct Case {
+    const char* Name;
+    int32_t Count;
+    std::vector<int32_t> Meters;
+    int32_t MadeMeter, MadeFollower;  // -1: none
+  };
+  std::vector<int32_t> all(20), seventeen(17);
+  for (int32_t i = 0; i < 20; ++i) all[size_t(i)] = i;
+  for (int32_t i = 0; i < 17; ++i) seventeen[size_t(i)] = i;
+  const Case cases[] = {
+      {"one meter after others", 3, {2}, -1, -1},
+      {"meters at both ends, one made a follower, one made a meter", 5, {0, 4}, 2, 0},
+      {"no meter at first", 4, {}, 3, -1},
+      {"every multiparameter a meter, more than the list holds", 20, all, -1, 5},
+      {"a meter made past the list's size", 20, seventeen, 19, 3},
+      {"back under the list's size", 20, seventeen, -1, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rig rig(c.Count);
+    std::vector<bool> meter(size_t(c.Count), false);
+    for (const int32_t i : c.Meters) meter[size_t(i)] = true;
+    // The meters read "Depth"; the others link to "Tone", which no meter reads.
+    std::vector<YMultiParameterLink*> links;
+    for (int32_t i = 0; i < c.Count; ++i) {
+      links.push_back(&rig.Link(rig.Multi(i), meter[size_t(i)] ? "Depth" : "Tone"));
+      if (meter[size_t(i)]) rig.Multi(i).Mode = YMultiParameter::ModeMeter;
+    }
+    auto retarget = [&](int32_t i, const char* target) {
+      links[size_t(i)]->SetTargetName(YString::FromCString(target));
+      links[size_t(i)]->ResolveTarget();
+    };
+    rig.Plugin.UpdateMultiParameterActivity();
+    auto expectFollowing = [&](double depth, const char* when) {
+      rig.Plugin.Depth.SetNormalized(depth);
+      rig.Blocks(1);
+      for (int32_t i = 0; i < c.Count; ++i) {
+        const bool follows = std::fabs(rig.Multi(i).Value.GetTargetValue() - depth) < 1e-12;
+        EXPECT_EQ(follows, bool(meter[size_t(i)])) << when << ", multiparameter " << i;
+      }
+    };
+    expectFollowing(0.3, "before the changes");
+    if (c.MadeMeter >= 0) {
+      retarget(c.MadeMeter, "Depth");
+      rig.Multi(c.MadeMeter).Mode = YMultiParameter::ModeMeter;
+      meter[size_t(c.MadeMeter)] = true;
+    }
+    if (c.MadeFollower >= 0) {
+      retarget(c.MadeFollower, "Tone");
+      rig.Multi(c.MadeFollower).Mode = YMultiParameter::ModeNormal;
+      meter[size_t(c.MadeFollower)] = false;
+    }
+    rig.Plugin.UpdateMultiParameterActivity();
+    expectFollowing(0.8, "after the changes");
+    expectFollowing(0.45, "a block later");
+  }
+}
+
 // A block whose source did not move leaves the meter's value alone (no write,
 // so no changed flag for the block path to apply); a value the host moved
 // away, or a source that moved, is followed at the next block.
