@@ -152,10 +152,7 @@ void YSideChainFilter::UpdateFilters(double sampleRate) {
   }
 }
 
-bool YSideChainFilter::IsActive() const {
-  return PsychoAcousticPrefiltering || PsychoAcousticPrefilteringITU1770 || ThreePhaseFiltering || LowPassActive ||
-         HighPassActive || SideChainEqEnabled || std::fabs(SideChainGain) >= kNeutral;
-}
+bool YSideChainFilter::IsActive() const { return RunsStage(true) || std::fabs(SideChainGain) >= kNeutral; }
 
 // ---- processing ----
 

@@ -90,9 +90,12 @@ class YSideChainFilter : public YEventReceiver, public YSideChainFilterSettings 
   // Whether Process would hand its input on unchanged (a copy at most): no
   // stage runs and the gain is 1. A caller may then read the input itself.
   bool PassesUnchanged(bool allowThreePhase) const {
-    return !PsychoAcousticPrefiltering && !PsychoAcousticPrefilteringITU1770 && !LowPassActive && !HighPassActive &&
-           !SideChainEqEnabled && !(allowThreePhase && ThreePhaseFiltering) &&
-           !(std::fabs(SideChainGain - 1.0) >= NeutralGainTolerance);
+    return !RunsStage(allowThreePhase) && !(std::fabs(SideChainGain - 1.0) >= NeutralGainTolerance);
+  }
+  // Whether any filter stage runs (the three-phase one only when allowed).
+  bool RunsStage(bool allowThreePhase) const {
+    return PsychoAcousticPrefiltering || PsychoAcousticPrefilteringITU1770 || LowPassActive || HighPassActive ||
+           SideChainEqEnabled || (allowThreePhase && ThreePhaseFiltering);
   }
   // Gains within this of 1 leave the signal as it is.
   static constexpr double NeutralGainTolerance = 1e-10;

@@ -23,8 +23,8 @@ inline void Write(YContinuousParameter& meter, YDoubleValue& value, double level
   value.GetStore().MarkChanged();
   // The audio thread never waits: a busy event lock skips this redraw, the
   // next block posts again. With nobody listening (no editor open) there is
-  // nothing to post.
-  if (meter.UpdateEvent.MayHaveHandlers()) meter.TryPostUpdate();
+  // nothing to post (TryPostUpdate asks that inline).
+  meter.TryPostUpdate();
 }
 
 // A slot's two peak meters: `linear` decays by decayOverBlock and takes level
