@@ -14,6 +14,9 @@ python3 tools/check-layers.py
 # Every C++ source keeps the layout .clang-format pins (tools/check-format.sh
 # --fix formats them).
 bash tools/check-format.sh
+# Every file, folder, function and option the README and docs/walkthrough.md
+# name in backticks exists in the tree.
+python3 tools/check-doc-names.py
 # No function in library/ is longer than 150 lines: a longer one becomes a
 # short function calling named stages.
 python3 tools/check-function-length.py
