@@ -31,6 +31,7 @@
 #include "YOfflineRenderer.h"
 #include "YRenderArguments.h"
 #include "YTestSignal.h"
+#include "YWavFile.h"
 
 extern char** environ;
 
@@ -334,6 +335,61 @@ TEST(RenderTestSignal, IsASweepThenANoiseBurstAndRepeatable) {
 
 // ---------------------------------------------------------------------------
 // Rendering through real plug-ins
+
+// The reader and writer move the file in pieces of their own: whatever the
+// caller's blocks, libsndfile reads back every frame in its place, and the
+// reader hands out every frame once, in order, across the pieces' seams.
+TEST_F(RenderTool, FilesMoveInPiecesWhateverTheCallersBlocks) {
+  const int channels = 2;
+  const int64_t frames = 2 * ChunkFrames + 123;
+  std::vector<float> samples(size_t(frames) * channels);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(i) / float(samples.size());
+  const struct Case {
+    const char* name;
+    std::vector<int64_t> blocks;  // repeated until the file ends
+  } cases[] = {
+      {"one frame", {1}},
+      {"seven frames", {7}},
+      {"a piece and a little", {ChunkFrames + 5}},
+      {"varying", {32, 4096, 1, ChunkFrames - 1, 100}},
+      {"the whole file at once", {frames + 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder / "pieces.wav";
+    {
+      YWavWriter writer(path.string(), channels, 48000);
+      size_t next = 0;
+      for (int64_t done = 0; done < frames; next = (next + 1) % c.blocks.size()) {
+        const int64_t count = std::min(c.blocks[next], frames - done);
+        writer.Write(samples.data() + done * channels, count);
+        done += count;
+      }
+      writer.Commit();
+    }
+    const Sound written = ReadSound(path);
+    ASSERT_EQ(written.frames, frames);
+    EXPECT_EQ(written.samples, samples);
+
+    YWavReader reader(path.string());
+    std::vector<float> read(samples.size() + 64);
+    int64_t done = 0;
+    size_t next = 0;
+    for (;; next = (next + 1) % c.blocks.size()) {
+      std::vector<float> block(size_t(c.blocks[next]) * channels);
+      const int64_t got = reader.Read(block.data(), c.blocks[next]);
+      ASSERT_LE(got, c.blocks[next]);
+      ASSERT_LE(done + got, frames);
+      std::copy_n(block.begin(), got * channels, read.begin() + done * channels);
+      done += got;
+      if (got < c.blocks[next]) break;
+    }
+    EXPECT_EQ(done, frames);
+    EXPECT_EQ(reader.Read(read.data(), 1), 0);
+    read.resize(samples.size());
+    EXPECT_EQ(read, samples);
+  }
+}
 
 TEST_F(RenderTool, GeneratedSignalPassesThroughZamEQ2Unchanged) {
   if (!RequireBundle(kMonoBundle)) return;

@@ -3,6 +3,8 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -40,16 +42,30 @@ YWavReader::~YWavReader() {
 }
 
 int64_t YWavReader::Read(float* interleaved, int64_t count) {
-  const sf_count_t read = sf_readf_float(file, interleaved, count);
-  if (read < 0 || (read < count && sf_error(file) != SF_ERR_NO_ERROR))
-    throw YRenderError("cannot read sound file " + path + ": " + SoundFileError(file));
-  return read;
+  int64_t done = 0;
+  while (done < count) {
+    if (chunkUsed == chunkFrames) {
+      chunk.resize(size_t(ChunkFrames) * size_t(channels));
+      const sf_count_t read = sf_readf_float(file, chunk.data(), ChunkFrames);
+      if (read < 0 || (read < ChunkFrames && sf_error(file) != SF_ERR_NO_ERROR))
+        throw YRenderError("cannot read sound file " + path + ": " + SoundFileError(file));
+      chunkFrames = read;
+      chunkUsed = 0;
+      if (read == 0) break;
+    }
+    const int64_t take = std::min(count - done, chunkFrames - chunkUsed);
+    std::memcpy(interleaved + done * channels, chunk.data() + chunkUsed * channels,
+                size_t(take) * size_t(channels) * sizeof(float));
+    chunkUsed += take;
+    done += take;
+  }
+  return done;
 }
 
 // ---------------------------------------------------------------------------
 // Writer
 
-YWavWriter::YWavWriter(const std::string& path, int channels, int sampleRate) {
+YWavWriter::YWavWriter(const std::string& path, int channels, int sampleRate) : channels(channels) {
   // A symbolic link survives: its target is what gets replaced.
   std::error_code error;
   fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
@@ -73,6 +89,7 @@ YWavWriter::YWavWriter(const std::string& path, int channels, int sampleRate) {
   if (!sf_format_check(&info)) throw YRenderError("cannot write a WAV file with these channels and rate: " + path);
   file = sf_open(temporary.c_str(), SFM_WRITE, &info);
   if (!file) throw YRenderError("cannot write " + path + ": " + SoundFileError(nullptr));
+  chunk.resize(size_t(ChunkFrames) * size_t(channels));
 }
 
 YWavWriter::~YWavWriter() {
@@ -84,12 +101,26 @@ YWavWriter::~YWavWriter() {
 }
 
 void YWavWriter::Write(const float* interleaved, int64_t count) {
-  if (sf_writef_float(file, interleaved, count) != count)
+  while (count > 0) {
+    const int64_t take = std::min(count, ChunkFrames - chunkFrames);
+    std::memcpy(chunk.data() + chunkFrames * channels, interleaved, size_t(take) * size_t(channels) * sizeof(float));
+    chunkFrames += take;
+    interleaved += take * channels;
+    count -= take;
+    if (chunkFrames == ChunkFrames) WriteChunk();
+  }
+}
+
+void YWavWriter::WriteChunk() {
+  if (chunkFrames == 0) return;
+  if (sf_writef_float(file, chunk.data(), chunkFrames) != chunkFrames)
     throw YRenderError("cannot write " + target + ": " + SoundFileError(file));
+  chunkFrames = 0;
 }
 
 void YWavWriter::Commit() {
   if (committed || !file) return;
+  WriteChunk();
   // Closing writes the final header; its failure means the file is incomplete.
   SNDFILE* closing = std::exchange(file, nullptr);
   if (sf_close(closing) != 0) throw YRenderError("cannot complete " + target);

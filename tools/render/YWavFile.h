@@ -3,10 +3,14 @@
 // a writer of 32-bit float WAV files that replaces its target only when the
 // whole file is written (a temporary file beside it, renamed at Commit).
 // Errors are thrown as YRenderError with the path and libsndfile's reason.
+// Both move the file in pieces of ChunkFrames frames, whatever the caller's
+// block size: a renderer at 32-sample blocks would otherwise make a system
+// call a block, and spend a fifth of its time in the kernel.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct sf_private_tag;
 
@@ -14,6 +18,9 @@ class YRenderError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Frames a reader reads and a writer writes at a time.
+inline constexpr int64_t ChunkFrames = 65536;
 
 class YWavReader {
  public:
@@ -25,7 +32,8 @@ class YWavReader {
   int Channels() const { return channels; }
   int SampleRate() const { return sampleRate; }
   int64_t Frames() const { return frames; }
-  // Reads up to count interleaved frames; the number read (0 at the end).
+  // Reads up to count interleaved frames; the number read (less than count
+  // only at the end of the file, 0 there).
   int64_t Read(float* interleaved, int64_t count);
 
  private:
@@ -34,6 +42,10 @@ class YWavReader {
   int channels = 0;
   int sampleRate = 0;
   int64_t frames = 0;
+  // The piece read last and the frames of it already handed out.
+  std::vector<float> chunk;
+  int64_t chunkFrames = 0;
+  int64_t chunkUsed = 0;
 };
 
 class YWavWriter {
@@ -45,6 +57,7 @@ class YWavWriter {
   YWavWriter(const YWavWriter&) = delete;
   YWavWriter& operator=(const YWavWriter&) = delete;
 
+  // Writes count interleaved frames (held until a piece is full or Commit).
   void Write(const float* interleaved, int64_t count);
   // Completes the file and moves it over the target (a target written in
   // place is complete once closed).
@@ -57,4 +70,10 @@ class YWavWriter {
   // The target is no regular file (a device, a pipe): written in place.
   bool direct = false;
   bool committed = false;
+  int channels = 0;
+  // Frames written but not yet passed to the file.
+  std::vector<float> chunk;
+  int64_t chunkFrames = 0;
+
+  void WriteChunk();
 };
