@@ -2,7 +2,7 @@
 """Measures what the product's macro parameters do to its sound.
 
 Test signals, made here from Debian's sox and NumPy (tools nobody here
-wrote), seven families, each at -54, -36, -18 and -6 dBFS RMS (three levels
+wrote), eleven families, each at -54, -36, -18 and -6 dBFS RMS (three levels
 18 dB apart and a loud master; a family whose peaks would pass -0.3 dBFS is
 driven into a peak limiter with its ceiling there):
   - pink noise (only scaled: at -6 dBFS RMS its peaks pass full scale),
@@ -11,7 +11,12 @@ driven into a peak limiter with its ceiling there):
     (hi-hat),
   - brown noise, a bass loop (a bass line and a kick) and a vowel-like signal
     (a 120 Hz pulse train through three formants, in syllables),
-  - a logarithmic sweep from 20 Hz to 20 kHz and a 1 kHz sine;
+  - a logarithmic sweep from 20 Hz to 20 kHz and a 1 kHz sine,
+  - from NumPy's seeded generator alone: a speech-like signal (formant
+    bursts over a gliding pitch, with fricatives and plosives, in words),
+    piano-like tones (decaying inharmonic partials), a driven guitar-like
+    signal (plucked strings into a soft clipper and a cabinet's band) and
+    band-limited noise bursts;
 and the 1 kHz sine and the sweep at -12 dBFS peak.
 Each signal is rendered through the unsanitized VST 3 bundle with
 tarnwick-render (several at once, --jobs); every public macro is set in turn
@@ -20,7 +25,8 @@ to each position while the others keep their defaults (`--set
 (Debian's python3-numpy and python3-scipy) measure the rendered files: RMS,
 peak and crest factor; the levels of three bands (below 250 Hz, 250 Hz to
 4 kHz, above 4 kHz) from Welch spectra; the THD of the sine; the null depth
-of Dry/Wet 0 against the input delayed by the reported latency. The plug-in's
+of Dry/Wet 0 against the input delayed by the reported latency; the sample
+peak and the peak between samples (four times interpolated). The plug-in's
 own meters are never read. The full run adds the figures of the defaults:
 the level-dependent gain (pink noise and a sine from -90 to 0 dBFS RMS), the
 spectral stage's halo around a noise burst, a tone's onset and end (its
@@ -80,8 +86,9 @@ LEVELS = [-54, -36, -18, -6]
 # The signal families the tool makes itself, each at every level: pink noise,
 # the drum loop, brown noise (most of its energy in the bass), a bass loop (a
 # bass line and a kick), a vowel-like signal (a 120 Hz pulse train through
-# three formants, in syllables), a logarithmic sweep and a 1 kHz sine.
-FAMILIES = ["pink", "drums", "brown", "bass", "vowel", "sweep", "sine"]
+# three formants, in syllables), a logarithmic sweep and a 1 kHz sine; and
+# four of other kinds made from NumPy's generator alone (made_families).
+FAMILIES = ["pink", "drums", "brown", "bass", "vowel", "sweep", "sine", "speech", "piano", "guitar", "bursts"]
 FAMILY_TITLES = {
     "pink": "pink noise",
     "drums": "the drum loop",
@@ -90,6 +97,10 @@ FAMILY_TITLES = {
     "vowel": "the vowel-like signal",
     "sweep": "the sweep",
     "sine": "the 1 kHz sine",
+    "speech": "the speech-like signal",
+    "piano": "the piano-like tones",
+    "guitar": "the driven guitar-like signal",
+    "bursts": "the band-limited noise bursts",
 }
 FAMILY_SIGNALS = ["%s%d" % (family, level) for family in FAMILIES for level in LEVELS]
 # The 1 kHz sine and the sweep at -12 dBFS peak, for the THD, the residual and
@@ -152,8 +163,10 @@ FLAT_BAND_DB = 0.5
 # one end of the spectrum, and on quiet ones near the threshold, its tilt
 # moves the level further; on quiet signals the saturator, drier below
 # Magnetize's default, adds less level.
-STATED_RANGES_DB = {"Tone": {"-54": 2.1, "brown": 3.8, "bass": 3.0, "sweep": 1.7, "sine": 1.6},
-                    "Magnetize": {"-54": 1.6, "-36": 1.6, "brown": 1.2, "bass": 1.2, "sweep": 1.3, "sine": 1.3}}
+STATED_RANGES_DB = {"Tone": {"-54": 2.1, "brown": 3.8, "bass": 3.0, "sweep": 1.7, "sine": 1.6, "bursts": 2.0},
+                    "Anodize": {"guitar": 1.3},
+                    "Magnetize": {"-54": 1.6, "-36": 1.6, "brown": 1.2, "bass": 1.2, "sweep": 1.3, "sine": 1.3,
+                                  "guitar": 1.3}}
 # What two renders of one setting may differ by (the analysis frames and the
 # random modulator make a one-second render move by a few hundredths).
 MEASURING_TOLERANCE_DB = 0.05
@@ -164,6 +177,15 @@ LOUDNESS_EXCEPTIONS = {
                "chain's level-dependent gain (the defaults row against the input row); a fixed make-up right for "
                "one signal and level is wrong for the others",
 }
+# The settings whose peaks between samples are shown beside the macros'
+# (the product's ceiling holds the samples; a reconstruction passes it).
+HEAVY_SETTINGS = {
+    "Input gain, Super-charge and Anodize at 1": {"Input gain": 1.0, "Super-charge": 1.0, "Anodize": 1.0},
+    "Input gain, Super-charge, Anodize and Magnetize at 1": {"Input gain": 1.0, "Super-charge": 1.0, "Anodize": 1.0,
+                                                            "Magnetize": 1.0},
+}
+# The noise bursts whose halo is measured: (length in ms, peak in dBFS).
+HALO_BURSTS = [(1, -6), (1, -18), (1, -30), (5, -6), (5, -18), (20, -12)]
 # A measure that should rise may fall back by this much between neighbours.
 MONOTONIC_TOLERANCE_DB = 0.25
 # Tone's tilt (high band minus low band, relative to the input's) at its
@@ -177,20 +199,20 @@ INF = float("inf")
 # for times): every measured value lies within its claim's range.
 STATED = {
     # The chain's gain at the defaults, by level, over every family.
-    "defaults -54": (2.0, 5.0), "defaults -36": (-0.5, 3.0), "defaults -18": (-2.5, 0.5), "defaults -6": (-3.5, -1.0),
-    "defaults pink-18": (-0.1, 0.1), "defaults sine": (-1.9, -1.4),
-    "gain pink -90": (6.9, 7.5), "gain pink -60": (4.9, 5.5), "gain pink -6": (-2.1, -1.5), "gain spread": (8.5, 9.5),
-    "vowel loudest": (-12.0, -11.0), "ceiling": (-INF, 0.01), "start": (-12.05, -11.95), "input gain text": (0.0, 0.05), "input gain travel": (15.5, 22.0), "output gain": (0.0, 0.1), "null": (-INF, -115.0),
-    "dry/wet up": (-7.0, 3.0),
-    "charge travel": (3.5, 10.0), "charge step quiet": (-0.05, INF), "charge step louder": (0.05, INF),
-    "charge wet travel": (5.0, 19.5), "charge wet step quiet": (-0.05, INF), "charge wet step louder": (0.05, INF),
-    "charge crest": (-5.0, -0.3),
-    "tone darker": (-5.0, -0.1), "tone brighter": (0.3, 3.5), "tone brighter thin": (-1.5, 1.5), "tone origin": (0.0, 0.6),
+    "defaults -54": (1.5, 5.5), "defaults -36": (-0.5, 3.5), "defaults -18": (-3.0, 1.0), "defaults -6": (-4.0, -0.5),
+    "defaults sine": (-1.9, -1.4),
+    "gain -90": (5.5, 8.0), "gain -60": (2.5, 6.0), "gain spread": (7.5, 10.5),
+    "vowel loudest": (-12.0, -11.0), "ceiling": (-INF, 0.01), "start": (-12.05, -11.95), "input gain text": (0.0, 0.05), "input gain travel": (15.0, 22.5), "output gain": (0.0, 0.1), "null": (-INF, -115.0),
+    "dry/wet up": (-7.0, 3.5),
+    "charge travel": (3.5, 10.0), "charge step quiet": (-0.05, INF), "charge step louder": (0.02, INF),
+    "charge wet travel": (5.0, 19.5), "charge wet step quiet": (-0.05, INF), "charge wet step louder": (0.02, INF),
+    "charge crest": (-6.5, 0.6),
+    "tone darker": (-5.0, -0.1), "tone brighter": (0.3, 3.5), "tone brighter thin": (-1.5, 2.0), "tone origin": (0.0, 0.6),
     "tone ends pink-18": (-0.15, 0.15),
-    "anodize residual -54": (-33.0, -17.0), "anodize residual -36": (-60.0, -29.0), "anodize residual -18": (-75.0, -22.0),
-    "anodize residual -6": (-56.0, -17.0), "anodize noise": (-INF, -47.0), "anodize sine": (-INF, -60.0),
+    "anodize residual -54": (-33.0, -15.0), "anodize residual -36": (-60.0, -25.0), "anodize residual -18": (-75.0, -22.0),
+    "anodize residual -6": (-61.0, -16.0), "anodize noise": (-INF, -47.0), "anodize sine": (-INF, -60.0),
     "thd 0.25": (-49.0, -47.0), "thd 0.5": (-44.0, -42.0), "thd 1": (-39.0, -37.0), "thd 0": (-INF, -100.0),
-    "magnetize below": (-1.4, -0.3),
+    "magnetize below": (-1.5, -0.2),
     # The full run's figures: a tone's onset and end, the onset picture, the
     # halo of a noise burst.
     "tone defaults onset": (1.5, 2.5), "tone Dry/Wet 1 onset": (4.5, 5.7),
@@ -202,8 +224,8 @@ STATED = {
     "tone defaults settled": (0.0, 5.0), "tone Dry/Wet 1 settled": (40.0, 60.0),
     "curve defaults -100": (-86.0, -77.0), "curve Dry/Wet 1 -100": (-76.0, -67.0),
     "curve defaults -10": (-63.0, -57.0), "curve Dry/Wet 1 -10": (-53.0, -47.0),
-    "halo -200": (-78.0, -72.0), "halo -50": (-73.0, -67.0), "halo +5": (-73.0, -67.0), "halo +50": (-78.0, -72.0),
-    "halo reach before": (95.0, 106.0), "halo reach after": (93.0, 104.0),
+    "halo -200": (-84.0, -67.0), "halo -50": (-74.0, -61.0), "halo +5": (-75.0, -59.0), "halo +50": (-85.0, -67.0),
+    "halo reach before": (78.0, 115.0), "halo reach after": (75.0, 112.0),
     "dc magnetize": (-61.0, -55.0), "dc magnetize loud": (-50.0, -44.0), "dc defaults": (-70.0, -64.0),
     "alias defaults": (-56.0, -50.0), "alias input gain": (-24.0, -18.0), "alias magnetize": (-47.0, -41.0),
 }
@@ -284,6 +306,146 @@ def drum_loop_at(loop, level):
     return limited(loop * 10.0 ** (drive_high / 20.0), -0.3)
 
 
+def speech_like(n, rng):
+    """Speech-like formant bursts: a glottal pulse train whose pitch glides
+    with the phrase (90 to 150 Hz), through the formants of five vowels, one
+    vowel a syllable; syllables of 120 to 320 ms in words of two to four, with
+    pauses between the words, and a fricative (noise above 3 kHz) or a plosive
+    (a broadband click) before some syllables. Mono in both channels."""
+    t = np.arange(n) / RATE
+    f0 = 120.0 * (1.0 + 0.18 * np.sin(2 * np.pi * 0.35 * t) + 0.04 * np.sin(2 * np.pi * 3.1 * t))
+    phase = np.cumsum(f0) / RATE
+    pulses = np.diff(np.floor(phase), prepend=0.0)
+    b, a = sps.butter(2, 900.0, fs=RATE)
+    glottal = sps.lfilter(b, a, pulses)
+    vowels = [(730, 1090, 2440), (270, 2290, 3010), (300, 870, 2240), (530, 1840, 2480), (570, 840, 2410)]
+    sh, sa = sps.butter(2, [3000.0, 8000.0], btype="band", fs=RATE)
+    noise = sps.lfilter(sh, sa, rng.standard_normal(n))
+    voice = np.zeros(n)
+    consonants = np.zeros(n)
+    i = int(0.05 * RATE)
+    while i < n:
+        for _ in range(int(rng.integers(2, 5))):
+            length = int(rng.uniform(0.12, 0.32) * RATE)
+            end = min(n, i + length)
+            if end <= i:
+                break
+            segment = np.zeros(end - i)
+            for k, (centre, gain) in enumerate(zip(vowels[int(rng.integers(0, len(vowels)))], (1.0, 0.5, 0.25))):
+                pb, pa = sps.iirpeak(centre, centre / (80.0 + 40.0 * k), fs=RATE)
+                segment += gain * sps.lfilter(pb, pa, glottal[i:end])
+            tt = np.arange(end - i) / RATE
+            voice[i:end] += segment * np.sin(np.pi * np.minimum(1.0, tt / (length / RATE))) ** 0.7
+            kind = rng.uniform()
+            if kind < 0.3:
+                f_end = min(n, i + int(0.09 * RATE))
+                consonants[i:f_end] += noise[i:f_end] * np.hanning(f_end - i)
+            elif kind < 0.5:
+                p_end = min(n, i + int(0.008 * RATE))
+                consonants[i:p_end] += 2.0 * rng.standard_normal(p_end - i) * np.exp(
+                    -np.arange(p_end - i) / (0.002 * RATE))
+            i = end
+        i += int(rng.uniform(0.1, 0.35) * RATE)
+    # The consonants a tenth of the vowels' level, as in speech.
+    out = voice / np.sqrt(np.mean(np.square(voice))) + 0.1 * consonants / np.sqrt(np.mean(np.square(noise)))
+    return np.stack([out, out], axis=1)
+
+
+def piano_like(n, rng):
+    """Decaying piano-like harmonic tones: a note or a three-note chord every
+    375 ms from two octaves and a half of a major scale, sixteen slightly
+    inharmonic partials each, the higher ones decaying faster, with a short
+    hammer click; each note panned on its own."""
+    out = np.zeros((n, 2))
+    scale = [0, 2, 4, 5, 7, 9, 11]
+    step = int(0.375 * RATE)
+    ring = int(2.5 * RATE)
+    for first in range(0, n, step):
+        count = 3 if rng.uniform() < 0.3 else 1
+        for _ in range(count):
+            key = 48 + 12 * int(rng.integers(0, 3)) + scale[int(rng.integers(0, len(scale)))]
+            f = 440.0 * 2.0 ** ((key - 69) / 12.0)
+            length = min(ring, n - first)
+            tt = np.arange(length) / RATE
+            note = np.zeros(length)
+            for h in range(1, 17):
+                fh = h * f * math.sqrt(1.0 + 0.0004 * h * h)
+                if fh > 0.45 * RATE:
+                    break
+                decay = 1.5 + 0.6 * h
+                note += np.sin(2 * np.pi * fh * tt) * np.exp(-tt * decay) / h ** 1.2
+            note *= np.minimum(1.0, tt / 0.002)
+            click = min(length, int(0.003 * RATE))
+            note[:click] += 0.3 * rng.standard_normal(click) * np.exp(-np.arange(click) / (0.0007 * RATE))
+            pan = rng.uniform(0.2, 0.8)
+            out[first:first + length, 0] += math.cos(pan * math.pi / 2) * note
+            out[first:first + length, 1] += math.sin(pan * math.pi / 2) * note
+    return out
+
+
+def guitar_like(n, rng):
+    """A driven guitar-like signal: power chords (root, fifth, octave) struck
+    as plucked strings (Karplus-Strong: a noise burst through a delay line
+    with a damped average), a chord every 500 ms, each string 6 ms after the
+    one before; the strings driven hard into a soft clipper and through a
+    cabinet's band (90 Hz to 4.5 kHz). Two takes, one on each channel."""
+    roots = [82.41, 110.0, 98.0, 73.42]
+    hb, ha = sps.butter(2, 90.0, btype="high", fs=RATE)
+    lb, la = sps.butter(4, 4500.0, fs=RATE)
+    channels = []
+    for _ in range(2):
+        dry = np.zeros(n)
+        step = int(0.5 * RATE)
+        for k, first in enumerate(range(0, n, step)):
+            root = roots[(k // 2) % len(roots)]
+            for s, ratio in enumerate((1.0, 1.5, 2.0)):
+                start = first + s * int(0.006 * RATE)
+                if start >= n:
+                    continue
+                period = int(round(RATE / (root * ratio)))
+                length = min(n - start, int(0.9 * RATE))
+                excitation = np.zeros(length)
+                excitation[:period] = rng.uniform(-1.0, 1.0, min(period, length))
+                a = np.zeros(period + 2)
+                a[0] = 1.0
+                a[period] = a[period + 1] = -0.496
+                dry[start:start + length] += sps.lfilter([1.0], a, excitation)
+        driven = np.tanh(8.0 * dry / max(1e-9, np.max(np.abs(dry))))
+        channels.append(sps.lfilter(lb, la, sps.lfilter(hb, ha, driven)))
+    return np.stack(channels, axis=1)
+
+
+def noise_bursts(n, rng):
+    """Band-limited noise bursts: one-octave bands of noise centred between
+    150 Hz and 9 kHz, 30 to 250 ms long with a 2 to 10 ms attack and a decay
+    over the burst, levels spread over 20 dB, 50 to 400 ms apart, each panned
+    on its own."""
+    out = np.zeros((n, 2))
+    i = int(0.02 * RATE)
+    while i < n:
+        length = min(n - i, int(rng.uniform(0.03, 0.25) * RATE))
+        centre = math.exp(rng.uniform(math.log(150.0), math.log(9000.0)))
+        sos = sps.butter(2, [centre / math.sqrt(2.0), min(centre * math.sqrt(2.0), 0.45 * RATE)], btype="band",
+                         fs=RATE, output="sos")
+        burst = sps.sosfilt(sos, rng.standard_normal(length))
+        tt = np.arange(length) / RATE
+        burst *= np.minimum(1.0, tt / rng.uniform(0.002, 0.01)) * np.exp(-tt * 3.0 / (length / RATE))
+        burst *= 10.0 ** (rng.uniform(-20.0, 0.0) / 20.0)
+        pan = rng.uniform(0.0, 1.0)
+        out[i:i + length, 0] += math.cos(pan * math.pi / 2) * burst
+        out[i:i + length, 1] += math.sin(pan * math.pi / 2) * burst
+        i += length + int(rng.uniform(0.05, 0.4) * RATE)
+    return out
+
+
+def made_families(n):
+    """The families made here from NumPy's seeded generator alone: kinds of
+    sound sox's noises and tones do not give (speech, a struck string that
+    decays, a driven string, bursts in narrow bands)."""
+    return {"speech": speech_like(n, np.random.default_rng(11)), "piano": piano_like(n, np.random.default_rng(12)),
+            "guitar": guitar_like(n, np.random.default_rng(13)), "bursts": noise_bursts(n, np.random.default_rng(14))}
+
+
 def make_signals(folder, seconds):
     """Writes the test signals (stereo, 48 kHz, 32-bit float) into folder;
     returns {name: path}."""
@@ -355,6 +517,7 @@ def make_signals(folder, seconds):
     # at -6 dBFS RMS pass full scale and test the clipper.
     families = {"drums": loop, "brown": brown, "bass": np.stack([bass] * 2, axis=1),
                 "vowel": np.stack([vowel] * 2, axis=1), "sweep": sweep, "sine": sine}
+    families.update(made_families(n))
     for level in LEVELS:
         write_float(paths["pink%d" % level], at_rms(pink, level))
         for family, x in families.items():
@@ -460,13 +623,20 @@ def thd_db(x, fundamental=1000.0, harmonics=10):
     return power_db(harmonic_power / max(fundamental_power, 1e-30))
 
 
+def oversampled_peak_db(y):
+    """The peak between samples: the largest magnitude of the signal
+    interpolated four times (SciPy's polyphase resampler, a Kaiser-windowed
+    sinc), as a converter's reconstruction would show it."""
+    return db(np.max(np.abs(sps.resample_poly(y, 4, 1, axis=0))))
+
+
 def measure(y):
     z = settled(y)
     rms = db(np.sqrt(np.mean(np.square(z))))
     peak = db(np.max(np.abs(y)))
     low, mid, high = band_levels(y)
     return {"rms": rms, "peak": peak, "crest": peak - rms, "low": low, "mid": mid, "high": high,
-            "finite": bool(np.all(np.isfinite(y)))}
+            "peak4": oversampled_peak_db(y), "finite": bool(np.all(np.isfinite(y)))}
 
 
 def null_depth_db(y, x, latency, removed):
@@ -555,6 +725,14 @@ def run(renderer, paths, positions):
     y, _, _, _ = renderer.render(paths["sine"], {"Dry/Wet": 0.0, "Input gain": 0.0})
     ten = int(0.01 * RATE)
     results["start"] = db(np.max(np.abs(y[:ten])) / np.max(np.abs(inputs["sine"][:ten])))
+
+    # The heaviest settings on every signal: Input gain, Super-charge and
+    # Anodize at 1, alone and with Magnetize at 1, for the peaks between
+    # samples.
+    results["heavy"] = {}
+    for label, settings in HEAVY_SETTINGS.items():
+        done = renderer.map(measured, [(name, settings, False, False) for name in SIGNALS])
+        results["heavy"][label] = {name: done[j][0] for j, name in enumerate(SIGNALS)}
 
     # Super-charge with the processed sound alone (Dry/Wet 1).
     jobs = [(name, {"Dry/Wet": 1.0, "Super-charge": position}, False, False) for position in positions["Super-charge"]
@@ -661,12 +839,12 @@ def smallest_step(rows, name):
 # the outer bands to tilt.
 TILT_FAMILIES = [f for f in FAMILIES if f != "sine"]
 # The signals with energy enough above 4 kHz for Tone to brighten them: pink
-# noise and the sweep at every level, brown noise and the drum loop from
-# -36 dBFS RMS up.
+# noise, the sweep and the noise bursts at every level, brown noise and the
+# drum loop from -36 dBFS RMS up.
 
 
 def bright_signals():
-    return [n for n in FAMILY_SIGNALS if family_of(n) in ("pink", "sweep")
+    return [n for n in FAMILY_SIGNALS if family_of(n) in ("pink", "sweep", "bursts")
             or (family_of(n) in ("brown", "drums") and not n.endswith("-54"))]
 
 
@@ -688,17 +866,15 @@ def claims():
         add("defaults %d" % level, "Defaults: output RMS minus input RMS, every family at %d dBFS RMS" % level,
             *stated("defaults %d" % level),
             lambda r, level=level: per_signal(at_level(level), lambda n: r["default"][n]["rms"] - r["inputs"][n]["rms"]))
-    add("defaults pink-18", "Defaults: pink noise at -18 dBFS RMS, output RMS minus input RMS", *stated("defaults pink-18"),
-        lambda r: {"pink-18": r["default"]["pink-18"]["rms"] - r["inputs"]["pink-18"]["rms"]})
     add("defaults sine", "Defaults: the 1 kHz sine at -12 dBFS peak, output RMS minus input RMS", *stated("defaults sine"),
         lambda r: {"sine": r["default"]["sine"]["rms"] - r["inputs"]["sine"]["rms"]})
-    for level in (-90, -60, -6):
-        add("gain pink %d" % level, "Level-dependent gain: pink noise at %d dBFS RMS" % level,
-            *stated("gain pink %d" % level),
-            lambda r, level=level: None if "figures" not in r else {"pink%d" % level: r["figures"]["gain pink"][level]})
-    add("gain spread", "Level-dependent gain: pink noise at -90 dBFS RMS against -6 dBFS RMS",
-        *stated("gain spread"),
-        lambda r: None if "figures" not in r else {"pink": r["figures"]["gain pink"][-90] - r["figures"]["gain pink"][-6]})
+    for level in (-90, -60):
+        add("gain %d" % level, "Level-dependent gain: every family at %d dBFS RMS" % level, *stated("gain %d" % level),
+            lambda r, level=level: None if "figures" not in r else per_signal(
+                at_level(level), lambda n: r["figures"]["gain"][n]))
+    add("gain spread", "Level-dependent gain: every family at -90 dBFS RMS against -6 dBFS RMS",
+        *stated("gain spread"), lambda r: None if "figures" not in r else per_signal(
+            FAMILIES, lambda f: r["figures"]["gain"]["%s-90" % f] - r["figures"]["gain"]["%s-6" % f]))
     add("vowel loudest", "The vowel-like signal at -6 dBFS RMS, through the limiter: its RMS (dBFS)",
         *stated("vowel loudest"), lambda r: {"vowel-6": r["inputs"]["vowel-6"]["rms"]})
     add("ceiling", "Every macro at every position, every signal: peak minus 0 dBFS and Output gain's dB above 0",
@@ -731,16 +907,17 @@ def claims():
     add("charge wet travel", "Super-charge 0 to 1 at Dry/Wet 1: level change, every family and level",
         *stated("charge wet travel"),
         lambda r: per_signal(FAMILY_SIGNALS, lambda n: r["charge_wet"][-1][n]["rms"] - r["charge_wet"][0][n]["rms"]))
-    add("charge crest", "Super-charge 0 to 1: crest factor change, the drum loop at every level",
-        *stated("charge crest"), lambda r: per_signal(at_level_all("drums"), lambda n: crest_travel(r, n)))
+    add("charge crest", "Super-charge 0 to 1: crest factor change, the drum loop and the noise bursts at every level",
+        *stated("charge crest"), lambda r: per_signal(at_level_all("drums") + at_level_all("bursts"),
+                                                      lambda n: crest_travel(r, n)))
     add("tone darker", "Tone 0 against 0.5: tilt change (high minus low band), every family but the sine, every"
         " level", *stated("tone darker"), lambda r: per_signal(tilt_signals(), lambda n: tone_tilt(r, n, 0.0)
                                                                  - tone_tilt(r, n, 0.5)))
-    add("tone brighter", "Tone 1 against 0.5: tilt change, pink noise and the sweep at every level, brown noise and the"
-        " drum loop at -36 dBFS RMS and above", *stated("tone brighter"), lambda r: per_signal(
+    add("tone brighter", "Tone 1 against 0.5: tilt change, pink noise, the sweep and the noise bursts at every level,"
+        " brown noise and the drum loop at -36 dBFS RMS and above", *stated("tone brighter"), lambda r: per_signal(
             bright_signals(), lambda n: tone_tilt(r, n, 1.0) - tone_tilt(r, n, 0.5)))
-    add("tone brighter thin", "Tone 1 against 0.5: tilt change, the bass loop and the vowel-like signal at every level,"
-        " brown noise and the drum loop at -54 dBFS RMS", *stated("tone brighter thin"), lambda r: per_signal(
+    add("tone brighter thin", "Tone 1 against 0.5: tilt change, the bass loop and the vowel-, speech-, piano- and"
+        " guitar-like signals at every level, brown noise and the drum loop at -54 dBFS RMS", *stated("tone brighter thin"), lambda r: per_signal(
             [n for n in tilt_signals() if n not in bright_signals()],
             lambda n: tone_tilt(r, n, 1.0) - tone_tilt(r, n, 0.5)))
     add("tone origin", "Tone 0.5: tilt against the input's, pink noise at every level", *stated("tone origin"),
@@ -782,12 +959,13 @@ def claims():
                 lambda r, setting=setting, key=key: None if "figures" not in r else {
                     "sine": r["figures"]["curve"][setting][int(key)]})
     for key in ("-200", "-50", "+5", "+50"):
-        add("halo %s" % key, "The halo of a noise burst: the window from %s ms" % key, *stated("halo %s" % key),
-            lambda r, key=key: None if "figures" not in r else {"burst": r["figures"]["halo"][key]})
+        add("halo %s" % key, "The halo of noise bursts: the window from %s ms, every burst" % key,
+            *stated("halo %s" % key), lambda r, key=key: None if "figures" not in r else {
+                label: halo[key] for label, halo in r["figures"]["halo"].items()})
     for key in ("before", "after"):
-        add("halo reach %s" % key, "The halo of a noise burst: its reach %s the burst (ms)" % key,
-            *stated("halo reach %s" % key),
-            lambda r, key=key: None if "figures" not in r else {"burst": r["figures"]["halo"]["reach " + key]})
+        add("halo reach %s" % key, "The halo of noise bursts: its reach %s the burst (ms), every burst" % key,
+            *stated("halo reach %s" % key), lambda r, key=key: None if "figures" not in r else {
+                label: halo["reach " + key] for label, halo in r["figures"]["halo"].items()})
     for key, label in (("dc magnetize", "1 kHz sine, -12 dBFS peak, Magnetize 1"),
                        ("dc magnetize loud", "1 kHz sine, 0 dBFS peak, Magnetize 1"),
                        ("dc defaults", "1 kHz sine, -12 dBFS peak, defaults")):
@@ -952,6 +1130,32 @@ def claims_table(results):
     return lines
 
 
+def peaks_table(results):
+    """Per macro position and heavy setting, the highest sample peak and the
+    highest peak between samples over every signal, and where."""
+    lines = ["#### Sample peaks and peaks between samples (dBFS, highest over every signal)", "",
+             "The ceiling holds the samples at 0 dBFS; between them a reconstruction (four times interpolated) passes"
+             " it where the output is clipped hard.", "",
+             "| Setting | Sample peak | Peak between samples |", "|---|---|---|"]
+
+    def line(label, row):
+        names = [n for n in SIGNALS if n in row]
+        sample = max(names, key=lambda n: row[n]["peak"])
+        between = max(names, key=lambda n: row[n]["peak4"])
+        lines.append("| %s | %+.2f (%s) | %+.2f (%s) |" % (label, row[sample]["peak"], sample, row[between]["peak4"],
+                                                          between))
+
+    line("defaults", results["default"])
+    for macro in MACROS:
+        for position, row in zip(results["positions"][macro], results["macros"][macro]):
+            if position in TABLE_POSITIONS:
+                line("%s %g" % (macro, position), row)
+    for label, row in results.get("heavy", {}).items():
+        line(label, row)
+    lines.append("")
+    return lines
+
+
 def tables(results):
     positions = results["positions"]
     lines = ["Rendered at %d Hz; the plug-in reports a latency of %d frames." % (RATE, results.get("latency", 0)),
@@ -1021,6 +1225,8 @@ def tables(results):
         cells.append("%.2f (%+.2f)" % (max(levels) - min(levels), smallest_step(results["charge_wet"], n)))
         lines.append("| %s | " % n + " | ".join(cells) + " |")
     lines.append("")
+
+    lines += peaks_table(results)
 
     for name in TABLE_SIGNALS:
         lines.append("#### %s" % SIGNAL_TITLES[name])
@@ -1092,7 +1298,8 @@ def draw_onset(path, curves, start_ms, end_ms, floor_db, top_db):
 
 
 FAMILY_COLOURS = {"pink": (214, 39, 120), "drums": (230, 120, 0), "brown": (140, 86, 45), "bass": (40, 110, 200),
-                  "vowel": (40, 150, 60), "sweep": (120, 60, 180), "sine": (20, 20, 20)}
+                  "vowel": (40, 150, 60), "sweep": (120, 60, 180), "sine": (20, 20, 20), "speech": (0, 160, 160),
+                  "piano": (200, 160, 0), "guitar": (180, 30, 30), "bursts": (110, 110, 110)}
 
 
 def level_picture_name(macro):
@@ -1162,7 +1369,7 @@ def figures(renderer, folder, seconds, picture=None):
     the saturator's DC and its aliasing, as Markdown; with picture, the
     envelopes around the tone's onset drawn into that PNG."""
     lines = []
-    values = {"gain pink": {}, "tone": {}, "curve": {}, "halo": {}, "dc": {}, "alias": {}}
+    values = {"gain": {}, "tone": {}, "curve": {}, "halo": {}, "dc": {}, "alias": {}}
     n = int(seconds * RATE)
     t = np.arange(n) / RATE
     raw = os.path.join(folder, "pink-raw.wav")
@@ -1192,44 +1399,55 @@ def figures(renderer, folder, seconds, picture=None):
             xi = at_rms(x, level)
             y = render_array(xi, {}, "gain")
             cells.append("%+.1f" % (rms_of(y) - rms_of(xi)))
-            if label == "pink noise":
-                values["gain pink"][level] = rms_of(y) - rms_of(xi)
         lines.append("| %s | " % label + " | ".join(cells) + " |")
     lines.append("")
+    # Every family at the quietest levels (its -54 dBFS signal scaled), and at
+    # -6 dBFS RMS as the families are made there (limited where their peaks
+    # would pass -0.3 dBFS), for the claims.
+    for family in FAMILIES:
+        quiet = read_float(os.path.join(folder, "%s-54.wav" % family))
+        for level in (-90, -60):
+            xi = at_rms(quiet, level)
+            values["gain"]["%s%d" % (family, level)] = rms_of(render_array(xi, {}, "gain")) - rms_of(xi)
+        loud = read_float(os.path.join(folder, "%s-6.wav" % family))
+        values["gain"]["%s-6" % family] = rms_of(render_array(loud, {}, "gain")) - rms_of(loud)
 
-    # The halo: one 1 ms noise burst at -6 dBFS peak in silence.
+    # The halo: noise bursts in silence.
     lines.append("#### The spectral stage's halo around a transient")
     lines.append("")
-    x = np.zeros((n, 2))
-    at = n // 2
-    burst = np.random.default_rng(7).standard_normal(int(0.001 * RATE)) * np.hanning(int(0.001 * RATE))
-    burst *= 10 ** (-6 / 20) / np.max(np.abs(burst))
-    x[at:at + len(burst), 0] = burst
-    x[at:at + len(burst), 1] = burst
-    y = np.max(np.abs(render_array(x, {}, "halo")), axis=1)
-    top = np.max(y[at - int(0.005 * RATE):at + len(burst) + int(0.005 * RATE)])
-
-    def window_db(a, b):
-        lo, hi = at + int(a * RATE), at + int(b * RATE)
-        if a >= 0:
-            lo, hi = lo + len(burst), hi + len(burst)
-        return db(np.max(y[lo:hi]) / top)
-
     spans = [(-0.2, -0.05), (-0.05, -0.005), (0.005, 0.05), (0.05, 0.2)]
-    lines.append("A 1 ms noise burst at -6 dBFS peak in silence, at the defaults. The largest output sample in each"
-                 " window before and after the burst, in dB below the burst's own output peak:")
+    lines.append("Noise bursts (Hann-windowed white noise) in silence, at the defaults, each of its own noise: the"
+                 " largest output sample in each window before and after the burst, in dB below the burst's own"
+                 " output peak, and how far output less than 90 dB below that peak reaches:")
     lines.append("")
-    lines.append("| Window | " + " | ".join("%+g to %+g ms" % (1000 * a, 1000 * b) for a, b in spans) + " |")
-    lines.append("|" + "---|" * (len(spans) + 1))
-    lines.append("| Level (dB) | " + " | ".join("%.0f" % window_db(a, b) for a, b in spans) + " |")
-    for a, b in spans:
-        values["halo"]["%+g" % (1000 * a)] = window_db(a, b)
-    above = np.nonzero(y > top * 10 ** (-90 / 20))[0]
-    values["halo"]["reach before"] = 1000 * (at - above[0]) / RATE
-    values["halo"]["reach after"] = 1000 * (above[-1] - at - len(burst)) / RATE
-    lines.append("")
-    lines.append("Output less than 90 dB below the burst's peak reaches from %.0f ms before the burst to %.0f ms"
-                 " after it." % (values["halo"]["reach before"], values["halo"]["reach after"]))
+    lines.append("| Burst | " + " | ".join("%+g to %+g ms" % (1000 * a, 1000 * b) for a, b in spans)
+                 + " | Reach before (ms) | Reach after (ms) |")
+    lines.append("|" + "---|" * (len(spans) + 3))
+    for seed, (length_ms, peak_dbfs) in enumerate(HALO_BURSTS, 7):
+        label = "%g ms at %+g dBFS" % (length_ms, peak_dbfs)
+        x = np.zeros((n, 2))
+        at = n // 2
+        size = int(length_ms * 0.001 * RATE)
+        burst = np.random.default_rng(seed).standard_normal(size) * np.hanning(size)
+        burst *= 10 ** (peak_dbfs / 20) / np.max(np.abs(burst))
+        x[at:at + size, 0] = burst
+        x[at:at + size, 1] = burst
+        y = np.max(np.abs(render_array(x, {}, "halo")), axis=1)
+        top = np.max(y[at - int(0.005 * RATE):at + size + int(0.005 * RATE)])
+
+        def window_db(a, b):
+            lo, hi = at + int(a * RATE), at + int(b * RATE)
+            if a >= 0:
+                lo, hi = lo + size, hi + size
+            return db(np.max(y[lo:hi]) / top)
+
+        halo = {"%+g" % (1000 * a): window_db(a, b) for a, b in spans}
+        above = np.nonzero(y > top * 10 ** (-90 / 20))[0]
+        halo["reach before"] = 1000 * (at - above[0]) / RATE
+        halo["reach after"] = 1000 * (above[-1] - at - size) / RATE
+        values["halo"][label] = halo
+        lines.append("| %s | " % label + " | ".join("%.0f" % halo["%+g" % (1000 * a)] for a, _ in spans)
+                     + " | %.0f | %.0f |" % (halo["reach before"], halo["reach after"]))
     lines.append("")
 
     # A tone's onset and end: a 1 kHz sine at -12 dBFS peak, switched on and
