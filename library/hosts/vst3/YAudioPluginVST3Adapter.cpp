@@ -128,6 +128,8 @@ tresult YAudioPluginVST3Adapter::initialize(FUnknown* context) {
     }
     CreateParameters();
     UpdateChannelCountForHost(false);
+    // The host asks for the latency before it processes: it knows this one.
+    HostLatency.store(CurrentLatency());
   });
   DetectHostQuirks();
   return kResultOk;
@@ -212,6 +214,7 @@ tresult YAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection directi
 }
 
 tresult YAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection direction, int32 index, TBool state) {
+  const HostCallScope call(*this);
   std::vector<YVST3Bus>* list = FindBusList(type, direction);
   if (!list || index < 0 || index >= int32(list->size())) return kResultFalse;
   (*list)[size_t(index)].Active = state != 0;
@@ -220,6 +223,7 @@ tresult YAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection direct
 
 tresult YAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                     SpeakerArrangement* outputs, int32 numOuts) {
+  const HostCallScope call(*this);
   return YGuard(SetBusArrangementsOperation, kResultFalse, [&]() -> tresult {
     YAudioPlugin* plugin = GetPlugin();
     if (!plugin) return kResultFalse;
@@ -281,6 +285,7 @@ void YAudioPluginVST3Adapter::UpdateChannelCountForHost(bool onlyWhenChanged) {
 tresult YAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
   YLocker tick(&YGuiTick::GetLock());
+  const HostCallScope call(*this);
   YGuard(SetupProcessingOperation, [&] {
     ProcessSetupRecord = setup;
     ProcessMode = setup.processMode;
@@ -302,6 +307,7 @@ bool YAudioPluginVST3Adapter::TakeStateBusy() {
 }
 
 tresult YAudioPluginVST3Adapter::SwitchState(bool state, bool& stored, bool onlyWhenChanged, const char* operation) {
+  const HostCallScope call(*this);
   if (!TakeStateBusy()) {
     stored = state;
     return kResultOk;
@@ -333,9 +339,14 @@ tresult YAudioPluginVST3Adapter::setProcessing(TBool state) {
   return SwitchState(state != 0, Processing, false, SetProcessingOperation);
 }
 
-uint32 YAudioPluginVST3Adapter::getLatencySamples() {
+int32_t YAudioPluginVST3Adapter::CurrentLatency() {
   YAudioPlugin* plugin = GetPlugin();
-  LatencySamples = plugin ? std::max(plugin->GetReportedLatency(), 0) : 0;
+  return plugin ? std::max(plugin->GetReportedLatency(), 0) : 0;
+}
+
+uint32 YAudioPluginVST3Adapter::getLatencySamples() {
+  LatencySamples = CurrentLatency();
+  HostLatency.store(LatencySamples);
   return uint32(LatencySamples);
 }
 
@@ -360,7 +371,14 @@ void YAudioPluginVST3Adapter::ReportLatency(int32_t samples) {
       YAudioPluginVST3Adapter& Adapter;
       ~Give() { Adapter.GiveStateBusy(); }
     } give{*this};
-    ComponentHandler->restartComponent(kLatencyChanged | PendingRestartFlags.exchange(0));
+    // Only a latency the host does not know yet. The host takes only the
+    // latency from this restart: other changes waiting are no part of it
+    // (inside a set-up call they must wait).
+    const int32_t latency = std::max(samples, 0);
+    if (latency == HostLatency.load()) return;
+    HostLatency.store(latency);
+    PendingRestartFlags.fetch_and(~int32(kLatencyChanged));
+    ComponentHandler->restartComponent(kLatencyChanged);
   });
 }
 
@@ -369,18 +387,31 @@ bool YAudioPluginVST3Adapter::OnHostThread() const {
   return host == 0 || host == PlatformCurrentThreadId();
 }
 
+int32 YAudioPluginVST3Adapter::TakeRestartFlags(int32 flags) {
+  flags |= PendingRestartFlags.exchange(0);
+  if ((flags & kLatencyChanged) != 0) {
+    const int32_t latency = CurrentLatency();
+    if (latency == HostLatency.load())
+      flags &= ~int32(kLatencyChanged);
+    else
+      HostLatency.store(latency);
+  }
+  return flags;
+}
+
 void YAudioPluginVST3Adapter::RestartComponent(int32 flags) {
   if (!HandlerSet.load(std::memory_order_acquire)) return;
-  if (!OnHostThread()) {
+  if (!OnHostThread() || HostCallDepth.load() > 0) {
     PendingRestartFlags.fetch_or(flags);
     return;
   }
   // Edits made before come first, as a delivery sends them.
   DeliverPendingEdits();
-  ComponentHandler->restartComponent(flags | PendingRestartFlags.exchange(0));
+  if (const int32 taken = TakeRestartFlags(flags)) ComponentHandler->restartComponent(taken);
 }
 
 void YAudioPluginVST3Adapter::DeliverPendingRestarts() {
+  if (HostCallDepth.load() > 0) return;
   DeliverPendingEdits();
   if (PendingRestartFlags.load(std::memory_order_relaxed) == 0 || !ComponentHandler || !OnHostThread() ||
       DeliveringEdits)
@@ -392,7 +423,7 @@ void YAudioPluginVST3Adapter::DeliverPendingRestarts() {
     YAudioPluginVST3Adapter& Adapter;
     ~Give() { Adapter.GiveStateBusy(); }
   } give{*this};
-  if (const int32 flags = PendingRestartFlags.exchange(0)) ComponentHandler->restartComponent(flags);
+  if (const int32 flags = TakeRestartFlags(0)) ComponentHandler->restartComponent(flags);
 }
 
 // ---- channel context ----
@@ -438,6 +469,12 @@ tresult YAudioPluginVST3Adapter::getState(IBStream* state) {
 tresult YAudioPluginVST3Adapter::setState(IBStream* state) {
   if (!state) return kInvalidArgument;
   YLocker tick(&YGuiTick::GetLock());
+  // What the load asks the host to read again goes once it is whole.
+  struct Deliver {
+    YAudioPluginVST3Adapter& Adapter;
+    ~Deliver() { Adapter.DeliverPendingRestarts(); }
+  } deliver{*this};
+  const HostCallScope call(*this);
   return YGuard(StateOperation, kInternalError, [&]() -> tresult {
     YMemoryStream chunk;
     unsigned char piece[StateReadPiece];

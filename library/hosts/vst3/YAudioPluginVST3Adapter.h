@@ -271,8 +271,29 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   bool OnHostThread() const;
   void RestartComponent(YVST3::int32 flags);
   // Delivers what waits for the host's UI thread: the queued edits first, in
-  // the order they were made, then the restarts. Only on that thread.
+  // the order they were made, then the restarts. Only on that thread, and
+  // never inside a host call that hands values or changes the layout or the
+  // state (HostCallScope).
   void DeliverPendingRestarts();
+  // The flags with those waiting, taken; kLatencyChanged only when the
+  // latency differs from the one the host knows (which it then knows).
+  YVST3::int32 TakeRestartFlags(YVST3::int32 flags);
+  // The latency getLatencySamples answers now.
+  int32_t CurrentLatency();
+  // A host call that hands values (setParamNormalized), changes the buses or
+  // the set-up, or loads a state: a restart asked for inside waits until it
+  // ends (setState delivers at its end, the others leave it to the host's
+  // next query or the view's timer). Hosts re-read every value on
+  // kParamValuesChanged while values they queued before are still on their
+  // way to the controller; a re-read inside would replace those in the
+  // host's copy with the plug-in's older ones.
+  struct HostCallScope {
+    explicit HostCallScope(YAudioPluginVST3Adapter& adapter) : Adapter(adapter) { ++Adapter.HostCallDepth; }
+    ~HostCallScope() { --Adapter.HostCallDepth; }
+    HostCallScope(const HostCallScope&) = delete;
+    HostCallScope& operator=(const HostCallScope&) = delete;
+    YAudioPluginVST3Adapter& Adapter;
+  };
   // Edits (beginEdit, performEdit, endEdit) made off the host's UI thread (the
   // GUI tick's timer closing a gesture, plug-in links running in a block) wait
   // in one queue, so each parameter's begin, perform and end keep their order;
@@ -337,6 +358,11 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   // The host's UI thread (0 until initialize) and the restarts waiting for it.
   std::atomic<uint64_t> HostThread{0};
   std::atomic<int32_t> PendingRestartFlags{0};
+  // The latency the host knows: answered by getLatencySamples or told by a
+  // restart. A report of the same value restarts nothing.
+  std::atomic<int32_t> HostLatency{0};
+  // Host calls in progress that keep restarts waiting (HostCallScope).
+  std::atomic<int32_t> HostCallDepth{0};
   // The edit queue, sized at construction: the audio thread only tries its
   // lock and never allocates. A further value for the parameter of the last
   // waiting perform replaces that one. Values left out (busy lock, full queue)

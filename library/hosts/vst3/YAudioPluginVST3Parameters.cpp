@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/YFormat.h"
 #include "core/YGuard.h"
@@ -96,6 +97,7 @@ void YAudioPluginVST3Adapter::UpdateParameterNames() {
   YGuard(UpdateParameterNamesOperation, [&] {
     if (!ComponentHandler) return;
     const int32_t count = ReadHostParameterCount();
+    bool changed = false;
     for (int32_t i = 0; i < count; ++i) {
       YString name, units;
       int32_t steps = 0;
@@ -104,12 +106,17 @@ void YAudioPluginVST3Adapter::UpdateParameterNames() {
       // Parameters added after initialize have no object; hosts learn of
       // them only when they create the plug-in again.
       if (ParameterInfo* info = Parameters.FindInfo(ParamID(i))) {
+        const ParameterInfo before = *info;
         YVST3ParameterContainer::CopyTitle(info->title, name);
         YVST3ParameterContainer::CopyTitle(info->units, units);
         info->stepCount = StepCountFor(steps);
+        changed = changed || std::memcmp(before.title, info->title, sizeof before.title) != 0 ||
+                  std::memcmp(before.units, info->units, sizeof before.units) != 0 ||
+                  before.stepCount != info->stepCount;
       }
     }
-    RestartComponent(kParamValuesChanged | kParamTitlesChanged);
+    // Hosts rebuild their parameter lists on a title change: only for a real one.
+    if (changed) RestartComponent(kParamValuesChanged | kParamTitlesChanged);
   });
 }
 
@@ -150,7 +157,10 @@ ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 }
 
 tresult YAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
-  DeliverPendingRestarts();
+  // Nothing waiting is delivered here: hosts hand their queued values in a
+  // row, and a re-read in the middle would take the older values of those
+  // still to come into the host's copy.
+  const HostCallScope call(*this);
   if (!Parameters.SetNormalized(id, value)) return kResultFalse;
   // The controller and the processor are one plug-in: what the host sets
   // here is the plug-in's value at once, read back and saved with the next

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -333,6 +334,9 @@ TEST_F(VST3Adapter, LatencyIsReportedToTheHostOnlyOutsideActivation) {
   EXPECT_EQ(processor->getLatencySamples(), 64u);
 
   adapter->ReportLatency(64);
+  EXPECT_TRUE(handler.Calls().empty()) << "the host knows 64 samples";
+  plugin->OwnLatency = 80;
+  adapter->ReportLatency(80);
   const auto calls = handler.Calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].kind, YVST3ComponentHandler::Kind::Restart);
@@ -344,6 +348,8 @@ TEST_F(VST3Adapter, LatencyIsReportedToTheHostOnlyOutsideActivation) {
 // and together, from its next call on its UI thread.
 TEST_F(VST3Adapter, RestartsAskedForOnAnotherThreadReachTheHostOnItsUIThread) {
   handler.Clear();
+  plugin->OwnLatency = 32;
+  plugin->GetParameterList().RenameEntry(0, YString("Level"));
   std::thread tick([&] {
     adapter->ReportLatency(32);
     adapter->UpdateParameterNames();
@@ -355,10 +361,18 @@ TEST_F(VST3Adapter, RestartsAskedForOnAnotherThreadReachTheHostOnItsUIThread) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].kind, YVST3ComponentHandler::Kind::Restart);
   EXPECT_EQ(calls[0].flags, kLatencyChanged | kParamValuesChanged | kParamTitlesChanged);
-  // Delivered once; a report on the UI thread itself goes at once.
+  ParameterInfo info{};
+  ASSERT_EQ(controller->getParameterInfo(0, info), kResultOk);
+  EXPECT_EQ(Text(info.title), "Level");
+  // Delivered once; a report on the UI thread itself goes at once, and only
+  // for a latency the host does not know; names as they were restart nothing.
   controller->getParamNormalized(0);
   EXPECT_EQ(handler.Calls().size(), 1u);
   adapter->ReportLatency(32);
+  adapter->UpdateParameterNames();
+  EXPECT_EQ(handler.Calls().size(), 1u);
+  plugin->OwnLatency = 48;
+  adapter->ReportLatency(48);
   calls = handler.Calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].flags, kLatencyChanged);
@@ -646,6 +660,7 @@ TEST_F(VST3Adapter, PluginAutomationReachesTheComponentHandler) {
   EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
 
   handler.Clear();
+  plugin->GetParameterList().RenameEntry(0, YString("Level"));
   adapter->UpdateParameterNames();
   calls = handler.Calls();
   ASSERT_EQ(calls.size(), 1u);
@@ -794,6 +809,7 @@ TEST_F(VST3Adapter, WholeStateChangesOfThePluginAskTheHostToReadTheValuesAgain) 
 // block reach the handler off the host's UI thread: they wait, in order, for
 // the host's next call on that thread. A block only tries the queue's lock.
 TEST_F(VST3Adapter, EditsMadeOnOtherThreadsReachTheHostInOrderOnItsUIThread) {
+  plugin->OwnLatency = 16;
   std::thread other([&] {
     adapter->BeginTouch(0);
     adapter->PerformEdit(0, 0.6);
@@ -820,6 +836,7 @@ TEST_F(VST3Adapter, EditsMadeOnOtherThreadsReachTheHostInOrderOnItsUIThread) {
   // A restart on the UI thread comes after the edits waiting before it.
   handler.Clear();
   std::thread([&] { adapter->PerformEdit(0, 0.4); }).join();
+  plugin->GetParameterList().RenameEntry(0, YString("Level"));
   adapter->UpdateParameterNames();
   EXPECT_EQ(Sequence(handler),
             (std::vector<std::string>{"perform 0 40",
@@ -1281,6 +1298,128 @@ TEST_F(VST3Adapter, LoadedStateReplacesValuesTheHostSetBefore) {
   auto restore = MakeVST3Object<YVST3MemoryStream>(saved->Bytes());
   ASSERT_EQ(component->setState(restore.Get()), kResultOk);
   EXPECT_NEAR(controller->getParamNormalized(0), 0.75, 1e-9);
+}
+
+// The host parameters as a host lists them: automatable, not the bypass.
+std::vector<ParamID> HostParameterIds(IEditController& controller) {
+  std::vector<ParamID> ids;
+  for (int32 i = 0; i < controller.getParameterCount(); ++i) {
+    ParameterInfo info{};
+    if (controller.getParameterInfo(i, info) != kResultOk) continue;
+    if ((info.flags & ParameterInfo::kCanAutomate) != 0 && info.id != YAudioPluginVST3Adapter::BypassId)
+      ids.push_back(info.id);
+  }
+  return ids;
+}
+
+void ExpectSameValues(const std::vector<double>& actual, const std::vector<double>& expected, const char* what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6) << what << ", parameter " << i;
+}
+
+// A host keeps a copy of every value: what it sets waits in its queue until
+// its timer hands the queue to the controller, and on kParamValuesChanged it
+// reads every value again. While it sets every parameter 5 times with no
+// block in between, the plug-in's own thread asks for such a re-read (and,
+// in the second case, the host restores its default bus layout before it
+// hands its values: buses, set-up with a new latency, activation). Saved,
+// other values set, restored: the host's copy and the controller agree at
+// every step, and the restored values are the ones the host had at saving.
+TEST_F(VST3Adapter, TheHostsCopyOfTheValuesIsWhatTheStateSaves) {
+  struct Case {
+    const char* Name;
+    bool LayoutRestored;
+  };
+  for (const Case& c : {Case{"values only", false}, Case{"with the bus layout restored", true}}) {
+    SCOPED_TRACE(c.Name);
+    Make(std::make_unique<VST3ListeningPlugin>());
+    const std::vector<ParamID> ids = HostParameterIds(*controller.Get());
+    ASSERT_FALSE(ids.empty());
+    YVST3HostValueCopy host(*controller.Get(), handler, ids);
+    std::mt19937 random(0x354085);
+    auto setAll = [&] {
+      for (const ParamID id : ids) host.Set(id, std::uniform_real_distribution<double>(0.0, 1.0)(random));
+    };
+    auto plugInsThread = [&] { std::thread([&] { adapter->NotifyValuesChanged(); }).join(); };
+    for (int32_t round = 0; round < 5; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      plugInsThread();
+      setAll();
+      if (c.LayoutRestored) {
+        ASSERT_EQ(component->setActive(0), kResultOk);
+        SpeakerArrangement stereo = kSpeakerArrStereo;
+        ASSERT_EQ(processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
+        ASSERT_EQ(component->activateBus(kAudio, kInput, 0, 1), kResultOk);
+        ASSERT_EQ(component->activateBus(kAudio, kOutput, 0, 1), kResultOk);
+        plugin->OwnLatency = 16 * (round + 1);
+        ProcessSetup setup{kRealtime, kSample32, BlockLength, 48000.0};
+        ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(component->setActive(1), kResultOk);
+      }
+      ASSERT_TRUE(host.Hand());
+      const std::vector<double> answered = host.ControllerValues();
+      ExpectSameValues(host.Values(), answered, "the host's copy against the controller");
+    }
+    EXPECT_GT(host.Rereads(), 0) << "the plug-in's restarts reached the host";
+
+    const std::vector<double> atSave = host.Values();
+    auto saved = MakeVST3Object<YVST3MemoryStream>();
+    ASSERT_EQ(component->getState(saved.Get()), kResultOk);
+    plugInsThread();
+    setAll();
+    ASSERT_TRUE(host.Hand());
+    auto restore = MakeVST3Object<YVST3MemoryStream>(saved->Bytes());
+    ASSERT_EQ(component->setState(restore.Get()), kResultOk);
+    host.ReadAll();  // as hosts do after a load
+    ExpectSameValues(host.ControllerValues(), atSave, "the controller after the load");
+    ExpectSameValues(host.Values(), atSave, "the host's copy after the load");
+  }
+}
+
+// Restarts with kLatencyChanged tell the host a latency it does not know:
+// a host that prepares many rates and block sizes (off, set up, on,
+// processing, then it asks) hears of each real change once and of nothing
+// else. The plug-in's latency is a millisecond.
+class MillisecondLatencyPlugin : public VST3ListeningPlugin {
+ public:
+  int32_t GetLatency() const override { return int32_t(HostSampleRate / 1000.0); }
+};
+
+TEST_F(VST3Adapter, LatencyRestartsOnlyForARealChange) {
+  Make(std::make_unique<MillisecondLatencyPlugin>());
+  ASSERT_EQ(processor->getLatencySamples(), 48u);
+  struct Row {
+    double Rate;
+    int32 Block;
+    int32_t Restarts;
+  };
+  const Row rows[] = {
+      {48000.0, 512, 0},  {48000.0, 64, 0},  {48000.0, 4096, 0}, {96000.0, 512, 1}, {96000.0, 32, 0},
+      {44100.0, 1024, 1}, {44100.0, 1, 0},   {44100.0, 8192, 0}, {48000.0, 256, 1}, {48000.0, 256, 0},
+      {192000.0, 128, 1}, {22050.0, 128, 1}, {22050.0, 512, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.Rate) + " Hz, " + std::to_string(row.Block) + " samples");
+    handler.Clear();
+    ASSERT_EQ(processor->setProcessing(0), kResultOk);
+    ASSERT_EQ(component->setActive(0), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, row.Block, row.Rate};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(1), kResultOk);
+    ASSERT_EQ(processor->setProcessing(1), kResultOk);
+    EXPECT_GT(controller->getParameterCount(), 0);  // a query delivers what waits
+    int32_t restarts = 0;
+    for (const auto& call : handler.Calls())
+      if (call.kind == YVST3ComponentHandler::Kind::Restart && (call.flags & kLatencyChanged) != 0) ++restarts;
+    EXPECT_EQ(restarts, row.Restarts);
+    EXPECT_EQ(processor->getLatencySamples(), uint32(row.Rate / 1000.0));
+  }
+  // Reports from the plug-in's own thread wait for the host's UI thread and
+  // are told only when the value differs from the host's.
+  handler.Clear();
+  std::thread([&] { adapter->ReportLatency(22); }).join();
+  EXPECT_GT(controller->getParameterCount(), 0);
+  EXPECT_TRUE(handler.Calls().empty()) << "the host knows 22 samples";
 }
 
 TEST_F(VST3Adapter, AudioPassesThroughTheBlock) {

@@ -162,6 +162,59 @@ TEST_F(VST3StateMatrix, ValuesSetAfterAPresetLoadAreSaved) {
   ExpectValues(values);
 }
 
+// A host's own copy of the values through the product (all calls on the
+// thread that created it, the host's UI thread): every parameter set 5 times
+// and handed to the controller with no block in between, with or without the
+// host restoring its default bus layout before it hands them (buses, set-up
+// at another rate, activation); saved, other values set, restored. The
+// host's copy and the controller agree at every step, and the restored
+// values are those the host had at saving.
+TEST_F(VST3StateMatrix, TheHostsCopyOfTheValuesIsWhatTheStateSaves) {
+  std::vector<ParamID> ids;
+  for (const HostParameter& parameter : parameters) ids.push_back(parameter.Id);
+  auto expectSame = [&](const std::vector<double>& actual, const std::vector<double>& expected, const char* what) {
+    ASSERT_EQ(actual.size(), parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      const double tolerance = parameters[i].Steps > 0 ? 0.5 / parameters[i].Steps : 1e-4;
+      EXPECT_NEAR(actual[i], expected[i], tolerance) << what << ": " << parameters[i].Title;
+    }
+  };
+  for (const bool layoutRestored : {false, true}) {
+    SCOPED_TRACE(layoutRestored ? "with the bus layout restored" : "values only");
+    YVST3HostValueCopy copy(*plugin->Controller(), *host.Handler(), ids);
+    auto setAll = [&] {
+      for (const HostParameter& parameter : parameters) copy.Set(parameter.Id, RandomValue(parameter));
+    };
+    const double rates[] = {44100.0, 96000.0, 48000.0, 88200.0, 32000.0};
+    for (int32_t round = 0; round < 5; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      setAll();
+      if (layoutRestored) {
+        ASSERT_EQ(plugin->SetProcessing(false), kResultOk);
+        ASSERT_EQ(plugin->SetActive(false), kResultOk);
+        ASSERT_EQ(plugin->SetBusArrangements({kSpeakerArrStereo}, {kSpeakerArrStereo}), kResultOk);
+        ASSERT_EQ(plugin->Component()->activateBus(kAudio, kInput, 0, 1), kResultOk);
+        ASSERT_EQ(plugin->Component()->activateBus(kAudio, kOutput, 0, 1), kResultOk);
+        ASSERT_EQ(plugin->SetupProcessing(rates[round], 64 << round), kResultOk);
+        ASSERT_EQ(plugin->SetActive(true), kResultOk);
+        ASSERT_EQ(plugin->SetProcessing(true), kResultOk);
+      }
+      ASSERT_TRUE(copy.Hand());
+      const std::vector<double> answered = copy.ControllerValues();
+      expectSame(copy.Values(), answered, "the host's copy against the controller");
+    }
+    const std::vector<double> atSave = copy.Values();
+    std::vector<uint8_t> saved;
+    ASSERT_EQ(plugin->GetState(saved), kResultOk);
+    setAll();
+    ASSERT_TRUE(copy.Hand());
+    ASSERT_EQ(plugin->SetState(saved), kResultOk);
+    copy.ReadAll();  // as hosts do after a load
+    expectSame(copy.ControllerValues(), atSave, "the controller after the load");
+    expectSame(copy.Values(), atSave, "the host's copy after the load");
+  }
+}
+
 // Documents the product cannot use (nothing in them, another product's, a
 // chain-less one under the product's own root) are refused with kResultFalse
 // and leave the state as it was: the parameters, their names, the latency

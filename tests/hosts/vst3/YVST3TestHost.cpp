@@ -215,6 +215,12 @@ tresult YVST3ComponentHandler::Record(const Call& call) {
   return kResultOk;
 }
 
+tresult YVST3ComponentHandler::restartComponent(int32_t flags) {
+  const tresult result = Record({Kind::Restart, 0, 0.0, flags});
+  if (OnRestart) OnRestart(flags);
+  return result;
+}
+
 std::vector<YVST3ComponentHandler::Call> YVST3ComponentHandler::Calls() const {
   std::lock_guard<std::mutex> guard(lock);
   return calls;
@@ -698,4 +704,51 @@ std::unique_ptr<YVST3TestPlugin> YVST3TestHost::CreatePlugin(const YVST3Uid& cid
   }
   plugin->controller->setComponentHandler(handler.get());
   return plugin;
+}
+
+// ---------------------------------------------------------------------------
+// The host's copy of the values
+
+YVST3HostValueCopy::YVST3HostValueCopy(IEditController& controller, YVST3ComponentHandler& handler,
+                                       std::vector<ParamID> ids)
+    : controller(controller), handler(handler), ids(std::move(ids)) {
+  for (const ParamID id : this->ids) copy[id] = controller.getParamNormalized(id);
+  handler.OnRestart = [this](int32_t flags) {
+    if ((flags & kParamValuesChanged) != 0) {
+      ++rereads;
+      ReadAll();
+    }
+  };
+}
+
+YVST3HostValueCopy::~YVST3HostValueCopy() { handler.OnRestart = nullptr; }
+
+void YVST3HostValueCopy::Set(ParamID id, double value) {
+  copy[id] = value;
+  waiting[id] = value;
+}
+
+bool YVST3HostValueCopy::Hand() {
+  bool accepted = true;
+  // Taken first: a call the plug-in makes back into the host while the
+  // queue is handed sees it empty, as a host's does.
+  const std::map<ParamID, double> handed = std::exchange(waiting, {});
+  for (const auto& [id, value] : handed) accepted = controller.setParamNormalized(id, value) == kResultOk && accepted;
+  return accepted;
+}
+
+void YVST3HostValueCopy::ReadAll() {
+  for (const ParamID id : ids) copy[id] = controller.getParamNormalized(id);
+}
+
+std::vector<double> YVST3HostValueCopy::Values() const {
+  std::vector<double> values;
+  for (const ParamID id : ids) values.push_back(copy.at(id));
+  return values;
+}
+
+std::vector<double> YVST3HostValueCopy::ControllerValues() const {
+  std::vector<double> values;
+  for (const ParamID id : ids) values.push_back(controller.getParamNormalized(id));
+  return values;
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -217,7 +218,7 @@ class YVST3ComponentHandler final : public YVST3::IComponentHandler,
     return Record({Kind::PerformEdit, id, value, 0});
   }
   YVST3::tresult endEdit(YVST3::ParamID id) override { return Record({Kind::EndEdit, id, 0.0, 0}); }
-  YVST3::tresult restartComponent(int32_t flags) override { return Record({Kind::Restart, 0, 0.0, flags}); }
+  YVST3::tresult restartComponent(int32_t flags) override;
   YVST3::tresult setDirty(YVST3::TBool state) override { return Record({Kind::SetDirty, 0, 0.0, state}); }
   YVST3::tresult requestOpenEditor(YVST3::FIDString) override { return Record({Kind::RequestOpenEditor, 0, 0.0, 0}); }
   YVST3::tresult startGroupEdit() override { return Record({Kind::StartGroup, 0, 0.0, 0}); }
@@ -237,6 +238,9 @@ class YVST3ComponentHandler final : public YVST3::IComponentHandler,
   // no parameter).
   std::vector<YVST3TestContextMenu*> Menus;
   std::vector<std::pair<YVST3::IPlugView*, int64_t>> MenuRequests;
+  // Called with the flags of every restartComponent after it was recorded,
+  // on the plug-in's calling thread (a host's answer to the restart).
+  std::function<void(int32_t flags)> OnRestart;
 
  private:
   YVST3::tresult Record(const Call& call);
@@ -487,6 +491,43 @@ class YVST3TestHost {
   YVST3FactoryInfo factoryInfo;
   std::vector<YVST3ClassInfo> classes;
   std::string lastError;
+};
+
+// The host's own copy of the plug-in's parameter values, kept as hosts keep
+// it: a value the host sets is its copy at once and waits in a queue, one
+// entry a parameter, until the host hands the queue to the controller
+// (setParamNormalized in parameter order, as a host's timer does); a restart
+// with kParamValuesChanged makes the host read every value from the
+// controller again, whatever still waits in the queue. Hooks the handler's
+// restarts for its lifetime.
+class YVST3HostValueCopy {
+ public:
+  YVST3HostValueCopy(YVST3::IEditController& controller, YVST3ComponentHandler& handler,
+                     std::vector<YVST3::ParamID> ids);
+  ~YVST3HostValueCopy();
+  YVST3HostValueCopy(const YVST3HostValueCopy&) = delete;
+  YVST3HostValueCopy& operator=(const YVST3HostValueCopy&) = delete;
+
+  void Set(YVST3::ParamID id, double value);
+  // Hands every waiting value to the controller; false when it refused one.
+  bool Hand();
+  // Reads every value from the controller, as a host does on kParamValuesChanged.
+  void ReadAll();
+  const std::vector<YVST3::ParamID>& Ids() const { return ids; }
+  // The host's copy, in the order of Ids().
+  std::vector<double> Values() const;
+  // What the controller answers now, in the order of Ids().
+  std::vector<double> ControllerValues() const;
+  // How often a restart made the host read the values again.
+  int32_t Rereads() const { return rereads; }
+
+ private:
+  YVST3::IEditController& controller;
+  YVST3ComponentHandler& handler;
+  std::vector<YVST3::ParamID> ids;
+  std::map<YVST3::ParamID, double> copy;
+  std::map<YVST3::ParamID, double> waiting;
+  int32_t rereads = 0;
 };
 
 // UTF-8 of a zero-terminated UTF-16 text of at most maxLength units.

@@ -172,7 +172,9 @@ class EditorPlugin : public VST3ListeningPlugin {
 // One instance: the adapter, its view and the host's window, loop and frame.
 struct Instance {
   explicit Instance(YWindowsModule* module) {
-    processor = MakeVST3Adapter(std::make_unique<EditorPlugin>(module));
+    auto made = std::make_unique<EditorPlugin>(module);
+    plugin = made.get();
+    processor = MakeVST3Adapter(std::move(made));
     adapter = AdapterOf(processor);
     controller = YVST3Ptr<IEditController>::Query(processor.Get());
     component = YVST3Ptr<IComponent>::Query(processor.Get());
@@ -197,6 +199,7 @@ struct Instance {
   X11ParentWindow parent{400, 300};
   YVST3TestRunLoop loop;
   YVST3TestFrame frame{&loop};
+  EditorPlugin* plugin = nullptr;  // owned by the adapter
   YVST3Ptr<IAudioProcessor> processor;
   YAudioPluginVST3Adapter* adapter = nullptr;
   YVST3Ptr<IEditController> controller;
@@ -273,6 +276,7 @@ TEST_F(VST3EditorUnderX, TheViewsTimerDeliversWhatOtherThreadsAskedOfTheHost) {
   ASSERT_EQ(one.Attach(), kResultOk);
   ASSERT_EQ(one.loop.Timers().size(), 1u);
   handler.Clear();
+  one.plugin->OwnLatency = 24;
   std::thread other([&] {
     one.adapter->BeginTouch(0);
     one.adapter->PerformEdit(0, 0.7);
