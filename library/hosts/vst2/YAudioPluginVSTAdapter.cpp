@@ -363,7 +363,9 @@ void YAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
     YParameterList& list = p->GetParameterList();
     YTryLocker lock(list.GetLock());
     if (!lock.IsHeld() || index < 0 || index >= p->GetHostParameterCount() || index >= list.GetCount()) return;
-    WriteHostText(text, p->GetHostParameterUnit(index), PinLabelLength);
+    // No parameter of the framework carries a unit label for hosts: the
+    // value text shows the unit, and hosts that show both would print it
+    // twice. The label stays empty.
   });
 }
 

@@ -282,9 +282,9 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   void CallHandlerEdit(EditKind kind, YVST3::ParamID id, double value);
   void DeliverPendingEdits();
   bool IsBypassOn() const;
-  // Reads a host parameter's name, step count, default and unit, each under its
-  // own try of the host-parameter lock.
-  void ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue, YString& units);
+  // Reads a host parameter's name, step count and default, each under its own
+  // try of the host-parameter lock.
+  void ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue);
   int32_t ReadHostParameterCount();
   // Audio thread: every point of the host's parameter queues, queue by
   // queue, as apply(id, offset, value).

@@ -34,10 +34,8 @@ int32_t YAudioPluginVST3Adapter::ReadHostParameterCount() {
   return plugin->GetHostParameterCount();
 }
 
-void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue,
-                                                YString& units) {
+void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue) {
   name = YString();
-  units = YString();
   steps = 0;
   defaultValue = 0.0;
   YAudioPlugin* plugin = GetPlugin();
@@ -59,10 +57,6 @@ void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, in
       if (const YParameter* parameter = plugin->GetParameterList().GetParameter(index))
         defaultValue = parameter->GetDefaultNormalized();
   }
-  {
-    YTryLocker held(lock);
-    if (held.IsHeld() && index < plugin->GetHostParameterCount()) units = plugin->GetHostParameterUnit(index);
-  }
 }
 
 void YAudioPluginVST3Adapter::CreateParameters() {
@@ -71,13 +65,14 @@ void YAudioPluginVST3Adapter::CreateParameters() {
   if (!plugin) return;
   const int32_t count = ReadHostParameterCount();
   for (int32_t i = 0; i < count; ++i) {
-    YString name, units;
+    YString name;
     int32_t steps = 0;
     double defaultValue = 0.0;
-    ReadHostParameter(i, name, steps, defaultValue, units);
+    ReadHostParameter(i, name, steps, defaultValue);
     // Hosts keep the default as single precision; register what they will see.
+    // No units: the value text carries the unit, and hosts that show both
+    // would print it twice.
     Parameters.Add(ParamID(i), name, StepCountFor(steps), double(float(defaultValue)), ParameterInfo::kCanAutomate);
-    if (ParameterInfo* info = Parameters.FindInfo(ParamID(i))) YVST3ParameterContainer::CopyTitle(info->units, units);
   }
   Parameters.Add(BypassId, YString(BypassTitle), 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
 
@@ -97,15 +92,14 @@ void YAudioPluginVST3Adapter::UpdateParameterNames() {
     if (!ComponentHandler) return;
     const int32_t count = ReadHostParameterCount();
     for (int32_t i = 0; i < count; ++i) {
-      YString name, units;
+      YString name;
       int32_t steps = 0;
       double defaultValue = 0.0;
-      ReadHostParameter(i, name, steps, defaultValue, units);
+      ReadHostParameter(i, name, steps, defaultValue);
       // Parameters added after initialize have no object; hosts learn of
       // them only when they create the plug-in again.
       if (ParameterInfo* info = Parameters.FindInfo(ParamID(i))) {
         YVST3ParameterContainer::CopyTitle(info->title, name);
-        YVST3ParameterContainer::CopyTitle(info->units, units);
         info->stepCount = StepCountFor(steps);
       }
     }

@@ -294,7 +294,8 @@ TEST(VST2Adapter, TextsStayWithinTheInterfaceLimits) {
       rig.Host.Dispatch(c.Opcode, index, 0, text.Bytes);
       EXPECT_LT(text.Length(), c.Limit);
       EXPECT_TRUE(text.UntouchedFrom(c.Limit));
-      if (index < 0 || index >= count) {
+      // The label is always empty: the display text carries the unit.
+      if (index < 0 || index >= count || c.Opcode == effGetParamLabel) {
         EXPECT_EQ(text.Length(), 0u);
       }
     }

@@ -87,12 +87,19 @@ TEST(VST2Product, TheHostSeesAndSetsTheSevenMacros) {
   for (int32_t i = 0; i < 7; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(host.GetParameterName(i), names[i]);
-    EXPECT_EQ(host.GetParameterLabel(i), units[i]);
+    // The display text carries the unit and the label is empty, so a host
+    // that shows both prints the unit once.
+    EXPECT_EQ(host.GetParameterLabel(i), "");
     host.SetParameter(i, 0.0f);
     const std::string low = host.GetParameterDisplay(i);
     host.SetParameter(i, 1.0f);
     EXPECT_FALSE(low.empty());
     EXPECT_NE(host.GetParameterDisplay(i), low);
+    // The display is cut to the interface's 7 characters, which "+12.00 dB"
+    // exceeds: the unit shows where the text fits.
+    const std::string shown = host.GetParameterDisplay(i);
+    if (shown.size() < std::size_t(kVstMaxParamStrLen - 1))
+      EXPECT_NE(shown.find(units[i]), std::string::npos) << shown;
     host.SetParameter(i, 0.25f);
     EXPECT_NEAR(host.GetParameter(i), 0.25f, 1e-6f);
   }
