@@ -312,28 +312,8 @@ void YAudioPluginVST3Adapter::SendEdit(EditKind kind, ParamID id, double value) 
     CallHandlerEdit(kind, id, value);
     return;
   }
-  // Another thread: the edit waits for the host's UI thread. A block only
-  // tries the lock; the tick's thread may wait the short time a delivery
-  // takes to empty the queue.
-  const YNoWaitScope::Locker lock(&EditQueueLock);
-  if (!lock.IsHeld()) {
-    if (kind == EditKind::Perform) PendingRestartFlags.fetch_or(kParamValuesChanged);
-    return;
-  }
-  if (kind == EditKind::Perform && EditQueueCount > 0) {
-    QueuedEdit& last = EditQueue[EditQueueCount - 1];
-    if (last.Kind == EditKind::Perform && last.Id == id) {
-      last.Value = value;
-      return;
-    }
-  }
-  const int32_t room = kind == EditKind::Perform ? EditQueueCapacity - EditQueueEndReserve : EditQueueCapacity;
-  if (EditQueueCount >= room) {
-    PendingRestartFlags.fetch_or(kParamValuesChanged);
-    return;
-  }
-  EditQueue[EditQueueCount++] = QueuedEdit{kind, id, value};
-  EditsPending.store(true, std::memory_order_release);
+  // Another thread: the edit waits for the host's UI thread.
+  if (!EditQueue.Add(kind, id, value)) PendingRestartFlags.fetch_or(kParamValuesChanged);
 }
 
 void YAudioPluginVST3Adapter::CallHandlerEdit(EditKind kind, ParamID id, double value) {
@@ -356,14 +336,8 @@ void YAudioPluginVST3Adapter::CallHandlerEdit(EditKind kind, ParamID id, double 
 }
 
 void YAudioPluginVST3Adapter::DeliverPendingEdits() {
-  if (!EditsPending.load(std::memory_order_acquire) || !ComponentHandler || !OnHostThread() || DeliveringEdits) return;
-  std::vector<QueuedEdit> edits;
-  {
-    YLocker lock(&EditQueueLock);
-    edits.assign(EditQueue.get(), EditQueue.get() + EditQueueCount);
-    EditQueueCount = 0;
-    EditsPending.store(false, std::memory_order_relaxed);
-  }
+  if (!EditQueue.IsPending() || !ComponentHandler || !OnHostThread() || DeliveringEdits) return;
+  const std::vector<YHostEditQueue::Edit> edits = EditQueue.Take();
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return;
   // The host's answers (a value set back) are no changes of its own; a
@@ -378,7 +352,7 @@ void YAudioPluginVST3Adapter::DeliverPendingEdits() {
       Delivering = false;
     }
   } release{plugin->AutomationSuspendCount, DeliveringEdits};
-  for (const QueuedEdit& edit : edits) CallHandlerEdit(edit.Kind, edit.Id, edit.Value);
+  for (const YHostEditQueue::Edit& edit : edits) CallHandlerEdit(edit.EditKind, edit.Id, edit.Value);
 }
 
 void YAudioPluginVST3Adapter::SendBypassAutomation() {
