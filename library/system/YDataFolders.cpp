@@ -164,8 +164,7 @@ YString YDataFolders::GetDataPath_File_UserOfModule(const YString& moduleName, c
                                                     bool copyWhenMissing) {
   const YString path = YFile::CombinePath(GetDataPath_User(moduleName, false), fileName);
   if (!copyWhenMissing) return path;
-  return CopyWhenMissing(UserFileOperation, path,
-                         GetDataPath_File_GlobalOfModule(moduleName, fileName));
+  return CopyWhenMissing(UserFileOperation, path, GetDataPath_File_GlobalOfModule(moduleName, fileName));
 }
 
 YString YDataFolders::GetDataPath_File_GlobalOfModule(const YString& moduleName, const YString& fileName) {

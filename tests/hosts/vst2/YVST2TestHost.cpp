@@ -285,7 +285,8 @@ std::vector<YVST2TestHost::CallbackRecord> YVST2TestHost::GetCallbacks() const {
 std::vector<int32_t> YVST2TestHost::CallbacksOffUIThread() const {
   std::vector<int32_t> off;
   for (const CallbackRecord& record : GetCallbacks())
-    if (!record.onUIThread && record.opcode != audioMasterGetTime && record.opcode != audioMasterGetCurrentProcessLevel)
+    if (!record.onUIThread && record.opcode != audioMasterGetTime &&
+        record.opcode != audioMasterGetCurrentProcessLevel)
       off.push_back(record.opcode);
   return off;
 }
