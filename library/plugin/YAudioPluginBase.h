@@ -148,9 +148,6 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void ClearParameters();
   // The host's name of an entry; full gives the whole group path.
   YString GetHostParameterName(int32_t index, bool full) const;
-  // The unit of a parameter's value as its own text shows it ("dB", "%",
-  // "Hz", "ms", "s"); empty for a value without one.
-  YString GetHostParameterUnit(int32_t index) const;
   // The index of a name; an unknown name shows a warning and gives -1 (or
   // the index of "Band 1 " and the name); an empty name gives 0.
   int32_t FindParameter(const YString& name);

@@ -170,42 +170,6 @@ void YAudioPluginBase::ClearParameters() {
 
 // ---- names ----
 
-namespace {
-
-// The unit at the end of a value text ("-6.0 dB", "50.0%", "20.0 kHz"), one
-// of those hosts show; kilohertz are hertz to the host.
-YString UnitOfValueText(const YString& text) {
-  int32_t end = text.GetLength();
-  while (end > 0 && text[end - 1] == u' ') --end;
-  if (end > 0 && text[end - 1] == u'%') return YString("%");
-  int32_t start = end;
-  while (start > 0 && ((text[start - 1] >= u'a' && text[start - 1] <= u'z') ||
-                       (text[start - 1] >= u'A' && text[start - 1] <= u'Z')))
-    --start;
-  // A unit follows a number, with or without a space.
-  const int32_t before = start > 0 && text[start - 1] == u' ' ? start - 1 : start;
-  if (start == end || before == 0 || text[before - 1] < u'0' || text[before - 1] > u'9') return YString();
-  const YString word = text.Mid(start, end - start);
-  for (const char* unit : {"dB", "Hz", "ms", "s"})
-    if (word == YString::FromCString(unit)) return word;
-  if (word == YString("kHz")) return YString("Hz");
-  return YString();
-}
-
-}  // namespace
-
-YString YAudioPluginBase::GetHostParameterUnit(int32_t index) const {
-  const YParameter* parameter = ParameterList.GetParameter(index);
-  if (parameter == nullptr) return YString();
-  // A value shows its unit at most positions; an end may read "silence" or
-  // "Infinity".
-  for (double position : {0.5, 1.0, 0.0}) {
-    YString unit = UnitOfValueText(parameter->NormalizedToText(position));
-    if (!unit.IsEmpty()) return unit;
-  }
-  return YString();
-}
-
 YString YAudioPluginBase::GetHostParameterName(int32_t index, bool full) const {
   const Parameter* entry = ParameterList.GetEntry(index);
   if (entry == nullptr) return YString();

@@ -4,6 +4,7 @@
 
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YGuard.h"
 #include "core/YBuffer.h"
 #include "core/YVariant.h"
 #include "system/YDataFolders.h"
@@ -27,6 +28,8 @@ enum { StoreNameKey, StoreInfoKey, StoreCompressedKey, StoreFavouriteKey, StoreE
 constexpr char PresetElement[] = "preset";
 constexpr char FolderElement[] = "Directory";
 constexpr char DamagedSuffix[] = ".damaged";
+// The guard name of the store's cache test (size and last-write time).
+constexpr char CacheTestOperation[] = "LoadXML test cache";
 
 YString StoreText(const char* literal) { return YString::FromCString(literal); }
 
@@ -181,16 +184,13 @@ void YPresetStore::LoadStoreFile() {
 void YPresetStore::LoadPresets() {
   if (PresetType.IsEmpty()) return;
   StoreStamp.Path = GetStorePath(false);
-  if (HasContent(Root) && YFile::GetFileSize(StoreStamp.Path) == StoreStamp.Size) {
-    bool timeRead = false;
-    int64_t time = 0;
-    try {
-      time = YFile::GetLastWriteMilliseconds(StoreStamp.Path);
-      timeRead = true;
-    } catch (const YException&) {
-    }
-    if (timeRead && time == StoreStamp.Time) return;
-  }
+  // The cache test: a failure reading the size or the time ends it and the
+  // load goes on (one that is no YException is reported as well).
+  if (HasContent(Root) && YGuard(CacheTestOperation, false, [&] {
+        return YFile::GetFileSize(StoreStamp.Path) == StoreStamp.Size &&
+               YFile::GetLastWriteMilliseconds(StoreStamp.Path) == StoreStamp.Time;
+      }))
+    return;
   try {
     LoadStoreFile();
     StoreUnreadable = false;

@@ -106,6 +106,12 @@ YString RequiredFolder(int32_t kind) {
   return folder;
 }
 
+// The guard names in the reports of these operations: the module's names for
+// them (the folders are the module's data folders).
+constexpr char GlobalPathOperation[] = "YModule::GetDataPath_Global";
+constexpr char UserPathOperation[] = "YModule::GetDataPath_User";
+constexpr char UserFileOperation[] = "YModule::GetDataPath_File_User";
+
 // Creates the folder; failures are dropped (the caller returns the path).
 void CreateQuietly(const char* operationName, const YString& folder) {
   YGuard(operationName, [&] { YFile::CreateFullPath(folder); });
@@ -132,7 +138,7 @@ YString YDataFolders::GetSystemFolder(int32_t kind) {
 
 YString YDataFolders::GetDataPath_Global(const YString& subfolder) {
   const YString path = YFile::MakeAbsolute(YFile::CombinePath(RequiredFolder(SharedDataRoot), subfolder));
-  CreateQuietly("YDataFolders::GetDataPath_Global", path);
+  CreateQuietly(GlobalPathOperation, path);
   return path;
 }
 
@@ -140,14 +146,14 @@ YString YDataFolders::GetDataPath_User(const YString& subfolder, bool fallBackTo
   const YString path = YFile::MakeAbsolute(YFile::CombinePath(RequiredFolder(UserDataRoot), subfolder));
   if (YFile::Exists(path)) return path;
   if (fallBackToShared) return GetDataPath_Global(subfolder);
-  CreateQuietly("YDataFolders::GetDataPath_User", path);
+  CreateQuietly(UserPathOperation, path);
   return path;
 }
 
 YString YDataFolders::GetDataPath_File_User(const YString& fileName, bool copyWhenMissing) {
   const YString path = YFile::CombinePath(GetDataPath_User(YString(), false), fileName);
   if (!copyWhenMissing) return path;
-  return CopyWhenMissing("YDataFolders::GetDataPath_File_User", path, GetDataPath_File_Global(fileName));
+  return CopyWhenMissing(UserFileOperation, path, GetDataPath_File_Global(fileName));
 }
 
 YString YDataFolders::GetDataPath_File_Global(const YString& fileName) {
@@ -158,8 +164,7 @@ YString YDataFolders::GetDataPath_File_UserOfModule(const YString& moduleName, c
                                                     bool copyWhenMissing) {
   const YString path = YFile::CombinePath(GetDataPath_User(moduleName, false), fileName);
   if (!copyWhenMissing) return path;
-  return CopyWhenMissing("YDataFolders::GetDataPath_File_User", path,
-                         GetDataPath_File_GlobalOfModule(moduleName, fileName));
+  return CopyWhenMissing(UserFileOperation, path, GetDataPath_File_GlobalOfModule(moduleName, fileName));
 }
 
 YString YDataFolders::GetDataPath_File_GlobalOfModule(const YString& moduleName, const YString& fileName) {

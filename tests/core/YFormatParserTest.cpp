@@ -197,7 +197,8 @@ TEST(YFormatParserTest, UnfinishedPlaceholderRaises) {
       YFormatParser parser(YString::FromCString(pattern), YString("a1"));
       ADD_FAILURE() << "no exception";
     } catch (const YException& e) {
-      EXPECT_EQ(Units(e.GetMessage()), Units(YString::FromCString(YFormatPattern::UnfinishedPlaceholderMessage)));
+      // Word for word: scripts and logs compare the text.
+      EXPECT_EQ(Units(e.GetMessage()), Units(YString("Formatting string ends in an argument specification.")));
       EXPECT_EQ(e.GetCode(), 0);
     }
   }

@@ -234,7 +234,8 @@ TEST(YFormatTest, UnfinishedPlaceholderRaises) {
       YFormat format = YFormat::FromLiteral(pattern);
       ADD_FAILURE() << "no exception";
     } catch (const YException& e) {
-      EXPECT_EQ(Units(e.GetMessage()), Units(YString::FromCString(YFormatPattern::UnfinishedPlaceholderMessage)));
+      // Word for word: scripts and logs compare the text.
+      EXPECT_EQ(Units(e.GetMessage()), Units(YString("Formatting string ends in an argument specification.")));
       EXPECT_EQ(e.GetContext().GetLength(), 0);
       EXPECT_EQ(e.GetCode(), 0);
     }

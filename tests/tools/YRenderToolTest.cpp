@@ -667,8 +667,15 @@ TEST_F(RenderTool, TheProductListsItsSevenMacrosAndTheirSettingsTakeEffect) {
     std::istringstream cells(line);
     for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
     if (fields.size() == 5 && fields[4].find("automatable") != std::string::npos &&
-        fields[4].find("bypass") == std::string::npos)
+        fields[4].find("bypass") == std::string::npos) {
       automatable.push_back(fields[1]);
+      // The value text carries the unit and the parameter has none: the
+      // listing shows it once ("0.00 dB", "50.0%", never "0.00 dB dB").
+      const std::string unit = fields[1].find("gain") != std::string::npos ? "dB" : "%";
+      const std::size_t at = fields[3].find(unit);
+      EXPECT_NE(at, std::string::npos) << line;
+      EXPECT_EQ(fields[3].find(unit, at + 1), std::string::npos) << line;
+    }
   }
   const std::vector<std::string> macros = {"Input gain", "Output gain", "Anodize",     "Magnetize",
                                            "Tone",       "Dry/Wet",     "Super-charge"};

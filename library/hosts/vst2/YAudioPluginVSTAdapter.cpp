@@ -17,6 +17,7 @@
 #include "core/YStringCompare.h"
 #include "core/YStringConvert.h"
 #include "core/YWarning.h"
+#include "platform/YPlatformThread.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YGuiTick.h"
 
@@ -43,7 +44,7 @@ bool IsOneOf(const char* text, const char* const* list, std::size_t count) {
 
 YAudioPluginVSTAdapter::YAudioPluginVSTAdapter(YVST2HostCallback hostCallback, std::unique_ptr<YAudioPlugin> plugin,
                                                int32_t uniqueID)
-    : HostCallback(hostCallback) {
+    : HostCallback(hostCallback), HostThread(PlatformCurrentThreadId()) {
   // The effect record as an SDK effect starts it.
   Effect.magic = kEffectMagic;
   Effect.dispatcher = &DispatcherEntry;
@@ -208,11 +209,39 @@ bool YAudioPluginVSTAdapter::IsOfflineProcessLevel() {
   return CallHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline && TrustOfflineProcessLevel;
 }
 
-void YAudioPluginVSTAdapter::BeginEdit(int32_t index) { CallHost(audioMasterBeginEdit, index); }
+void YAudioPluginVSTAdapter::BeginEdit(int32_t index) { SendEdit(YHostEditQueue::Kind::Begin, index, 0.0); }
 
-void YAudioPluginVSTAdapter::EndEdit(int32_t index) { CallHost(audioMasterEndEdit, index); }
+void YAudioPluginVSTAdapter::EndEdit(int32_t index) { SendEdit(YHostEditQueue::Kind::End, index, 0.0); }
 
 void YAudioPluginVSTAdapter::PerformEdit(int32_t index, double value) {
+  SendEdit(YHostEditQueue::Kind::Perform, index, value);
+}
+
+void YAudioPluginVSTAdapter::SendEdit(YHostEditQueue::Kind kind, int32_t index, double value) {
+  if (index < 0) return;
+  if (OnHostThread()) {
+    // Edits and notices asked for before go first.
+    DeliverPendingHostCalls();
+    CallHostEdit(kind, index, value);
+    return;
+  }
+  // Another thread: the edit waits for the host's UI thread. A value left
+  // out has the host read the values again.
+  if (!EditQueue.Add(kind, uint32_t(index), value) && kind == YHostEditQueue::Kind::Perform)
+    PendingHostCalls.fetch_or(UpdateDisplayNotice, std::memory_order_acq_rel);
+}
+
+void YAudioPluginVSTAdapter::CallHostEdit(YHostEditQueue::Kind kind, int32_t index, double value) {
+  switch (kind) {
+    case YHostEditQueue::Kind::Begin:
+      CallHost(audioMasterBeginEdit, index);
+      return;
+    case YHostEditQueue::Kind::End:
+      CallHost(audioMasterEndEdit, index);
+      return;
+    case YHostEditQueue::Kind::Perform:
+      break;
+  }
   YAudioPlugin* p = GetPlugin();
   if (p == nullptr) return;
   // The raised counter makes the host's echo of this value (setParameter,
@@ -232,21 +261,52 @@ void YAudioPluginVSTAdapter::PerformEdit(int32_t index, double value) {
 void YAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
   YGuard("YAudioPluginVSTAdapter::ReportLatency", [&] {
     YAudioPluginInterface::ReportLatency(samples);
+    // In place before the notice: the host reads it when audioMasterIOChanged
+    // arrives, and a host asking meanwhile sees it already.
     Effect.initialDelay = samples;
-    CallHost(audioMasterIOChanged);
+    NotifyHost(IOChangedNotice);
   });
 }
 
 void YAudioPluginVSTAdapter::UpdateParameterNames() {
-  YGuard("YAudioPluginVSTAdapter::UpdateParameterNames", [&] { CallHost(audioMasterUpdateDisplay); });
+  YGuard("YAudioPluginVSTAdapter::UpdateParameterNames", [&] { NotifyHost(UpdateDisplayNotice); });
 }
 
 void YAudioPluginVSTAdapter::NotifyPresetChanged() {
-  YGuard("YAudioPluginVSTAdapter::NotifyPresetChanged", [&] { CallHost(audioMasterUpdateDisplay); });
+  YGuard("YAudioPluginVSTAdapter::NotifyPresetChanged", [&] { NotifyHost(UpdateDisplayNotice); });
 }
 
 void YAudioPluginVSTAdapter::NotifyValuesChanged() {
-  YGuard("YAudioPluginVSTAdapter::NotifyValuesChanged", [&] { CallHost(audioMasterUpdateDisplay); });
+  YGuard("YAudioPluginVSTAdapter::NotifyValuesChanged", [&] { NotifyHost(UpdateDisplayNotice); });
+}
+
+bool YAudioPluginVSTAdapter::OnHostThread() const {
+  return HostThread.load(std::memory_order_acquire) == PlatformCurrentThreadId();
+}
+
+void YAudioPluginVSTAdapter::NotifyHost(HostNotice notice) {
+  if (!OnHostThread()) {
+    PendingHostCalls.fetch_or(notice, std::memory_order_acq_rel);
+    return;
+  }
+  // Notices asked for before go first, as a delivery sends them.
+  DeliverPendingHostCalls();
+  CallHost(notice == IOChangedNotice ? audioMasterIOChanged : audioMasterUpdateDisplay);
+}
+
+void YAudioPluginVSTAdapter::DeliverPendingHostCalls() {
+  if ((PendingHostCalls.load(std::memory_order_acquire) == 0 && !EditQueue.IsPending()) || DeliveringHostCalls ||
+      !OnHostThread())
+    return;
+  DeliveringHostCalls = true;
+  struct Release {
+    bool& Delivering;
+    ~Release() { Delivering = false; }
+  } release{DeliveringHostCalls};
+  for (const YHostEditQueue::Edit& edit : EditQueue.Take()) CallHostEdit(edit.EditKind, int32_t(edit.Id), edit.Value);
+  const int32_t notices = PendingHostCalls.exchange(0, std::memory_order_acq_rel);
+  if ((notices & IOChangedNotice) != 0) CallHost(audioMasterIOChanged);
+  if ((notices & UpdateDisplayNotice) != 0) CallHost(audioMasterUpdateDisplay);
 }
 
 // ---- configuration ----
@@ -363,7 +423,9 @@ void YAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
     YParameterList& list = p->GetParameterList();
     YTryLocker lock(list.GetLock());
     if (!lock.IsHeld() || index < 0 || index >= p->GetHostParameterCount() || index >= list.GetCount()) return;
-    WriteHostText(text, p->GetHostParameterUnit(index), PinLabelLength);
+    // No parameter of the framework carries a unit label for hosts: the
+    // value text shows the unit, and hosts that show both would print it
+    // twice. The label stays empty.
   });
 }
 
@@ -488,6 +550,9 @@ intptr_t YAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, intptr_
                      opcode == effEditGetRect || opcode == effEditOpen || opcode == effEditClose ||
                      opcode == effEditIdle || opcode == effEditKeyDown || opcode == effEditKeyUp;
   YOptionalLocker tick(setup ? &YGuiTick::GetLock() : nullptr);
+  // The instance's opening and its editor's come on the host's UI thread.
+  if (opcode == effOpen || opcode == effEditOpen)
+    HostThread.store(PlatformCurrentThreadId(), std::memory_order_release);
   switch (opcode) {
     case effSetProgram:
       setProgram(int32_t(value));
@@ -601,6 +666,9 @@ intptr_t YAudioPluginVSTAdapter::DispatcherEntry(YVST2Effect* effect, int32_t op
     YGuard("YAudioPluginVSTAdapter::close", [&] { delete adapter; });
     return 1;
   }
+  // The host's call is done (and the GUI lock free): on its UI thread the
+  // notices waiting for it go now.
+  YGuard("YAudioPluginVSTAdapter::DeliverPendingHostCalls", [&] { adapter->DeliverPendingHostCalls(); });
   return result;
 }
 

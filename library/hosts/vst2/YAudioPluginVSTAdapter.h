@@ -10,7 +10,15 @@
 //
 // Threads. Configuration, state and text queries come on the host's UI thread;
 // processReplacing on its audio thread; processEvents and the parameter
-// entries on any thread. The audio path allocates nothing and never waits:
+// entries on any thread. The plug-in calls the host back from the host's UI
+// thread (the thread that created the instance, opened it or its editor):
+// the edits, latency and display notices it asks for on another thread (the
+// GUI tick's thread, a block) wait in EditQueue and PendingHostCalls and go
+// out, edits first, when the host's next dispatcher call on its UI thread
+// (effEditIdle, effIdle, any other) has been handled. Only the block's own questions (audioMasterGetTime,
+// audioMasterGetCurrentProcessLevel) and its MIDI output
+// (audioMasterProcessEvents, which hosts take only inside the block) come
+// from the audio thread. The audio path allocates nothing and never waits:
 // - MIDI from the host is appended by processEvents into a queue of fixed
 //   capacity under MidiInLock; the block only tries that lock and swaps the
 //   filled queue with an empty one of the same capacity (a block that finds
@@ -32,6 +40,7 @@
 #include "core/YString.h"
 #include "hosts/vst2/YVST2Interface.h"
 #include "plugin/YAudioPluginInterface.h"
+#include "plugin/YHostEditQueue.h"
 #include "system/YMemoryStream.h"
 
 class YAudioPlugin;
@@ -175,6 +184,12 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   void NotifyPresetChanged() override;
   // A whole-state change of the plug-in's own: audioMasterUpdateDisplay.
   void NotifyValuesChanged() override;
+  // What waits for the host's UI thread: the edits in the order they were
+  // made, then the latency and display notices, each once, in that order.
+  // Nothing on another thread, or while a delivery runs (what is asked for
+  // meanwhile waits for the next host call). The dispatcher runs it after
+  // every call but effClose.
+  void DeliverPendingHostCalls();
   // Asks the host for the editor's new size (audioMasterSizeWindow). False
   // without an attached editor window, while an open or another resize holds
   // the attach guard, and when the host declines: the window keeps its size,
@@ -215,6 +230,19 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
 
  private:
   intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+  // The notices that must come from the host's UI thread: bits of
+  // PendingHostCalls.
+  enum HostNotice : int32_t { IOChangedNotice = 1, UpdateDisplayNotice = 2 };
+  bool OnHostThread() const;
+  // Sends the notice now on the host's UI thread (after the ones waiting),
+  // else leaves it for the host's next call there.
+  void NotifyHost(HostNotice notice);
+  // An edit the same way: on the UI thread after what waits, else queued (a
+  // value left out becomes a display notice, so the host reads it again).
+  void SendEdit(YHostEditQueue::Kind kind, int32_t index, double value);
+  // audioMasterBeginEdit, audioMasterEndEdit, or the value set and sent with
+  // audioMasterAutomate under the echo guard.
+  void CallHostEdit(YHostEditQueue::Kind kind, int32_t index, double value);
   void Construct(std::unique_ptr<YAudioPlugin> plugin, int32_t uniqueID);
   bool IsOfflineProcessLevel();
   bool FillPinProperties(int32_t index, YVST2PinProperties* properties, const YArray<YString, 8>& names,
@@ -269,5 +297,11 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   bool TrustOfflineProcessLevel = true;
   YArray<YString, 8> InputPinNames;
   YArray<YString, 8> OutputPinNames;
+  // The host's UI thread and the edits and notices (HostNotice bits) waiting
+  // for it; DeliveringHostCalls only on that thread.
+  std::atomic<uint64_t> HostThread{0};
+  std::atomic<int32_t> PendingHostCalls{0};
+  YHostEditQueue EditQueue;
+  bool DeliveringHostCalls = false;
   YEditor Editor{this};
 };

@@ -125,6 +125,7 @@ enum YVST2EffectOpcode : int32_t {
   effGetVendorVersion = 49,
   effCanDo = 51,  // ptr: text; answer 1 can, -1 cannot, 0 don't know
   effGetTailSize = 52,
+  effIdle = 53,  // the host's idle call, also without an editor (older hosts)
   effGetParameterProperties = 56,
   effGetVstVersion = 58,
   effEditKeyDown = 59,  // index: character; value: virtual key; opt: modifiers

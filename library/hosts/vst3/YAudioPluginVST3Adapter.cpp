@@ -40,7 +40,7 @@ tresult Hand(Face* face, void** object) {
 }  // namespace
 
 YAudioPluginVST3Adapter::YAudioPluginVST3Adapter(std::unique_ptr<YAudioPlugin> plugin)
-    : EditQueue(new QueuedEdit[EditQueueCapacity]), MIDIOutQueue(new QueuedEvent[MIDIOutCapacity]) {
+    : MIDIOutQueue(new QueuedEvent[MIDIOutCapacity]) {
   AttachPlugin(std::move(plugin), YString(FormatNameText));
 }
 

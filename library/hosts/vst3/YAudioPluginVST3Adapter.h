@@ -39,6 +39,7 @@
 #include "hosts/vst3/YVST3Interface.h"
 #include "hosts/vst3/YVST3ParameterContainer.h"
 #include "plugin/YAudioPluginInterface.h"
+#include "plugin/YHostEditQueue.h"
 
 class YAudioPlugin;
 
@@ -298,14 +299,14 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   // GUI tick's timer closing a gesture, plug-in links running in a block) wait
   // in one queue, so each parameter's begin, perform and end keep their order;
   // an edit made on the UI thread first delivers the queue, then goes at once.
-  enum class EditKind : uint8_t { Begin, Perform, End };
+  using EditKind = YHostEditQueue::Kind;
   void SendEdit(EditKind kind, YVST3::ParamID id, double value);
   void CallHandlerEdit(EditKind kind, YVST3::ParamID id, double value);
   void DeliverPendingEdits();
   bool IsBypassOn() const;
-  // Reads a host parameter's name, step count, default and unit, each under its
-  // own try of the host-parameter lock.
-  void ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue, YString& units);
+  // Reads a host parameter's name, step count and default, each under its own
+  // try of the host-parameter lock.
+  void ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue);
   int32_t ReadHostParameterCount();
   // Audio thread: every point of the host's parameter queues, queue by
   // queue, as apply(id, offset, value).
@@ -363,22 +364,10 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   std::atomic<int32_t> HostLatency{0};
   // Host calls in progress that keep restarts waiting (HostCallScope).
   std::atomic<int32_t> HostCallDepth{0};
-  // The edit queue, sized at construction: the audio thread only tries its
-  // lock and never allocates. A further value for the parameter of the last
-  // waiting perform replaces that one. Values left out (busy lock, full queue)
-  // become a restart with kParamValuesChanged, so the host reads them again.
-  struct QueuedEdit {
-    EditKind Kind;
-    YVST3::ParamID Id;
-    double Value;
-  };
-  static constexpr int32_t EditQueueCapacity = 1024;
-  // Places kept for gesture ends, which a full queue of values must not lose.
-  static constexpr int32_t EditQueueEndReserve = 64;
-  YCriticalSection EditQueueLock;
-  std::unique_ptr<QueuedEdit[]> EditQueue;
-  int32_t EditQueueCount = 0;
-  std::atomic<bool> EditsPending{false};
+  // The edits waiting for the host's UI thread. Values left out (busy lock,
+  // full queue) become a restart with kParamValuesChanged, so the host reads
+  // them again.
+  YHostEditQueue EditQueue;
   // UI thread only: the parameters whose beginEdit the host has had and not
   // yet its endEdit (an end without a begin, or a second begin, never goes).
   std::vector<YVST3::ParamID> HostOpenEdits;

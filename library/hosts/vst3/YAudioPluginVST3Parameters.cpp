@@ -35,10 +35,8 @@ int32_t YAudioPluginVST3Adapter::ReadHostParameterCount() {
   return plugin->GetHostParameterCount();
 }
 
-void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue,
-                                                YString& units) {
+void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue) {
   name = YString();
-  units = YString();
   steps = 0;
   defaultValue = 0.0;
   YAudioPlugin* plugin = GetPlugin();
@@ -60,10 +58,6 @@ void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, in
       if (const YParameter* parameter = plugin->GetParameterList().GetParameter(index))
         defaultValue = parameter->GetDefaultNormalized();
   }
-  {
-    YTryLocker held(lock);
-    if (held.IsHeld() && index < plugin->GetHostParameterCount()) units = plugin->GetHostParameterUnit(index);
-  }
 }
 
 void YAudioPluginVST3Adapter::CreateParameters() {
@@ -72,13 +66,14 @@ void YAudioPluginVST3Adapter::CreateParameters() {
   if (!plugin) return;
   const int32_t count = ReadHostParameterCount();
   for (int32_t i = 0; i < count; ++i) {
-    YString name, units;
+    YString name;
     int32_t steps = 0;
     double defaultValue = 0.0;
-    ReadHostParameter(i, name, steps, defaultValue, units);
+    ReadHostParameter(i, name, steps, defaultValue);
     // Hosts keep the default as single precision; register what they will see.
+    // No units: the value text carries the unit, and hosts that show both
+    // would print it twice.
     Parameters.Add(ParamID(i), name, StepCountFor(steps), double(float(defaultValue)), ParameterInfo::kCanAutomate);
-    if (ParameterInfo* info = Parameters.FindInfo(ParamID(i))) YVST3ParameterContainer::CopyTitle(info->units, units);
   }
   Parameters.Add(BypassId, YString(BypassTitle), 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
 
@@ -99,16 +94,15 @@ void YAudioPluginVST3Adapter::UpdateParameterNames() {
     const int32_t count = ReadHostParameterCount();
     bool changed = false;
     for (int32_t i = 0; i < count; ++i) {
-      YString name, units;
+      YString name;
       int32_t steps = 0;
       double defaultValue = 0.0;
-      ReadHostParameter(i, name, steps, defaultValue, units);
+      ReadHostParameter(i, name, steps, defaultValue);
       // Parameters added after initialize have no object; hosts learn of
       // them only when they create the plug-in again.
       if (ParameterInfo* info = Parameters.FindInfo(ParamID(i))) {
         const ParameterInfo before = *info;
         YVST3ParameterContainer::CopyTitle(info->title, name);
-        YVST3ParameterContainer::CopyTitle(info->units, units);
         info->stepCount = StepCountFor(steps);
         changed = changed || std::memcmp(before.title, info->title, sizeof before.title) != 0 ||
                   std::memcmp(before.units, info->units, sizeof before.units) != 0 ||
@@ -328,28 +322,8 @@ void YAudioPluginVST3Adapter::SendEdit(EditKind kind, ParamID id, double value) 
     CallHandlerEdit(kind, id, value);
     return;
   }
-  // Another thread: the edit waits for the host's UI thread. A block only
-  // tries the lock; the tick's thread may wait the short time a delivery
-  // takes to empty the queue.
-  const YNoWaitScope::Locker lock(&EditQueueLock);
-  if (!lock.IsHeld()) {
-    if (kind == EditKind::Perform) PendingRestartFlags.fetch_or(kParamValuesChanged);
-    return;
-  }
-  if (kind == EditKind::Perform && EditQueueCount > 0) {
-    QueuedEdit& last = EditQueue[EditQueueCount - 1];
-    if (last.Kind == EditKind::Perform && last.Id == id) {
-      last.Value = value;
-      return;
-    }
-  }
-  const int32_t room = kind == EditKind::Perform ? EditQueueCapacity - EditQueueEndReserve : EditQueueCapacity;
-  if (EditQueueCount >= room) {
-    PendingRestartFlags.fetch_or(kParamValuesChanged);
-    return;
-  }
-  EditQueue[EditQueueCount++] = QueuedEdit{kind, id, value};
-  EditsPending.store(true, std::memory_order_release);
+  // Another thread: the edit waits for the host's UI thread.
+  if (!EditQueue.Add(kind, id, value)) PendingRestartFlags.fetch_or(kParamValuesChanged);
 }
 
 void YAudioPluginVST3Adapter::CallHandlerEdit(EditKind kind, ParamID id, double value) {
@@ -372,14 +346,8 @@ void YAudioPluginVST3Adapter::CallHandlerEdit(EditKind kind, ParamID id, double 
 }
 
 void YAudioPluginVST3Adapter::DeliverPendingEdits() {
-  if (!EditsPending.load(std::memory_order_acquire) || !ComponentHandler || !OnHostThread() || DeliveringEdits) return;
-  std::vector<QueuedEdit> edits;
-  {
-    YLocker lock(&EditQueueLock);
-    edits.assign(EditQueue.get(), EditQueue.get() + EditQueueCount);
-    EditQueueCount = 0;
-    EditsPending.store(false, std::memory_order_relaxed);
-  }
+  if (!EditQueue.IsPending() || !ComponentHandler || !OnHostThread() || DeliveringEdits) return;
+  const std::vector<YHostEditQueue::Edit> edits = EditQueue.Take();
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return;
   // The host's answers (a value set back) are no changes of its own; a
@@ -394,7 +362,7 @@ void YAudioPluginVST3Adapter::DeliverPendingEdits() {
       Delivering = false;
     }
   } release{plugin->AutomationSuspendCount, DeliveringEdits};
-  for (const QueuedEdit& edit : edits) CallHandlerEdit(edit.Kind, edit.Id, edit.Value);
+  for (const YHostEditQueue::Edit& edit : edits) CallHandlerEdit(edit.EditKind, edit.Id, edit.Value);
 }
 
 void YAudioPluginVST3Adapter::SendBypassAutomation() {

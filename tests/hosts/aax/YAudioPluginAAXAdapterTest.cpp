@@ -430,6 +430,29 @@ TEST_F(YAudioPluginAAXAdapterTest, ParameterValuesAndDefaults) {
   EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.4, 1e-9);
 }
 
+// The host's parameter objects show a plain number (three decimals) and add no
+// unit: a unit belongs to the plug-in's own value text, and a host that shows
+// a unit beside the value would print it twice.
+TEST_F(YAudioPluginAAXAdapterTest, ParametersCarryNoUnit) {
+  FakeAAXInstance* instance = Create();
+  YAudioPluginAAXAdapter* adapter = Adapter(instance);
+  const std::string gain = GainID(instance);
+  instance->RequestParameter(gain.c_str(), 0.7);
+  ASSERT_NE(Plugin(instance)->Gain.GetValueText().FindNoCase(YTextView("dB")), -1)
+      << "the fixture's own value text shows its unit";
+  AAX_CString text;
+  ASSERT_EQ(adapter->GetParameterValueString(gain.c_str(), &text, 32), AAX_SUCCESS);
+  EXPECT_EQ(text.StdString(), "0.700");
+  const int32_t count = Plugin(instance)->GetHostParameterCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string id = std::to_string(i);
+    ASSERT_EQ(adapter->GetParameterValueString(id.c_str(), &text, 32), AAX_SUCCESS) << id;
+    char* end = nullptr;
+    std::strtod(text.Get(), &end);
+    EXPECT_TRUE(end != text.Get() && *end == 0) << id << ": " << text.StdString();
+  }
+}
+
 TEST_F(YAudioPluginAAXAdapterTest, MasterBypassSwitchesAndShowsAtOneThreshold) {
   FakeAAXInstance* instance = Create();
   YAudioPluginAAXAdapter* adapter = Adapter(instance);

@@ -157,6 +157,75 @@ TEST(VST2Adapter, InitialDelayFollowsTheReportedLatency) {
   EXPECT_GT(rig.Host.ioChangedCount.load(), before);
 }
 
+// Edits, latency and display notices the plug-in asks for on another thread
+// (the GUI tick's thread, a block) wait for the host's UI thread: its next
+// dispatcher call there delivers the edits in their order, then each notice
+// once, and every callback but the block's two questions arrives on that
+// thread.
+TEST(VST2Adapter, NoticesFromAnotherThreadReachTheHostOnItsUIThread) {
+  struct Case {
+    const char* Name;
+    int32_t Opcode;
+  };
+  const Case cases[] = {
+      {"the editor's idle", effEditIdle},
+      {"the host's idle", effIdle},
+      {"a parameter's text", effGetParamDisplay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rig rig;
+    rig.Start();
+    const int32_t reports = rig.Host.ioChangedCount.load(), displays = rig.Host.updateDisplayCount;
+    const std::size_t sequence = rig.Host.editSequence.size();
+    std::thread tick([&] {
+      rig.Adapter->BeginEdit(0);
+      rig.Adapter->PerformEdit(0, 0.2);
+      rig.Adapter->PerformEdit(0, 0.25);
+      rig.Adapter->ReportLatency(64);
+      rig.Adapter->UpdateParameterNames();
+      rig.Adapter->NotifyValuesChanged();
+      rig.Adapter->EndEdit(0);
+    });
+    tick.join();
+    // The delay is in place at once; the edits and notices wait.
+    EXPECT_EQ(rig.Host.GetEffect()->initialDelay, 64);
+    EXPECT_EQ(rig.Host.ioChangedCount.load(), reports);
+    EXPECT_EQ(rig.Host.updateDisplayCount, displays);
+    EXPECT_EQ(rig.Host.editSequence.size(), sequence);
+    // A block on the audio thread delivers nothing.
+    std::thread audio([&] {
+      Channels in = Ramp(2, 512), out = Ramp(2, 512);
+      rig.Host.ProcessReplacing(in, out, 512);
+    });
+    audio.join();
+    EXPECT_EQ(rig.Host.ioChangedCount.load(), reports);
+    char text[256] = {};
+    rig.Host.Dispatch(c.Opcode, 0, 0, text);
+    EXPECT_EQ(rig.Host.ioChangedCount.load(), reports + 1);
+    EXPECT_EQ(rig.Host.updateDisplayCount, displays + 1);
+    // The gesture whole and in order (the later value in place of the
+    // earlier), then the display notice.
+    const std::vector<std::string> delivered(rig.Host.editSequence.begin() + std::ptrdiff_t(sequence),
+                                             rig.Host.editSequence.end());
+    EXPECT_EQ(delivered, (std::vector<std::string>{"begin 0", "automate 0", "end 0", "display"}));
+    ASSERT_FALSE(rig.Host.automation.empty());
+    EXPECT_FLOAT_EQ(rig.Host.automation.back().value, 0.25f);
+    // Delivered once: the next call has nothing left to send.
+    rig.Host.Dispatch(c.Opcode, 0, 0, text);
+    EXPECT_EQ(rig.Host.ioChangedCount.load(), reports + 1);
+    EXPECT_EQ(rig.Host.updateDisplayCount, displays + 1);
+    // On the UI thread a notice goes at once.
+    rig.Adapter->ReportLatency(32);
+    EXPECT_EQ(rig.Host.ioChangedCount.load(), reports + 2);
+    EXPECT_EQ(rig.Host.CallbacksOffUIThread(), std::vector<int32_t>{});
+    bool timeFromAudio = false;
+    for (const YVST2TestHost::CallbackRecord& record : rig.Host.GetCallbacks())
+      timeFromAudio = timeFromAudio || (record.opcode == audioMasterGetTime && !record.onUIThread);
+    EXPECT_TRUE(timeFromAudio) << "the block asked for the time on its own thread";
+  }
+}
+
 TEST(VST2Adapter, ChannelsForOldHostsAndPluginsWithoutInput) {
   struct Case {
     const char* Name;
@@ -294,7 +363,8 @@ TEST(VST2Adapter, TextsStayWithinTheInterfaceLimits) {
       rig.Host.Dispatch(c.Opcode, index, 0, text.Bytes);
       EXPECT_LT(text.Length(), c.Limit);
       EXPECT_TRUE(text.UntouchedFrom(c.Limit));
-      if (index < 0 || index >= count) {
+      // The label is always empty: the display text carries the unit.
+      if (index < 0 || index >= count || c.Opcode == effGetParamLabel) {
         EXPECT_EQ(text.Length(), 0u);
       }
     }

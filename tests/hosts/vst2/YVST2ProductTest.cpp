@@ -87,12 +87,20 @@ TEST(VST2Product, TheHostSeesAndSetsTheSevenMacros) {
   for (int32_t i = 0; i < 7; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(host.GetParameterName(i), names[i]);
-    EXPECT_EQ(host.GetParameterLabel(i), units[i]);
+    // The display text carries the unit and the label is empty, so a host
+    // that shows both prints the unit once.
+    EXPECT_EQ(host.GetParameterLabel(i), "");
     host.SetParameter(i, 0.0f);
     const std::string low = host.GetParameterDisplay(i);
     host.SetParameter(i, 1.0f);
     EXPECT_FALSE(low.empty());
     EXPECT_NE(host.GetParameterDisplay(i), low);
+    // The display is cut to the interface's 7 characters, which "+12.00 dB"
+    // exceeds: the unit shows where the text fits.
+    const std::string shown = host.GetParameterDisplay(i);
+    if (shown.size() < std::size_t(kVstMaxParamStrLen - 1)) {
+      EXPECT_NE(shown.find(units[i]), std::string::npos) << shown;
+    }
     host.SetParameter(i, 0.25f);
     EXPECT_NEAR(host.GetParameter(i), 0.25f, 1e-6f);
   }
@@ -268,13 +276,16 @@ TEST(VST2Product, WithoutAnEditorTheTickReportsALatencyChange) {
 
   host.SetParameter(ProductChunk::ToneIndex, 0.05f);
   // A report the chunk's load left pending may come first: wait for the one
-  // that carries the lower delay.
+  // that carries the lower delay. The blocks run on an audio thread; between
+  // them the host reads a value's text on its UI thread, as its display does,
+  // and that call delivers what the tick left waiting.
   const auto start = std::chrono::steady_clock::now();
   int32_t seen = reports;
   bool lowered = false;
   while (!lowered && std::chrono::steady_clock::now() - start < WaitLimit) {
-    instance.Block(0.0f);
+    OnHostThread([&] { instance.Block(0.0f); });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    host.GetParameterDisplay(ProductChunk::ToneIndex);
     const int32_t now = host.ioChangedCount.load();
     if (now == seen) continue;
     seen = now;
@@ -282,6 +293,9 @@ TEST(VST2Product, WithoutAnEditorTheTickReportsALatencyChange) {
   }
   ASSERT_GT(seen, reports) << "audioMasterIOChanged never reached the host";
   EXPECT_TRUE(lowered) << "no report carried the lower delay";
+  // The tick's report came through the host's UI thread, as every callback
+  // but the block's two questions did.
+  EXPECT_EQ(host.CallbacksOffUIThread(), std::vector<int32_t>{});
 }
 
 // The tick thread lives with the instances: closing the last one stops and

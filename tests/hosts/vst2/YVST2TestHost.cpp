@@ -58,6 +58,9 @@ bool HostCanDo(const char* text) {
 }  // namespace
 
 YVST2TestHost::YVST2TestHost() {
+  // Room for the calling threads of a long test, so that recording a block's
+  // callbacks allocates nothing on the plug-in's audio thread.
+  callbacks.reserve(1 << 16);
   timeInfo.sampleRate = sampleRate;
   timeInfo.tempo = 120.0;
   timeInfo.timeSigNumerator = 4;
@@ -274,9 +277,29 @@ intptr_t YVST2TestHost::EditorKeyUp(int32_t character, int32_t virtualKey) {
   return Dispatch(effEditKeyUp, character, virtualKey);
 }
 
+std::vector<YVST2TestHost::CallbackRecord> YVST2TestHost::GetCallbacks() const {
+  std::lock_guard<std::mutex> lock(callbacksLock);
+  return callbacks;
+}
+
+std::vector<int32_t> YVST2TestHost::CallbacksOffUIThread() const {
+  std::vector<int32_t> off;
+  for (const CallbackRecord& record : GetCallbacks())
+    if (!record.onUIThread && record.opcode != audioMasterGetTime &&
+        record.opcode != audioMasterGetCurrentProcessLevel)
+      off.push_back(record.opcode);
+  return off;
+}
+
 intptr_t YVST2TestHost::HostCallback(YVST2Effect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                      float opt) {
-  if (YVST2TestHost* host = FindHost(effect)) return host->Answer(opcode, index, value, ptr, opt);
+  if (YVST2TestHost* host = FindHost(effect)) {
+    {
+      std::lock_guard<std::mutex> lock(host->callbacksLock);
+      host->callbacks.push_back({opcode, std::this_thread::get_id() == host->uiThread});
+    }
+    return host->Answer(opcode, index, value, ptr, opt);
+  }
   // A plug-in asking before any host is known gets only the version.
   return opcode == audioMasterVersion ? kVstVersion : 0;
 }

@@ -8,12 +8,16 @@
 // One host holds one instance. Everything runs on the calling thread, except
 // that the callback may come from any thread the plug-in uses: the recorded
 // lists are only read by tests after the plug-in's calls return. The count of
-// audioMasterIOChanged is atomic: the plug-in's GUI tick thread reports
-// latency changes while the test still drives the instance.
+// audioMasterIOChanged is atomic: a test waits for it while the plug-in's
+// threads run. The host's UI thread is the thread that made the host; the
+// calling thread of every callback is recorded against it (under a lock of
+// its own), so a test can check which callbacks came from elsewhere.
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst2/YVST2Interface.h"
@@ -130,6 +134,17 @@ class YVST2TestHost {
   int32_t wantMidiCount = 0;
   int32_t versionQueries = 0;
 
+  // Every callback in call order, with whether it came from the host's UI
+  // thread.
+  struct CallbackRecord {
+    int32_t opcode;
+    bool onUIThread;
+  };
+  std::vector<CallbackRecord> GetCallbacks() const;
+  // The opcodes of the callbacks that came from another thread, leaving out
+  // the two a block asks (audioMasterGetTime, audioMasterGetCurrentProcessLevel).
+  std::vector<int32_t> CallbacksOffUIThread() const;
+
  private:
   static intptr_t HostCallback(YVST2Effect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                float opt);
@@ -140,4 +155,7 @@ class YVST2TestHost {
   void* library = nullptr;
   YVST2Effect* effect = nullptr;
   std::string error;
+  const std::thread::id uiThread = std::this_thread::get_id();
+  mutable std::mutex callbacksLock;
+  std::vector<CallbackRecord> callbacks;
 };

@@ -218,11 +218,14 @@ TEST_F(VST3Bundle, TheHostSeesAndSetsTheSevenMacros) {
     ASSERT_EQ(controller->getParamStringByValue(parameters[i].id, 1.0, high), kResultOk);
     EXPECT_FALSE(VST3TextToUtf8(low).empty());
     EXPECT_NE(VST3TextToUtf8(low), VST3TextToUtf8(high));
-    // The unit the value texts show ("-12.00 dB", "50.0%").
-    EXPECT_EQ(VST3TextToUtf8(parameters[i].units), units[i]);
+    // The value text carries the unit ("-12.00 dB", "50.0%") and the
+    // parameter none, so a host that shows both prints the unit once.
+    EXPECT_EQ(VST3TextToUtf8(parameters[i].units), "");
     EXPECT_NE(VST3TextToUtf8(high).find(units[i]), std::string::npos) << VST3TextToUtf8(high);
     changes->AddPoint(parameters[i].id, 0, 0.2 + 0.1 * double(i));
   }
+  // The bypass and the MIDI controllers have no units either.
+  for (const ParameterInfo& info : parameters) EXPECT_EQ(VST3TextToUtf8(info.units), "") << info.id;
   YVST3ProcessOptions options;
   options.inputChanges = changes.Get();
   ASSERT_EQ(plugin->Process(256, options), kResultOk);

@@ -326,33 +326,55 @@ TEST_F(ProductEditorVST2, TwoInstancesWithBothEditorsOpenKeepTheirOwnState) {
   EXPECT_FALSE(SameBitmap(picture, untouched)) << "the first editor shows its moved knob";
 }
 
-// After the editor closes, the GUI tick's own driver takes the work back:
-// a latency change the block hands to the tick reaches the host as
-// audioMasterIOChanged with no effEditIdle at all.
-TEST_F(ProductEditorVST2, AfterTheEditorClosesTheTickStillReportsALatencyChange) {
+// A latency change the block hands to the tick reaches the host on its UI
+// thread, with the editor open (its idle runs the tick) and after it closed
+// (the tick's own thread runs it; the report waits for the host's next call
+// on its UI thread, here the value text its display reads). The blocks run on
+// an audio thread of their own; every callback but the block's two questions
+// comes from the host's UI thread.
+TEST_F(ProductEditorVST2, ALatencyChangeReachesTheHostOnItsUIThreadWithAndWithoutTheEditor) {
   HostedEditor editor;
   NEEDS_LIBRARY(editor);
   YVST2TestHost& host = editor.host;
   ASSERT_TRUE(host.SetChunk(ProductChunk::AddMacroLink(host.GetChunk(false), ProductChunk::ToneMacro,
                                                        ProductChunk::SpectralDynamicsEnabled),
                             false));
-  ASSERT_TRUE(editor.Open());
-  for (int i = 0; i < 10; ++i) editor.Idle();
-  editor.Close();
   std::vector<std::vector<float>> in(2, std::vector<float>(256, 0.0f)), out(2, std::vector<float>(256));
-  for (int k = 0; k < 4; ++k) host.ProcessReplacing(in, out, 256);
+  const auto block = [&] {
+    std::thread audio([&] { host.ProcessReplacing(in, out, 256); });
+    audio.join();
+  };
+  for (int k = 0; k < 4; ++k) block();
   const int32_t delay = host.GetEffect()->initialDelay;
   ASSERT_GT(delay, 0) << "the spectral dynamics bring latency";
-  const int32_t reports = host.ioChangedCount.load();
+  // Waits, calling the host's UI-thread step between blocks, for a report
+  // whose delay meets the condition.
+  const auto reported = [&](const std::function<void()>& uiStep, const std::function<bool(int32_t)>& wanted) {
+    const int32_t reports = host.ioChangedCount.load();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
+      block();
+      uiStep();
+      if (host.ioChangedCount.load() > reports && wanted(host.GetEffect()->initialDelay)) return true;
+    }
+    return false;
+  };
+
+  ASSERT_TRUE(editor.Open());
   host.SetParameter(ProductChunk::ToneIndex, 0.05f);
-  bool lowered = false;
-  const auto start = std::chrono::steady_clock::now();
-  while (!lowered && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
-    host.ProcessReplacing(in, out, 256);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    lowered = host.ioChangedCount.load() > reports && host.GetEffect()->initialDelay < delay;
-  }
-  EXPECT_TRUE(lowered) << "no audioMasterIOChanged with the lower delay";
+  EXPECT_TRUE(reported([&] { editor.Idle(); }, [&](int32_t now) { return now < delay; }))
+      << "no audioMasterIOChanged with the lower delay while the editor is open";
+  editor.Close();
+
+  host.SetParameter(ProductChunk::ToneIndex, 0.9f);
+  EXPECT_TRUE(reported(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        host.GetParameterDisplay(ProductChunk::ToneIndex);
+      },
+      [&](int32_t now) { return now == delay; }))
+      << "no audioMasterIOChanged with the delay back after the editor closed";
+  EXPECT_EQ(host.CallbacksOffUIThread(), std::vector<int32_t>{});
 }
 
 }  // namespace vst2producteditor_test
