@@ -420,6 +420,15 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The active side's current preset folder of a type (empty: the preset
   // folder itself); the same rules.
   YString& CurrentPresetFolder(const YString& id);
+  // Makes folder/name the type's current preset on the active side and
+  // announces it (CurrentPresetChanged).
+  void SetCurrentPreset(const YString& id, const YString& folder, const YString& name);
+  // Fired at once, on the editor's thread, whenever what the preset names
+  // show may have changed: a preset saved, stepped to, chosen or loaded, the
+  // other A/B side made active. The product's state store posts it (the host
+  // may restore a state on any thread). The preset selectors repaint on it.
+  YPlainEvent CurrentPresetChanged;
+  void AnnounceCurrentPreset() { CurrentPresetChanged.ExecuteImmediately(YEventArgs{nullptr, this, 0}); }
   // The editor's preset window, kept with the plug-in and deleted with it
   // (none while never opened). Only the editor's thread touches it.
   class OwnedWindow {
