@@ -407,9 +407,16 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The working (shared false) or shared preset folder of a preset type. The
   // working folder is created when missing, filled first from the shared
   // one; a failed fill is shown (ShowPresetError) and leaves no working
-  // folder, so the next call tries the fill again. The shared folder is only
-  // read, never created.
+  // folder, so the next call tries the fill again. A new working folder
+  // then receives the initial preset (WriteInitialPreset) unless the shared
+  // one brought it. The shared folder is only read, never created.
   YString GetPresetFolder(const YString& id, bool shared);
+  // Writes "INIT.preset" into the folder unless it holds one: a preset
+  // without positions, which loads every multiparameter's default. The
+  // current preset of every type starts as "INIT", so the preset window
+  // lists and loads the preset the name shows, and the arrows come back to
+  // it. A failed write raises.
+  void WriteInitialPreset(const YString& folder);
   // The working folder joined with folder (none when empty) and name +
   // ".preset".
   YString GetPresetFilePath(const YString& folder, const YString& name, const YString& id);

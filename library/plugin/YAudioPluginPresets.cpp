@@ -111,7 +111,24 @@ YString YAudioPlugin::GetPresetFolder(const YString& id, bool shared) {
     return path;
   }
   YFile::CreateFullPath(path);
+  try {
+    WriteInitialPreset(path);
+  } catch (const YException& e) {
+    ShowPresetError(e.GetMessage());
+  }
   return path;
+}
+
+void YAudioPlugin::WriteInitialPreset(const YString& folder) {
+  YString file(InitialPresetName);
+  file.Append(YTextView("."));
+  file.Append(YTextView(PresetFileExtension));
+  const YString path = YFile::CombinePath(folder, file);
+  if (YFile::Exists(path)) return;
+  // No positions: every multiparameter that a preset leaves out loads its
+  // default, so the file always means this version's defaults.
+  YXmlNode document{YString(PresetRootElement)};
+  SaveXmlTextToFile(document, path, false);
 }
 
 YString YAudioPlugin::GetPresetFilePath(const YString& folder, const YString& name, const YString& id) {
