@@ -35,8 +35,8 @@ TEST(PopupPanelTest, AWindowOfItsOwnOwnedByTheControlsWindow) {
   const struct {
     Flag flag;
     bool set;
-  } flags[] = {{Flag::HasNativeWindow, true},  {Flag::CloseOnDeactivate, true}, {Flag::ActivateOnAnyClick, true},
-               {Flag::MoveToScreenCenter, false}, {Flag::AutoSaveState, false},   {Flag::StyleDragArea, false}};
+  } flags[] = {{Flag::HasNativeWindow, true},     {Flag::CloseOnDeactivate, true}, {Flag::ActivateOnAnyClick, true},
+               {Flag::MoveToScreenCenter, false}, {Flag::AutoSaveState, false},    {Flag::StyleDragArea, false}};
   for (const auto& c : flags) EXPECT_EQ(panel->Has(c.flag), c.set) << int(c.flag);
   // An untitled application window at (0, 0), not hosted: the caller sizes
   // and places it.
