@@ -312,6 +312,9 @@ void CustomPlugin::StorePresetTexts(const YSettingsArchive& archive) {
     for (int32_t side = 0; side < 2; ++side)
       StoreText(archive, TypedKey(PresetNameKeys[side], typeName), d.PresetNames[side][k]);
   }
+  // A restored state names other presets; the host may restore it on any
+  // thread, so the editor hears of it on its own.
+  if (!archive.IsStoring()) CurrentPresetChanged.ExecuteLaterOnce(nullptr, YEventArgs{nullptr, this, 0});
 }
 
 void CustomPlugin::StoreABSnapshot(YSettingsArchive& archive, const char* name, int32_t index) {

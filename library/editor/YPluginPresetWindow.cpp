@@ -198,8 +198,7 @@ void YPluginPresetWindow::OnNewFolder() {
 void YPluginPresetWindow::OnLoad() {
   Guarded([&] {
     if (presetNames.IsEmpty()) return;
-    plugin.CurrentPresetFolder(presetId) = SelectedFolder();
-    plugin.CurrentPresetName(presetId) = SelectedPreset();
+    plugin.SetCurrentPreset(presetId, SelectedFolder(), SelectedPreset());
     plugin.LoadPresetFile(presetId);
   });
   Guarded([&] { RefreshPresets(); });

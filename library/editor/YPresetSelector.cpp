@@ -22,7 +22,11 @@ YPresetSelector::YPresetSelector(YControl* parent, const YString& name, YAudioPl
     : YSkinButton(parent, name, nullptr, false), owner(plugin) {
   // The preset name is one image, not a strip of square frames.
   autoCount = false;
+  // The name is read at every paint; a changed preset repaints it.
+  if (owner != nullptr) owner->CurrentPresetChanged.AddHandler(this, &YPresetSelector::OnCurrentPresetChanged);
 }
+
+void YPresetSelector::OnCurrentPresetChanged(YEventArgs* /*args*/) { Invalidate(); }
 
 void YPresetSelector::LoadSkin(const YXmlNode& element, YImageLibrary* library) {
   YSkinButton::LoadSkin(element, library);

@@ -5,8 +5,11 @@
 // current preset's name (with "presetfoldersshow", the main preset's folder
 // first) in its font template; a click opens or closes the plug-in's preset
 // window, and an Alt-click on a selector of a preset id randomises that
-// id's multiparameters instead (Ctrl: slightly).
+// id's multiparameters instead (Ctrl: slightly). It repaints whenever the
+// plug-in announces a changed current preset (a step, a load, a save, an A/B
+// switch), so the name shown is always the preset loaded.
 
+#include "core/YEventKinds.h"
 #include "core/YString.h"
 #include "gui/skins/YSkinConventions.h"
 #include "gui/skins/YSkinControls.h"
@@ -28,6 +31,9 @@ class YPresetSelector : public YSkinButton {
 
   // The text painted: folder + " / " + name, or the name, as shown.
   YString GetShownText() const;
+
+  // CurrentPresetChanged of the owner: the name is painted anew.
+  void OnCurrentPresetChanged(YEventArgs* args);
 
   YAudioPlugin* owner = nullptr;
   YString presetId;

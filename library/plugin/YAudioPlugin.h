@@ -407,9 +407,16 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The working (shared false) or shared preset folder of a preset type. The
   // working folder is created when missing, filled first from the shared
   // one; a failed fill is shown (ShowPresetError) and leaves no working
-  // folder, so the next call tries the fill again. The shared folder is only
-  // read, never created.
+  // folder, so the next call tries the fill again. A new working folder
+  // then receives the initial preset (WriteInitialPreset) unless the shared
+  // one brought it. The shared folder is only read, never created.
   YString GetPresetFolder(const YString& id, bool shared);
+  // Writes "INIT.preset" into the folder unless it holds one: a preset
+  // without positions, which loads every multiparameter's default. The
+  // current preset of every type starts as "INIT", so the preset window
+  // lists and loads the preset the name shows, and the arrows come back to
+  // it. A failed write raises.
+  void WriteInitialPreset(const YString& folder);
   // The working folder joined with folder (none when empty) and name +
   // ".preset".
   YString GetPresetFilePath(const YString& folder, const YString& name, const YString& id);
@@ -420,6 +427,15 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The active side's current preset folder of a type (empty: the preset
   // folder itself); the same rules.
   YString& CurrentPresetFolder(const YString& id);
+  // Makes folder/name the type's current preset on the active side and
+  // announces it (CurrentPresetChanged).
+  void SetCurrentPreset(const YString& id, const YString& folder, const YString& name);
+  // Fired at once, on the editor's thread, whenever what the preset names
+  // show may have changed: a preset saved, stepped to, chosen or loaded, the
+  // other A/B side made active. The product's state store posts it (the host
+  // may restore a state on any thread). The preset selectors repaint on it.
+  YPlainEvent CurrentPresetChanged;
+  void AnnounceCurrentPreset() { CurrentPresetChanged.ExecuteImmediately(YEventArgs{nullptr, this, 0}); }
   // The editor's preset window, kept with the plug-in and deleted with it
   // (none while never opened). Only the editor's thread touches it.
   class OwnedWindow {

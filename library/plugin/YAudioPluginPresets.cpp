@@ -111,7 +111,24 @@ YString YAudioPlugin::GetPresetFolder(const YString& id, bool shared) {
     return path;
   }
   YFile::CreateFullPath(path);
+  try {
+    WriteInitialPreset(path);
+  } catch (const YException& e) {
+    ShowPresetError(e.GetMessage());
+  }
   return path;
+}
+
+void YAudioPlugin::WriteInitialPreset(const YString& folder) {
+  YString file(InitialPresetName);
+  file.Append(YTextView("."));
+  file.Append(YTextView(PresetFileExtension));
+  const YString path = YFile::CombinePath(folder, file);
+  if (YFile::Exists(path)) return;
+  // No positions: every multiparameter that a preset leaves out loads its
+  // default, so the file always means this version's defaults.
+  YXmlNode document{YString(PresetRootElement)};
+  SaveXmlTextToFile(document, path, false);
 }
 
 YString YAudioPlugin::GetPresetFilePath(const YString& folder, const YString& name, const YString& id) {
@@ -144,6 +161,18 @@ YString& YAudioPlugin::CurrentPresetFolder(const YString& id) {
   return ActiveSlot(*this, id, &YPluginDescription::PresetFolders);
 }
 
+void YAudioPlugin::SetCurrentPreset(const YString& id, const YString& folder, const YString& name) {
+  YPluginDescription& d = RequireDescription(*this);
+  const int32_t index = d.IndexOfPresetId(id);
+  {
+    YLocker lock(&d.SnapshotLock);
+    const int32_t side = ActiveSide(d);
+    d.PresetFolders[side][index] = folder;
+    d.PresetNames[side][index] = name;
+  }
+  AnnounceCurrentPreset();
+}
+
 void YAudioPlugin::StorePreset(YXmlNode& document, const YString& id) {
   YPluginDescription& d = RequireDescription(*this);
   const int32_t index = d.IndexOfPresetId(id);
@@ -165,17 +194,14 @@ void YAudioPlugin::StorePreset(YXmlNode& document, const YString& id) {
 }
 
 void YAudioPlugin::SavePresetFile(const YString& folder, const YString& name, const YString& id) {
-  YPluginDescription& d = RequireDescription(*this);
-  const int32_t index = d.IndexOfPresetId(id);
+  // An unknown id raises before anything is written.
+  (void)RequireDescription(*this).IndexOfPresetId(id);
   const YString path = GetPresetFilePath(folder, name, id);
   YXmlNode document{YString(PresetRootElement)};
   document.SetFlags(uint8_t(document.GetFlags() | YXmlNode::PresetDocument));
   StorePreset(document, id);
   SaveXmlTextToFile(document, path, false);
-  YLocker lock(&d.SnapshotLock);
-  const int32_t side = ActiveSide(d);
-  d.PresetFolders[side][index] = folder;
-  d.PresetNames[side][index] = name;
+  SetCurrentPreset(id, folder, name);
 }
 
 void YAudioPlugin::ApplyPreset(YXmlNode& document, const YString& id) {
@@ -239,16 +265,20 @@ void YAudioPlugin::LoadPresetFile(const YString& id) {
   if (index != 0) return;
 
   const YXmlNode* types = document.FindSubItem(YString(PresetTypesElement));
-  YLocker lock(&d.SnapshotLock);
-  const int32_t side = ActiveSide(d);
-  for (int32_t k = 1; k < d.GetPresetTypeCount(); ++k) {
-    const YXmlNode* type = types != nullptr ? types->FindSubItem(PresetTypeElementName(d.PresetTypeNames[k]))
-                                            : nullptr;
-    YString typeName = type != nullptr ? type->GetAttributeText(NameKey(), YString()) : YString();
-    if (typeName.IsEmpty()) typeName = YString(InitialPresetName);
-    d.PresetFolders[side][k] = type != nullptr ? type->GetValue().ToString() : YString();
-    d.PresetNames[side][k] = typeName;
+  {
+    YLocker lock(&d.SnapshotLock);
+    const int32_t side = ActiveSide(d);
+    for (int32_t k = 1; k < d.GetPresetTypeCount(); ++k) {
+      const YXmlNode* type = types != nullptr ? types->FindSubItem(PresetTypeElementName(d.PresetTypeNames[k]))
+                                              : nullptr;
+      YString typeName = type != nullptr ? type->GetAttributeText(NameKey(), YString()) : YString();
+      if (typeName.IsEmpty()) typeName = YString(InitialPresetName);
+      d.PresetFolders[side][k] = type != nullptr ? type->GetValue().ToString() : YString();
+      d.PresetNames[side][k] = typeName;
+    }
   }
+  // The other types' names came with the main preset.
+  if (d.GetPresetTypeCount() > 1) AnnounceCurrentPreset();
 }
 
 void YAudioPlugin::StepPreset(int32_t step, const YString& id) {
@@ -284,14 +314,9 @@ void YAudioPlugin::StepPreset(int32_t step, const YString& id) {
   const int32_t next = position < 0 ? 0 : ((position + step) % count + count) % count;
 
   const YString& entry = list[next];
-  const YString stepFolder = YFile::GetPath(entry);
-  const YString stepName = YFile::GetFileTitle(entry);
-  {
-    YLocker lock(&d.SnapshotLock);
-    const int32_t side = ActiveSide(d);
-    d.PresetFolders[side][index] = stepFolder;
-    d.PresetNames[side][index] = stepName;
-  }
+  // Announced before the load: a file that fails to load is still the one
+  // stepped to, and the names repaint after the load in either case.
+  SetCurrentPreset(id, YFile::GetPath(entry), YFile::GetFileTitle(entry));
   LoadPresetFile(id);
 }
 
@@ -307,6 +332,8 @@ void YAudioPlugin::SwitchAB() {
   }
   d.RefreshSnapshotSwitches();
   d.ApplySnapshot(*this, true);
+  // Each side keeps its own current presets.
+  AnnounceCurrentPreset();
 }
 
 void YAudioPlugin::CopyABSide() {

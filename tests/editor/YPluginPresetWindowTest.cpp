@@ -23,6 +23,7 @@
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMessageBox.h"
 #include "gui/controls/YModalScript.h"
+#include "gui/controls/YScrollBar.h"
 #include "gui/controls/YStatic.h"
 #include "gui/skins/SkinTestSupport.h"
 #include "plugin/PresetTestPlugin.h"
@@ -199,7 +200,72 @@ TEST_F(PluginPresetWindowTest, FoldersListRootAndSubFoldersButNeverAtFolders) {
   EXPECT_EQ(Names(Window()->presetNames), (std::vector<std::string>{"Typed"}));
 }
 
+// A new user's first window: the working folder made on first use holds
+// the initial preset, listed and selected as the name shows it; loading it
+// brings the defaults back, and the arrows reach it.
+TEST_F(PluginPresetWindowTest, TheFirstListHoldsTheInitialPreset) {
+  PresetPlugin& plugin = Make(ProductDescription);
+  ShowPluginPresetWindow(plugin, Editor, YString());
+  YPluginPresetWindow* window = Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Names(window->presetNames), std::vector<std::string>{"INIT"});
+  EXPECT_EQ(window->presetList->GetCount(), 1);
+  EXPECT_EQ(window->presetList->GetCurrent(), 0);
+  EXPECT_EQ(ReadFile(Working() + "/INIT.preset"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset/>\n");
+  const double initial = plugin.Position(0);
+  plugin.Set(0, 0.9);
+  window->OnLoad();
+  EXPECT_EQ(plugin.Name(0), "INIT");
+  EXPECT_NEAR(plugin.Position(0), initial, 1e-9) << "the default position";
+
+  // Saved presets join it; the arrows wrap through both.
+  YModalScript script;
+  script.Then(Type("Warm"));
+  window->OnNewPreset();
+  EXPECT_EQ(Names(window->presetNames), (std::vector<std::string>{"INIT", "Warm"}));
+  plugin.StepPreset(+1, YString());
+  EXPECT_EQ(plugin.Name(0), "INIT");
+  plugin.StepPreset(-1, YString());
+  EXPECT_EQ(plugin.Name(0), "Warm");
+
+  // A preset id's new folder gets its own.
+  (void)plugin.GetPresetFolder(YString("Low"), false);
+  EXPECT_TRUE(std::filesystem::exists(Working() + "/@Low/INIT.preset"));
+}
+
+// The scroll bar over the first list: its range is the listed rows and its
+// page the list's height, so the thumb is the share of rows shown; with
+// every row in view there is nothing to scroll.
+TEST_F(PluginPresetWindowTest, TheScrollBarMeasuresTheListedPresets) {
+  const struct {
+    int32_t stored;  // besides INIT
+    bool scrolls;
+  } cases[] = {{0, false}, {40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::filesystem::remove_all(Working());
+    Make(ProductDescription);
+    (void)Plugin->GetPresetFolder(YString(), false);  // first use: INIT
+    for (int32_t i = 0; i < c.stored; ++i) WritePreset("P" + std::to_string(100 + i) + ".preset");
+    ShowPluginPresetWindow(*Plugin, Editor, YString());
+    ASSERT_NE(Window(), nullptr);
+    YListBox& list = *Window()->presetList;
+    const YScrollBar& bar = *list.scrollBar;
+    ASSERT_EQ(list.GetCount(), c.stored + 1);
+    ASSERT_GT(list.rowHeight, 0);
+    const int32_t rows = (c.stored + 1) * list.rowHeight;
+    const int32_t height = list.clientRect.Bottom - list.clientRect.Top + 1;
+    EXPECT_EQ(bar.minimum, 0);
+    EXPECT_EQ(bar.maximum, rows - 1);
+    EXPECT_EQ(bar.pageSize, std::min(height, rows));
+    EXPECT_EQ(bar.Has(YControl::Flag::Enabled), c.scrolls);
+    ShowPluginPresetWindow(*Plugin, Editor, YString());  // closed
+  }
+}
+
 TEST_F(PluginPresetWindowTest, AnEmptyFolderLoadsReplacesAndDeletesNothingButNewCreates) {
+  // A working folder that exists, emptied by the user: nothing is added.
+  std::filesystem::create_directories(Working());
   PresetPlugin& plugin = Make(ProductDescription);
   ShowPluginPresetWindow(plugin, Editor, YString());
   YPluginPresetWindow* window = Window();

@@ -25,7 +25,9 @@
 #include "graphics/YControlDrawer.h"
 #include "gui/controls/YStatic.h"
 #include "gui/colors/ColorSheetSupport.h"
+#include "gui/controls/YListBox.h"
 #include "gui/controls/YModalScript.h"
+#include "gui/controls/YScrollBar.h"
 #include "gui/editors/StepSequenceSheetSupport.h"
 #include "gui/skins/YSkinKnob.h"
 #include "gui/styles/StyleTestSupport.h"
@@ -33,6 +35,7 @@
 #include "gui/styles/YStyleCreation.h"
 #include "plugin/YPluginCreation.h"
 #include "product/CustomPlugin.h"
+#include "system/FileTestSupport.h"
 #include "system/YXmlNode.h"
 #include "windows/YWindows.h"
 
@@ -197,13 +200,23 @@ YSkinKnob* DryWetKnob(YControl& editor) {
   return nullptr;
 }
 
+// A new user's window after saving presets: INIT (the name the editor shows,
+// selected) among them, more rows than fit, so the thumb is the share shown.
 TEST_P(ProductWindowsSheet, ThePresetWindow) {
+  const std::string folder = FileTest::Narrow(Plugin->GetPresetFolder(YString(), false));
+  for (const char* name : {"Air",  "Bite", "Bloom",  "Crush", "Drift", "Edge", "Fold", "Glow", "Grit", "Haze",
+                           "Iron", "Lift", "Mellow", "Noise", "Punch", "Rust", "Silk", "Tape", "Warm", "Zinc"})
+    FileTest::WriteFile(folder + "/" + name + ".preset", "<preset 1=\"0.5\"/>");
   ShowPluginPresetWindow(*Plugin, Editor, YString());
   auto* window = dynamic_cast<YPluginPresetWindow*>(Plugin->PresetWindow.get());
   ASSERT_NE(window, nullptr);
   YBitmap picture;
   Paint(*window, picture);
   ASSERT_GT(picture.GetWidth(), 100);
+  ASSERT_EQ(window->presetList->GetCount(), 21);
+  EXPECT_EQ(FileTest::Narrow(window->presetNames[window->presetList->GetCurrent()]), "INIT");
+  const YScrollBar& bar = *window->presetList->scrollBar;
+  EXPECT_LT(bar.pageSize, bar.maximum - bar.minimum + 1) << "more rows than fit";
   EXPECT_SNAPSHOT(picture, Name("preset_window"));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/YLayout.h"
+#include "gui/YPopupPanel.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YMenuItem.h"
 #include "gui/controls/YStatic.h"
@@ -245,25 +246,8 @@ std::vector<YValueMenuColumn> GroupValueMenuEntries(const YValueMenuPlan& plan, 
   return columns;
 }
 
-std::unique_ptr<YControl> MakeValueMenuPanel(YControl& owner, const YString& name) {
-  YControl* pseudoRoot = owner.guiModule != nullptr ? owner.guiModule->PseudoRoot : nullptr;
-  if (pseudoRoot == nullptr) return nullptr;
-  auto panel = std::make_unique<YControl>(pseudoRoot, name);
-  // The look and the closing first: the native window is made a popup by them.
-  panel->controlType = YControl::TypeMenu;
-  panel->Set(Flag::CloseOnDeactivate);
-  panel->CreateWindow(&owner == pseudoRoot ? nullptr : &owner, YString(), true, YPoint{}, YPoint{1, 1}, false);
-  panel->Clear(Flag::MoveToScreenCenter);
-  panel->Clear(Flag::AutoSaveState);
-  panel->Clear(Flag::StyleDragArea);
-  panel->Set(Flag::ActivateOnAnyClick);
-  panel->captionType = 0;
-  if (panel->Has(Flag::LaidOut)) panel->Relayout();
-  return panel;
-}
-
 std::unique_ptr<YControl> MakeValueMenuGrid(YValueControl& control, int32_t columns) {
-  std::unique_ptr<YControl> panel = MakeValueMenuPanel(control, PanelName(control));
+  std::unique_ptr<YControl> panel = CreatePopupPanel(control, PanelName(control));
   if (panel == nullptr || control.value == nullptr || columns < 1) return panel;
   const YValue& value = *control.value;
   YLayout* row = nullptr;
@@ -279,7 +263,7 @@ std::unique_ptr<YControl> MakeValueMenuGrid(YValueControl& control, int32_t colu
 }
 
 std::unique_ptr<YControl> MakeValueMenuGroups(YValueControl& control, const YValueMenuPlan& plan) {
-  std::unique_ptr<YControl> panel = MakeValueMenuPanel(control, PanelName(control));
+  std::unique_ptr<YControl> panel = CreatePopupPanel(control, PanelName(control));
   if (panel == nullptr || control.value == nullptr) return panel;
   int32_t position = 0;
   bool first = true;

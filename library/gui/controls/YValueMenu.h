@@ -89,9 +89,6 @@ class YValuePopupMenu : public YPopupMenu {
 // runs the change listeners and updates the layout.
 void ValueMenuChosen(YValueControl& control, YPopupMenu& menu);
 
-// The window that the grid and the grouped panel fill: a popup panel of
-// look "menu" owned by the control's window (none without a GUI module).
-std::unique_ptr<YControl> MakeValueMenuPanel(YControl& owner, const YString& name);
 // The grid and the grouped panel, filled but not run.
 std::unique_ptr<YControl> MakeValueMenuGrid(YValueControl& control, int32_t columns);
 std::unique_ptr<YControl> MakeValueMenuGroups(YValueControl& control, const YValueMenuPlan& plan);

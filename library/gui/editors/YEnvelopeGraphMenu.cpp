@@ -183,21 +183,17 @@ YEnvelopeGraphMenu::ToolRunner YEnvelopeGraphMenu::RunTool;
 
 YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor* editorControl, YEnvelopeGraph* envelopeGraph, YPoint clickPoint,
                                        YEnvelopePointList* coveredPoints, bool insertAllowed)
-    : YControl(GetDesktopControl(editorControl), Text(WindowName)),
+    : YPopupPanel(*editorControl, Text(WindowName)),
       editor(editorControl),
       envelope(envelopeGraph->GetEnvelope()),
       graph(envelopeGraph),
       points(coveredPoints),
       clickPosition(clickPoint),
       presetSource(envelopeGraph) {
-  // A popup panel: its look and flags before the native window is made.
-  controlType = TypeMenu;
-  CreateWindow(editor, YString(), true, YPoint{}, YPoint{1, 1}, false);
-  Clear(Flag::MoveToScreenCenter);
-  Clear(Flag::AutoSaveState);
-  Clear(Flag::StyleDragArea);
-  Set(Flag::ActivateOnAnyClick);
-  captionType = 0;
+  // It opens popups and windows of its own (the snap popup, the step
+  // editor, the file and generator windows) and must outlive them: it does
+  // not close when they take the activation.
+  Clear(Flag::CloseOnDeactivate);
 
   YGuard("YEnvelopeGraphMenu::YEnvelopeGraphMenu", [&] {
     helpText = Text(WindowHelp);

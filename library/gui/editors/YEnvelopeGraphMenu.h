@@ -30,6 +30,7 @@
 #include "core/YGraphicsTypes.h"
 #include "envelope/YEnvelopePoint.h"
 #include "gui/YControl.h"
+#include "gui/YPopupPanel.h"
 #include "gui/editors/YCurveTypeIcon.h"
 #include "gui/editors/YEnvelopeGraph.h"
 #include "gui/editors/YGraphPresetSource.h"
@@ -46,7 +47,7 @@ struct YButtonClickArgs;
 // The menu's file and generator commands; their windows are their own.
 enum class YEnvelopeMenuTool : int32_t { ExportCsv, ImportCsv, Expression, AnalyseAudio };
 
-class YEnvelopeGraphMenu : public YControl {
+class YEnvelopeGraphMenu : public YPopupPanel {
  public:
   // Window results of the two buttons whose work follows the window.
   static constexpr int32_t ResultInsertPoints = 10;

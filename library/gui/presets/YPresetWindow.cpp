@@ -125,6 +125,17 @@ const ButtonEntry ExportButtons[] = {
      "it to the selected folder. The importer will ask you whether to destroy the original contents, so that the new "
      "presets replace previous ones, or to keep both."},
 };
+// The exchange row's two buttons share one identifier.
+const ButtonEntry ExchangeButtons[] = {
+    {"OnlinePresetExchange", "Submit preset",
+     "<name><img icon=network> Submit preset</name> button submits the selected preset to the online exchange servers "
+     "and retrieves all the presets currently in the database. This feature serves as an online database of presets "
+     "available for all the user community. Please do not submit garbage presets."},
+    {"OnlinePresetExchange", "Download presets",
+     "<name><img icon=network> Download presets</name> button retrieves all the presets currently in the database. "
+     "This feature serves as an online database of presets available for all the user community. Please consider "
+     "participating by submitting your presets as well."},
+};
 const ButtonEntry PresetButtons[] = {
     {"load", "Load",
      "<name>Load</name> button loads the specified preset. Please note that you can do the same thing by "
@@ -376,9 +387,10 @@ void YPresetWindow::AddListCommands() {
 }
 
 void YPresetWindow::AddPresetButtons() {
-  // The online exchange's row (Submit preset, Download presets) is left out:
-  // this product opens no connection.
+  auto* exchangeRow = new YSideLayout(List, YSideLayout::Bottom);
   auto* presetRow = new YSideLayout(List, YSideLayout::Bottom);
+  PresetSubmit = MakeButton(List, exchangeRow, ExchangeButtons[0]);
+  PresetsDownload = MakeButton(List, exchangeRow, ExchangeButtons[1]);
   PresetLoad = MakeButton(List, presetRow, PresetButtons[0]);
   PresetAdd = MakeButton(List, presetRow, PresetButtons[1]);
   if (NamedPresets) PresetRename = MakeButton(List, presetRow, PresetButtons[2]);
@@ -652,7 +664,7 @@ void YPresetWindow::Refresh(const YRect* rect) {
   if (FolderImport != nullptr) FolderImport->Enable(!exchange);
   if (FolderRename != nullptr) FolderRename->Enable(folder != RootFolder);
   if (FolderDelete != nullptr) FolderDelete->Enable(folder != RootFolder);
-  for (YButton* button : {PresetLoad, PresetRename, PresetReplace, PresetDelete})
+  for (YButton* button : {PresetLoad, PresetRename, PresetReplace, PresetDelete, PresetSubmit})
     if (button != nullptr) button->Enable(hasEntries);
   ShowPresetInfo();
 }

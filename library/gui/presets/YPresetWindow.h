@@ -138,6 +138,12 @@ class YPresetWindow : public YControl {
   void OnPresetMoved(int32_t from, int32_t to);
   // The preset becomes the manager's current preset (path and name).
   void SetCurrentPreset(const YXmlNode& preset);
+  // The exchange row. Neither opens a connection nor changes the store:
+  // "Submit preset" looks the selected row up (nothing without a valid
+  // one) and rebuilds the window; "Download presets" rebuilds it. A failed
+  // rebuild reloads the store and rebuilds again, as every edit does.
+  void OnSubmitPreset();
+  void OnDownloadPresets();
 
   // ---- the commands' and buttons' dispatch (YPresetWindowCommands.cpp) ----
   void OnCommandEvent(YEventArgs* args);
@@ -167,6 +173,10 @@ class YPresetWindow : public YControl {
   YButton* PresetRename = nullptr;
   YButton* PresetReplace = nullptr;
   YButton* PresetDelete = nullptr;
+  // The exchange row's "Submit preset" and "Download presets", both named
+  // "OnlinePresetExchange".
+  YButton* PresetSubmit = nullptr;
+  YButton* PresetsDownload = nullptr;
   YMenuCommand* RandomCommand = nullptr;
   YMenuCommand* PreviousCommand = nullptr;
   YMenuCommand* NextCommand = nullptr;

@@ -51,6 +51,8 @@ const ButtonRoute ButtonRoutes[] = {
     {&YPresetWindow::PresetRename, [](YPresetWindow& w) { w.OnRenamePreset(); }},
     {&YPresetWindow::PresetReplace, [](YPresetWindow& w) { w.OnReplacePreset(); }},
     {&YPresetWindow::PresetDelete, [](YPresetWindow& w) { w.OnDeletePreset(); }},
+    {&YPresetWindow::PresetSubmit, [](YPresetWindow& w) { w.OnSubmitPreset(); }},
+    {&YPresetWindow::PresetsDownload, [](YPresetWindow& w) { w.OnDownloadPresets(); }},
 };
 
 int32_t LowHalf(uint64_t packed) { return int32_t(uint32_t(packed)); }

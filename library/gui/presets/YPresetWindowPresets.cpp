@@ -1,6 +1,7 @@
 // The preset window's preset commands: loading (directly or by stepping),
 // favourites, adding, renaming, replacing, deleting, the information text
-// and reordering by dragging in the list. Every change is saved at once.
+// and reordering by dragging in the list; the exchange row, which only
+// shows the store anew. Every change is saved at once.
 
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -281,3 +282,26 @@ void YPresetWindow::OnPresetMoved(int32_t from, int32_t to) {
     ReportFailure(error.GetMessage(), true);
   }
 }
+
+// ---- the exchange row ----
+
+namespace {
+
+// The window's view of the store made anew; a failure is reported and the
+// store read back from its file, as for every edit.
+void RebuildGuarded(YPresetWindow& window) {
+  try {
+    window.Rebuild();
+  } catch (const YException& error) {
+    window.ReportFailure(error.GetMessage(), true);
+  }
+}
+
+}  // namespace
+
+void YPresetWindow::OnSubmitPreset() {
+  if (GetSelectedPreset() == nullptr) return;
+  RebuildGuarded(*this);
+}
+
+void YPresetWindow::OnDownloadPresets() { RebuildGuarded(*this); }

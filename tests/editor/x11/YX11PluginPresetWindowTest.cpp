@@ -113,6 +113,8 @@ class PresetWindowUnderX : public FileTest::FileTestFixture {
 
 TEST_F(PresetWindowUnderX, NewLoadReplaceAndDeleteByXdotool) {
   if (!Ready) X11_TEST_NEEDS_DISPLAY();
+  // An empty preset folder that exists (a new one would hold INIT).
+  std::filesystem::create_directories(Working());
   ShowPluginPresetWindow(*Plugin, Owner.get(), YString());
   ASSERT_NE(Window(), nullptr);
   WindowId = Tool(X11Test::AwaitWindowNamed("Presets"));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -470,6 +471,48 @@ TEST_F(Operations, AReorderDragMovesTheDraggedPresetWhateverTheRowsShow) {
             "preset(name=c compressed=1) preset(name=d compressed=1 Favourite=1) "
             "preset(name=a compressed=1 Favourite=1) preset(name=b compressed=1)");
   EXPECT_EQ(Listed(), "d,a");
+}
+
+// ---- the exchange row ----
+
+// The process's open sockets, as the kernel lists them.
+int32_t OpenSockets() {
+  int32_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.string().rfind("socket:", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// Both buttons only show the store anew (the rebuild selects the root):
+// "Submit preset" only with a selected row. Neither changes the store, in
+// memory or on disk, nor opens a socket; both reach their handlers by click.
+TEST_F(Operations, TheExchangeRowRebuildsAndChangesNothing) {
+  Open(FolderStore);
+  const std::string memory = Store();
+  const std::string file = StoreFile();
+  const int32_t sockets = OpenSockets();
+  Show("Pads");
+  Window->OnSubmitPreset();
+  EXPECT_EQ(Narrow(Window->Tree->GetSelected()->Name), "Pads") << "no row: nothing";
+  Show("Keys");
+  Select(0);
+  Window->PresetSubmit->Click(nullptr);
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(Window->Tree->GetSelected(), Window->RootFolder) << "rebuilt";
+  EXPECT_EQ(Listed(), "top");
+  Show("Deep");
+  Window->PresetsDownload->Click(nullptr);
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(Window->Tree->GetSelected(), Window->RootFolder) << "rebuilt";
+  EXPECT_EQ(Narrow(Window->RootFolder->GetChild(0)->Name), "Keys");
+  EXPECT_EQ(Store(), memory);
+  EXPECT_EQ(StoreFile(), file);
+  EXPECT_EQ(OpenSockets(), sockets);
+  EXPECT_TRUE(Recorder.Saves.empty());
+  EXPECT_TRUE(Recorder.Loads.empty());
 }
 
 }  // namespace ypresetwindowoperations_test

@@ -16,6 +16,7 @@
 
 #include "core/YEventQueue.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/YLayout.h"
 #include "gui/controls/DialogTestSupport.h"
 #include "gui/presets/PresetWindowTestSupport.h"
 #include "gui/controls/YButton.h"
@@ -161,6 +162,62 @@ TEST_F(PresetWindowTest, ExchangeFolderAndEmptyListDisableButtons) {
   EXPECT_TRUE(Enabled(Window->FolderRename));
   EXPECT_TRUE(Enabled(Window->FolderDelete));
   EXPECT_FALSE(Enabled(Window->PresetReplace));
+}
+
+// The exchange row: its own bottom row of the list, made before the preset
+// row, both buttons named "OnlinePresetExchange" with their texts and help.
+// "Submit preset" is enabled exactly when the list has a row, also in the
+// read-only exchange folder; "Download presets" always.
+TEST_F(PresetWindowTest, TheExchangeRowAndItsStates) {
+  Open(
+      "<r><Directory Name=\"ONLINE EXCHANGE\"><preset name=\"got\"/></Directory>"
+      "<Directory Name=\"Empty\"/><preset name=\"p\"/></r>");
+  const struct {
+    YButton* button;
+    const char* text;
+    const char* helpStart;
+  } row[] = {
+      {Window->PresetSubmit, "Submit preset", "<name><img icon=network> Submit preset</name> button submits"},
+      {Window->PresetsDownload, "Download presets", "<name><img icon=network> Download presets</name> button"},
+  };
+  for (const auto& c : row) {
+    ASSERT_NE(c.button, nullptr) << c.text;
+    EXPECT_EQ(Narrow(c.button->name), "OnlinePresetExchange");
+    EXPECT_EQ(DialogTest::TextOf(c.button->caption), c.text);
+    EXPECT_EQ(Narrow(c.button->helpText).rfind(c.helpStart, 0), 0u) << Narrow(c.button->helpText);
+    EXPECT_EQ(c.button->parent, Window->List);
+    EXPECT_FALSE(c.button->Has(YControl::Flag::TabStop));
+  }
+  // The list's strips in creation order (after its scroll bar's): the
+  // exchange row, then the preset row.
+  std::vector<std::string> rows;
+  for (YLayout* layout : Window->List->layouts) {
+    auto* strip = dynamic_cast<YStripLayout*>(layout);
+    if (strip == nullptr) continue;
+    std::string names;
+    for (YControl* control : strip->controls) names += (names.empty() ? "" : ",") + Narrow(control->name);
+    rows.push_back(names);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"VScrollBar", "OnlinePresetExchange,OnlinePresetExchange",
+                                            "load,add,rename,replace,delete"}));
+
+  const struct {
+    const char* folder;
+    bool submit;
+    bool folderAdd;
+  } states[] = {{"Root", true, true}, {"ONLINE EXCHANGE", true, false}, {"Empty", false, true}};
+  for (const auto& c : states) {
+    SCOPED_TRACE(c.folder);
+    if (std::string(c.folder) == "Root") {
+      Window->Tree->SelectNode(Window->RootFolder);
+      Window->Refresh();
+    } else {
+      Show(c.folder);
+    }
+    EXPECT_EQ(Enabled(Window->PresetSubmit), c.submit);
+    EXPECT_TRUE(Enabled(Window->PresetsDownload));
+    EXPECT_EQ(Enabled(Window->FolderAdd), c.folderAdd) << "read-only: no folder added into it";
+  }
 }
 
 TEST_F(PresetWindowTest, AutoOpenListsTheSubtreeInStoreOrderNotMovable) {

@@ -392,6 +392,43 @@ TEST_F(ProductEditor, ThePresetButtonsStepThroughThePresetFolder) {
   EXPECT_TRUE(announced());
 }
 
+// The preset name's pixels on screen (around PresetName, inside the
+// arrows), once painting has settled.
+YBitmap NameOnScreen(HostedEditor& editor) {
+  YBitmap whole;
+  EXPECT_TRUE(editor.CaptureSettled(whole));
+  YBitmap name;
+  name.Create(100, 16);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 100; ++x) name.SetPixel(x, y, whole.GetPixel(PresetName.x - 50 + x, PresetName.y - 8 + y));
+  return name;
+}
+
+// The name on screen follows every arrow at once: after next it is no
+// longer INIT's, after next again another, and previous brings the first
+// step's picture back (a name one step behind fails all three).
+TEST_F(ProductEditor, ThePresetNameOnScreenFollowsEveryArrow) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const auto loads = [&](double value) {
+    return editor.TurnUntil([&] { return std::fabs(plugin->Controller()->getParamNormalized(mix) - value) < 1e-9; });
+  };
+  const YBitmap initial = NameOnScreen(editor);
+  editor.Click(PresetNext);
+  ASSERT_TRUE(loads(0.2));
+  const YBitmap alpha = NameOnScreen(editor);
+  editor.Click(PresetNext);
+  ASSERT_TRUE(loads(0.9));
+  const YBitmap beta = NameOnScreen(editor);
+  editor.Click(PresetPrevious);
+  ASSERT_TRUE(loads(0.2));
+  const YBitmap again = NameOnScreen(editor);
+  EXPECT_FALSE(SameBitmap(alpha, initial)) << "INIT still shown after next";
+  EXPECT_FALSE(SameBitmap(beta, alpha)) << "Alpha still shown after next";
+  EXPECT_TRUE(SameBitmap(again, alpha)) << "previous shows Alpha again";
+}
+
 // A click on the preset name opens the plug-in's preset window ("Presets",
 // listing the user's presets); a click on the name again closes it.
 TEST_F(ProductEditor, ClickingThePresetNameOpensAndClosesThePresetWindow) {
