@@ -201,6 +201,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   static constexpr int32_t DefaultMaxBlockLength = 4096;
 
   static constexpr char UnusableSettingsMessage[] = "The settings hold nothing this plug-in can use.";
+  static constexpr char IncompleteStateMessage[] = "The settings lack a part of this plug-in's state.";
   static constexpr char SetupOperation[] = "YAudioPlugin::Setup";
   static constexpr char SetupLockedOperation[] = "YAudioPlugin::Setup_Locked";
   static constexpr char DestroyPluginWindowOperation[] = "YAudioPlugin::DestroyPluginWindow";
@@ -365,6 +366,17 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual bool CanApplySettingsDocument(const YXmlNode& document) const;
   // The same for a preset: the document's root is marked as a preset first.
   bool LoadPresetDocument(YXmlNode& document);
+  // The same for a host state, which must also hold the plug-in whole: it
+  // is refused before anything changes unless it holds every part of the
+  // plug-in's own saved state (HoldsWholeState), and a load that changes the
+  // number of host parameters is undone and refused.
+  bool LoadStateDocument(YXmlNode& document);
+  // Whether the document holds every part of `own`, the plug-in's own saved
+  // state of the moment: each element below the root and, inside each of
+  // those, as many elements of every name; each macro with its name and,
+  // when it has links, at least one link. Values and the number of a macro's
+  // links are the user's to change and are not compared.
+  virtual bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const;
   // Why the last StoreLock did not complete (empty after one that did).
   YString LastStoreFailure;
   // Inside a catch block: the message of the exception being handled.
@@ -1284,6 +1296,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   bool SendsMIDI = false;
 
  private:
+  // LoadSettingsDocument, with the host state's checks when wholeState.
+  bool LoadDocument(YXmlNode& document, bool wholeState);
   void OnOversamplingNormalChanged(YEventArgs* args);
   void OnOversamplingOfflineChanged(YEventArgs* args);
   void OnDeferredSetupRequest(YEventArgs* args);

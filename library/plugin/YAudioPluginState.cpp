@@ -85,7 +85,7 @@ bool YAudioPluginInterface::LoadState(const YBuffer& block) {
       explicit HostLoad(std::atomic<bool>& flag) : Flag(flag) { Flag.store(true); }
       ~HostLoad() { Flag.store(false); }
     } hostLoad{LoadingHostState};
-    if (!Plugin->LoadSettingsDocument(document)) ThrowException(Plugin->LastStoreFailure);
+    if (!Plugin->LoadStateDocument(document)) ThrowException(Plugin->LastStoreFailure);
     return true;
   } catch (...) {
     ShowWarningBox(FormatFailure(LoadStateError, Plugin->GetName(), YAudioPlugin::DescribeCurrentException()));
