@@ -71,12 +71,17 @@ bool YAudioPluginInterface::SaveState(YStream& stream, YString* error) {
 bool YAudioPluginInterface::LoadState(const YBuffer& block) {
   if (!Plugin) return false;
   try {
+    if (block.GetSize() > MaxStateSize) {
+      YFormat message = YFormat::FromLiteral(StateTooLargeError);
+      message << MaxStateSize;
+      ThrowException(message);
+    }
     YMemoryStream stream;
     stream.AttachBuffer(block);
     // The whole document first: a chunk that does not load whole changes
     // nothing.
     YXmlNode document;
-    LoadFromStream(document, stream);
+    LoadFromStream(document, stream, MaxStateSize);
 
     // The host sets this state: it reads the values back itself, and no
     // notice of changed values goes to it from inside its own call.
