@@ -240,8 +240,8 @@ TEST_F(AAXStateMatrix, StatesLackingAPartAreRefusedAndChangeNothing) {
     for (size_t i = 0; i < Identifiers.size(); ++i) EXPECT_EQ(Name(Identifiers[i]), names[i]);
     // A report the plug-in's tick hands on late repeats the latency it had.
     const std::vector<int32_t>& reported = Instance->ReportedLatencies();
-    if (latency >= 0)
-      for (size_t k = latencies; k < reported.size(); ++k) EXPECT_EQ(reported[k], latency) << "the latency changed";
+    for (size_t k = latencies; k < reported.size() && latency >= 0; ++k)
+      EXPECT_EQ(reported[k], latency) << "the latency changed";
     EXPECT_EQ(Save().Bytes, before.Bytes) << "the chain, the macros and every setting stay";
   }
   // The whole state still loads.
