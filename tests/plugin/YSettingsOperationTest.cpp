@@ -343,6 +343,22 @@ TEST_F(SettingsOperationTest, LockCapturesOnceAcrossNestedLoads) {
   lock.EndSettingsOperation();
   EXPECT_DOUBLE_EQ(plugin.MixNumber, 0.3);
   EXPECT_EQ(lock.LoadDepth, 0);
+
+  // A load that switches the lock off (or on) half-way, with nested loads
+  // after that: the outermost begin decides, and the depth comes back to 0.
+  for (const bool onAtStart : {true, false}) {
+    SCOPED_TRACE(onAtStart ? "switched off by the load" : "switched on by the load");
+    lock.Active = onAtStart;
+    plugin.Mix.SetNormalized(0.3);
+    lock.BeginSettingsOperation();
+    lock.Active = !onAtStart;
+    plugin.Mix.SetNormalized(0.8);
+    lock.BeginSettingsOperation();
+    lock.EndSettingsOperation();
+    lock.EndSettingsOperation();
+    EXPECT_EQ(lock.LoadDepth, 0);
+    EXPECT_DOUBLE_EQ(plugin.MixNumber, onAtStart ? 0.3 : 0.8);
+  }
 }
 
 TEST_F(SettingsOperationTest, LockLinkWithoutValidTargetKeepsItsValue) {
