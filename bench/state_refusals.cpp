@@ -2,10 +2,10 @@
 // state entry (YAudioPluginInterface::LoadState, which every adapter's
 // setState or setChunk calls) on the product:
 //
-//   GoodState        the product's own saved state (taken);
-//   InflatesTo300MiB the same state with 300 attributes of 1 MiB each:
-//                    a valid compressed document of 300 MiB (refused);
-//   ZlibOf300MiBZeros a zlib stream of 300 MiB of zero bytes (refused).
+//   LoadStateCase/case:0  the product's own saved state (taken);
+//   LoadStateCase/case:1  the same state with 300 attributes of 1 MiB each:
+//                         a valid compressed document of 300 MiB (refused);
+//   LoadStateCase/case:2  a zlib stream of 300 MiB of zero bytes (refused).
 //
 // The time is the benchmark's own; `peak_MB` is the most heap the load held
 // at once beyond what was held before it (every malloc and free of the
@@ -32,6 +32,11 @@
 #include "system/YZlibStream.h"
 
 // ---- heap in use, counted on every allocation of the program ----
+// (A sanitizer's runtime owns malloc itself: there `peak_MB` stays 0.)
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define TARNWICK_COUNT_HEAP 1
+#endif
 
 extern "C" {
 void* __libc_malloc(size_t);
@@ -59,6 +64,7 @@ void Uncount(void* p) {
 
 }  // namespace
 
+#if TARNWICK_COUNT_HEAP
 extern "C" {
 void* malloc(size_t size) {
   void* p = __libc_malloc(size);
@@ -91,6 +97,7 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
   return *out != nullptr ? 0 : 12;
 }
 }
+#endif
 
 namespace {
 
