@@ -371,12 +371,17 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // plug-in's own saved state (HoldsWholeState), and a load that changes the
   // number of host parameters is undone and refused.
   bool LoadStateDocument(YXmlNode& document);
-  // Whether the document holds every part of `own`, the plug-in's own saved
-  // state of the moment: each element below the root and, inside each of
-  // those, as many elements of every name; each macro with its name and,
-  // when it has links, at least one link. Values and the number of a macro's
-  // links are the user's to change and are not compared.
+  // Whether the document holds the parts of `own`, the plug-in's own saved
+  // state of the moment, that make the plug-in what it is: here the
+  // modulators and the macros (as many elements of each name), each macro
+  // with its name and, when it has links, at least one link; layers above
+  // add theirs (the chain, the product's snapshots). Values, the number of a
+  // macro's links and the elements a user's settings add or drop
+  // (controllers, the parameter lock, ...) are not compared.
   virtual bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const;
+  // Whether the document's element of that name holds as many sub-elements
+  // of every name as own's does (true when own has no such element).
+  static bool HoldsEveryItem(const YXmlNode& document, const YXmlNode& own, const char* element);
   // Why the last StoreLock did not complete (empty after one that did).
   YString LastStoreFailure;
   // Inside a catch block: the message of the exception being handled.

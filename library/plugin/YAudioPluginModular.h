@@ -324,8 +324,8 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   bool CanApplySettingsDocument(const YXmlNode& document) const override;
   // The older forms, with the chain in the first band or one module's
   // settings to import, hold other parts than this plug-in saves: they load
-  // as they always did. A document with the chain under its root is checked
-  // as the core checks it.
+  // as they always did. A document with the chain under its root holds as
+  // many modules as the plug-in saves, and what the core asks.
   bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const override;
   using Processor = YChainProcessor;
 

@@ -176,7 +176,8 @@ bool YAudioPluginModular::CanApplySettingsDocument(const YXmlNode& document) con
 
 bool YAudioPluginModular::HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const {
   if (FindChainNode(document) != &document) return true;
-  return YAudioPluginWithModules::HoldsWholeState(document, own);
+  // Every module of the chain.
+  return HoldsEveryItem(document, own, PluginsElement) && YAudioPluginWithModules::HoldsWholeState(document, own);
 }
 
 void YAudioPluginModular::ImportSingleModule(YXmlNode& node, const YSettingsArchive& archive) {

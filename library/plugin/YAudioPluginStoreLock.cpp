@@ -148,14 +148,11 @@ bool HasLink(const YXmlNode& macro) { return macro.HasSubItem(YString(YModulatio
 }  // namespace
 
 bool YAudioPlugin::HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const {
-  for (const YXmlNode* part = own.GetFirstSubItem(); part != nullptr; part = part->GetNext()) {
-    const YXmlNode* held = document.FindSubItem(part->GetName());
-    if (held == nullptr) return false;
-    for (const YXmlNode* item = part->GetFirstSubItem(); item != nullptr; item = item->GetNext())
-      if (CountSubItems(*held, item->GetName()) < CountSubItems(*part, item->GetName())) return false;
-  }
-  // A macro without its name or without any of its links loads as a macro
-  // that does nothing.
+  // The modulators and the macros: as many of each as the plug-in saves.
+  if (!HoldsEveryItem(document, own, ModulatorsElement)) return false;
+  if (!HoldsEveryItem(document, own, MultiParametersElement)) return false;
+  // Each macro with its name and, when it has links, one at least: a macro
+  // without them loads as one that does nothing.
   const YString macrosName(MultiParametersElement);
   const YXmlNode* ownMacros = own.FindSubItem(macrosName);
   if (ownMacros == nullptr) return true;
@@ -166,6 +163,17 @@ bool YAudioPlugin::HoldsWholeState(const YXmlNode& document, const YXmlNode& own
     if (macro->HasAttribute(nameKey) && !held.HasAttribute(nameKey)) return false;
     if (HasLink(*macro) && !HasLink(held)) return false;
   }
+  return true;
+}
+
+bool YAudioPlugin::HoldsEveryItem(const YXmlNode& document, const YXmlNode& own, const char* element) {
+  const YString name = YString::FromCString(element);
+  const YXmlNode* part = own.FindSubItem(name);
+  if (part == nullptr) return true;
+  const YXmlNode* held = document.FindSubItem(name);
+  if (held == nullptr) return false;
+  for (const YXmlNode* item = part->GetFirstSubItem(); item != nullptr; item = item->GetNext())
+    if (CountSubItems(*held, item->GetName()) < CountSubItems(*part, item->GetName())) return false;
   return true;
 }
 
