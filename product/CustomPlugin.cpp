@@ -227,6 +227,14 @@ void CustomPlugin::Store(YSettingsArchive& archive) {
   });
 }
 
+bool CustomPlugin::HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const {
+  for (const char* snapshot : SnapshotItems) {
+    const YString name = YString::FromCString(snapshot);
+    if (own.HasSubItem(name) && !document.HasSubItem(name)) return false;
+  }
+  return YXXX1Plugin::HoldsWholeState(document, own);
+}
+
 namespace {
 
 YHashedName ProductKey(const char* name) { return YHashedName::FromAscii(name); }

@@ -85,6 +85,8 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   // product's keys never raise: a failure among them ends them silently (a
   // YException) or with a report.
   void Store(YSettingsArchive& archive) override;
+  // A host state also holds the two snapshots the product saves.
+  bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const override;
   void StoreSettings(YSettingsArchive& archive) override { StoreChainSettings(archive); }
   // The modular layer's store: the core's settings and the module chain.
   void StoreChainSettings(YSettingsArchive& archive);

@@ -201,6 +201,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   static constexpr int32_t DefaultMaxBlockLength = 4096;
 
   static constexpr char UnusableSettingsMessage[] = "The settings hold nothing this plug-in can use.";
+  static constexpr char IncompleteStateMessage[] = "The settings lack a part of this plug-in's state.";
   static constexpr char SetupOperation[] = "YAudioPlugin::Setup";
   static constexpr char SetupLockedOperation[] = "YAudioPlugin::Setup_Locked";
   static constexpr char DestroyPluginWindowOperation[] = "YAudioPlugin::DestroyPluginWindow";
@@ -365,6 +366,22 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual bool CanApplySettingsDocument(const YXmlNode& document) const;
   // The same for a preset: the document's root is marked as a preset first.
   bool LoadPresetDocument(YXmlNode& document);
+  // The same for a host state, which must also hold the plug-in whole: it
+  // is refused before anything changes unless it holds every part of the
+  // plug-in's own saved state (HoldsWholeState), and a load that changes the
+  // number of host parameters is undone and refused.
+  bool LoadStateDocument(YXmlNode& document);
+  // Whether the document holds the parts of `own`, the plug-in's own saved
+  // state of the moment, that make the plug-in what it is: here the
+  // modulators and the macros (as many elements of each name), each macro
+  // with its name and, when it has links, at least one link; layers above
+  // add theirs (the chain, the product's snapshots). Values, the number of a
+  // macro's links and the elements a user's settings add or drop
+  // (controllers, the parameter lock, ...) are not compared.
+  virtual bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const;
+  // Whether the document's element of that name holds as many sub-elements
+  // of every name as own's does (true when own has no such element).
+  static bool HoldsEveryItem(const YXmlNode& document, const YXmlNode& own, const char* element);
   // Why the last StoreLock did not complete (empty after one that did).
   YString LastStoreFailure;
   // Inside a catch block: the message of the exception being handled.
@@ -1300,6 +1317,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   bool SendsMIDI = false;
 
  private:
+  // LoadSettingsDocument, with the host state's checks when wholeState.
+  bool LoadDocument(YXmlNode& document, bool wholeState);
   void OnOversamplingNormalChanged(YEventArgs* args);
   void OnOversamplingOfflineChanged(YEventArgs* args);
   void OnDeferredSetupRequest(YEventArgs* args);

@@ -221,7 +221,14 @@ class YAudioPluginInterface : public YEventReceiver {
   // Reads a chunk in any stored document form. The plug-in's state is applied
   // only from a document that loaded whole; when applying fails it is put back
   // as it was. False (with the warning shown) when the chunk is refused.
+  // A chunk, or the document it inflates to, of more than MaxStateSize bytes
+  // is refused as it is read: nothing past that is inflated or kept.
   bool LoadState(const YBuffer& block);
+  // The most bytes a state chunk and the document it holds may take: far
+  // above any state a plug-in saves (tens of kilobytes), low enough that
+  // refusing a larger one costs a few milliseconds and megabytes.
+  static constexpr int64_t MaxStateSize = int64_t(1) << 20;
+  static constexpr char StateTooLargeError[] = "The state holds more than {0} bytes.";
   // The root element name: the plug-in's name without blanks and control
   // characters, reduced to ASCII letters and digits, then "settings".
   YString GetStateRootName() const;

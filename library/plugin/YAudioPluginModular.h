@@ -322,6 +322,11 @@ class YAudioPluginModular : public YAudioPluginWithModules {
  public:
   // A document without the chain is usable only as one module's settings.
   bool CanApplySettingsDocument(const YXmlNode& document) const override;
+  // The older forms, with the chain in the first band or one module's
+  // settings to import, hold other parts than this plug-in saves: they load
+  // as they always did. A document with the chain under its root holds as
+  // many modules as the plug-in saves, and what the core asks.
+  bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const override;
   using Processor = YChainProcessor;
 
   static constexpr int32_t DefaultRowCount = 6;

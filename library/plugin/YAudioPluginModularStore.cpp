@@ -174,6 +174,12 @@ bool YAudioPluginModular::CanApplySettingsDocument(const YXmlNode& document) con
   return FindChainNode(document) != nullptr || FindImportedModuleType(document) != nullptr;
 }
 
+bool YAudioPluginModular::HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const {
+  if (FindChainNode(document) != &document) return true;
+  // Every module of the chain.
+  return HoldsEveryItem(document, own, PluginsElement) && YAudioPluginWithModules::HoldsWholeState(document, own);
+}
+
 void YAudioPluginModular::ImportSingleModule(YXmlNode& node, const YSettingsArchive& archive) {
   const YModuleType* type = FindImportedModuleType(node);
   if (type == nullptr) return;

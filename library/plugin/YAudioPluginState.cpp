@@ -71,12 +71,17 @@ bool YAudioPluginInterface::SaveState(YStream& stream, YString* error) {
 bool YAudioPluginInterface::LoadState(const YBuffer& block) {
   if (!Plugin) return false;
   try {
+    if (block.GetSize() > MaxStateSize) {
+      YFormat message = YFormat::FromLiteral(StateTooLargeError);
+      message << MaxStateSize;
+      ThrowException(message);
+    }
     YMemoryStream stream;
     stream.AttachBuffer(block);
     // The whole document first: a chunk that does not load whole changes
     // nothing.
     YXmlNode document;
-    LoadFromStream(document, stream);
+    LoadFromStream(document, stream, MaxStateSize);
 
     // The host sets this state: it reads the values back itself, and no
     // notice of changed values goes to it from inside its own call.
@@ -85,7 +90,7 @@ bool YAudioPluginInterface::LoadState(const YBuffer& block) {
       explicit HostLoad(std::atomic<bool>& flag) : Flag(flag) { Flag.store(true); }
       ~HostLoad() { Flag.store(false); }
     } hostLoad{LoadingHostState};
-    if (!Plugin->LoadSettingsDocument(document)) ThrowException(Plugin->LastStoreFailure);
+    if (!Plugin->LoadStateDocument(document)) ThrowException(Plugin->LastStoreFailure);
     return true;
   } catch (...) {
     ShowWarningBox(FormatFailure(LoadStateError, Plugin->GetName(), YAudioPlugin::DescribeCurrentException()));

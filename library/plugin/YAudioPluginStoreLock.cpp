@@ -16,8 +16,10 @@
 #include "core/YException.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "params/YModulationSource.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YParameterLock.h"
+#include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
@@ -132,18 +134,75 @@ bool YAudioPlugin::CanApplySettingsDocument(const YXmlNode& document) const {
   return document.GetAttributeCount() > 0 || document.GetSubItemCount() > 0;
 }
 
-bool YAudioPlugin::LoadSettingsDocument(YXmlNode& document) {
+namespace {
+
+int32_t CountSubItems(const YXmlNode& parent, const YString& name) {
+  int32_t count = 0;
+  for (const YXmlNode* item = parent.GetFirstSubItem(); item != nullptr; item = item->GetNext())
+    if (item->GetName() == name) ++count;
+  return count;
+}
+
+bool HasLink(const YXmlNode& macro) { return macro.HasSubItem(YString(YModulationSource::LinkElement)); }
+
+}  // namespace
+
+bool YAudioPlugin::HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const {
+  // The modulators and the macros: as many of each as the plug-in saves.
+  if (!HoldsEveryItem(document, own, ModulatorsElement)) return false;
+  if (!HoldsEveryItem(document, own, MultiParametersElement)) return false;
+  // Each macro with its name and, when it has links, one at least: a macro
+  // without them loads as one that does nothing.
+  const YString macrosName(MultiParametersElement);
+  const YXmlNode* ownMacros = own.FindSubItem(macrosName);
+  if (ownMacros == nullptr) return true;
+  const YXmlNode& macros = *document.FindSubItem(macrosName);
+  const YHashedName nameKey = YHashedName::FromAscii("Name");
+  for (const YXmlNode* macro = ownMacros->GetFirstSubItem(); macro != nullptr; macro = macro->GetNext()) {
+    const YXmlNode& held = *macros.FindSubItem(macro->GetName());
+    if (macro->HasAttribute(nameKey) && !held.HasAttribute(nameKey)) return false;
+    if (HasLink(*macro) && !HasLink(held)) return false;
+  }
+  return true;
+}
+
+bool YAudioPlugin::HoldsEveryItem(const YXmlNode& document, const YXmlNode& own, const char* element) {
+  const YString name = YString::FromCString(element);
+  const YXmlNode* part = own.FindSubItem(name);
+  if (part == nullptr) return true;
+  const YXmlNode* held = document.FindSubItem(name);
+  if (held == nullptr) return false;
+  for (const YXmlNode* item = part->GetFirstSubItem(); item != nullptr; item = item->GetNext())
+    if (CountSubItems(*held, item->GetName()) < CountSubItems(*part, item->GetName())) return false;
+  return true;
+}
+
+bool YAudioPlugin::LoadSettingsDocument(YXmlNode& document) { return LoadDocument(document, false); }
+
+bool YAudioPlugin::LoadStateDocument(YXmlNode& document) { return LoadDocument(document, true); }
+
+bool YAudioPlugin::LoadDocument(YXmlNode& document, bool wholeState) {
   if (!CanApplySettingsDocument(document)) {
     LastStoreFailure = YString(UnusableSettingsMessage);
     return false;
   }
   // The settings just before, to go back to when the document does not load
-  // whole.
+  // whole; for a host state also what the document must hold.
   YXmlNode previous(document.GetName());
   YSettingsArchive storing(YSettingsArchive::Storing, previous);
   const bool saved = StoreLock(storing);
+  if (wholeState && saved && !HoldsWholeState(document, previous)) {
+    LastStoreFailure = YString(IncompleteStateMessage);
+    return false;
+  }
+  const int32_t hostParameters = GetHostParameterCount();
   YSettingsArchive loading(0, document);
-  if (StoreLock(loading)) return true;
+  bool loaded = StoreLock(loading);
+  if (loaded && wholeState && GetHostParameterCount() != hostParameters) {
+    loaded = false;
+    LastStoreFailure = YString(IncompleteStateMessage);
+  }
+  if (loaded) return true;
   const YString failure = LastStoreFailure;
   if (saved) {
     YSettingsArchive restoring(0, previous);

@@ -40,39 +40,39 @@ YParameter* YParameterLock::GetValidTarget(const YParameterLink& link) const {
 }
 
 void YParameterLock::BeginSettingsOperation() {
+  // Only the outermost load reads the switch: a nested load inside a load
+  // that turns the lock on or off must not change what the outermost end
+  // does, nor leave the depth counted.
+  if (LoadDepth++ > 0) return;
   ActiveAtLoad = Active;
   if (!ActiveAtLoad) return;
-  if (LoadDepth == 0) Recorded.clear();
-  if (LoadDepth == 0 && Mode != HoldMode) {
-    YLocker lock(&GetLock());
-    for (YParameterLink* link : GetLinks()) {
-      if (link == nullptr) continue;
-      const YParameter* target = GetValidTarget(*link);
-      if (target == nullptr) continue;
-      const double value = std::max(std::min(target->GetNormalized(), 1.0), 0.0);
-      if (link->Value.GetNormalized() != value) link->Value.SetNormalized(value);
-      Recorded.emplace_back(link->GetTargetIndex(), value);
-    }
+  Recorded.clear();
+  if (Mode == HoldMode) return;
+  YLocker lock(&GetLock());
+  for (YParameterLink* link : GetLinks()) {
+    if (link == nullptr) continue;
+    const YParameter* target = GetValidTarget(*link);
+    if (target == nullptr) continue;
+    const double value = std::max(std::min(target->GetNormalized(), 1.0), 0.0);
+    if (link->Value.GetNormalized() != value) link->Value.SetNormalized(value);
+    Recorded.emplace_back(link->GetTargetIndex(), value);
   }
-  ++LoadDepth;
 }
 
 void YParameterLock::EndSettingsOperation() {
-  if (!ActiveAtLoad) return;
-  if (LoadDepth == 1) {
-    YLocker lock(&GetLock());
-    for (YParameterLink* link : GetLinks()) {
-      if (link == nullptr || !link->ParameterEnabled) continue;
-      YParameter* target = GetValidTarget(*link);
-      if (target == nullptr) continue;
-      if (target->SetNormalized(GetRestoreValue(*link))) {
-        target->SetProcessingNormalized(target->GetNormalized());
-        target->NotifyChanged();
-      }
+  if (LoadDepth == 0) return;
+  if (--LoadDepth > 0 || !ActiveAtLoad) return;
+  YLocker lock(&GetLock());
+  for (YParameterLink* link : GetLinks()) {
+    if (link == nullptr || !link->ParameterEnabled) continue;
+    YParameter* target = GetValidTarget(*link);
+    if (target == nullptr) continue;
+    if (target->SetNormalized(GetRestoreValue(*link))) {
+      target->SetProcessingNormalized(target->GetNormalized());
+      target->NotifyChanged();
     }
   }
-  if (LoadDepth == 1) Recorded.clear();
-  if (LoadDepth > 0) --LoadDepth;
+  Recorded.clear();
 }
 
 double YParameterLock::GetRestoreValue(const YParameterLink& link) const {

@@ -1,10 +1,12 @@
 #include "system/YXmlDocument.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "system/YFileStream.h"
+#include "system/YInflateLimitStream.h"
 #include "system/YMemoryStream.h"
 #include "system/YStreamText.h"
 #include "system/YXmlTextReader.h"
@@ -22,37 +24,6 @@ constexpr unsigned char TextFormPrefix = '$';
 std::atomic<bool> TextSwitch{false};
 std::atomic<int64_t> InflateLimit{MaxInflatedSize};
 
-// Hands on what a decompressing stream delivers and raises once the total
-// exceeds the inflate limit, so a small compressed document cannot make the
-// reader fill the memory.
-class YInflateLimitStream : public YStream {
- public:
-  YInflateLimitStream(YStream& inner, int64_t limit) : Inner(inner), Limit(limit) {}
-
-  YStream* GetSubstream() override { return &Inner; }
-  int64_t Read(void* buffer, int64_t count) override {
-    const int64_t got = Inner.Read(buffer, count);
-    if (got > 0) {
-      Total += got;
-      if (Total > Limit) RaiseTooLarge();
-    }
-    return got;
-  }
-  int64_t GetPosition() override { return Total; }
-  bool IsEnd() override { return Inner.IsEnd(); }
-
- private:
-  [[noreturn]] void RaiseTooLarge() const {
-    YFormat message(YString("The compressed document inflates to more than {0} bytes."));
-    message << Limit;
-    throw YXmlLimitException(message);
-  }
-
-  YStream& Inner;
-  const int64_t Limit;
-  int64_t Total = 0;
-};
-
 // The stream's position, or 0 for a stream that cannot tell.
 int64_t StartPosition(YStream& stream) {
   try {
@@ -65,12 +36,12 @@ int64_t StartPosition(YStream& stream) {
 // Runs load on the zlib-decompressed stream (limited), and on the stream
 // itself when that fails with anything but a limit.
 template <typename Load>
-void LoadMaybeCompressed(YXmlNode& node, YStream& stream, Load load) {
+void LoadMaybeCompressed(YXmlNode& node, YStream& stream, int64_t limit, Load load) {
   const int64_t start = StartPosition(stream);
   try {
     YZlibStream zlib;
     zlib.Open(&stream, false, DocumentQuality);
-    YInflateLimitStream limited(zlib, GetInflateLimit());
+    YInflateLimitStream limited(zlib, limit);
     load(node, limited);
     zlib.Close();
     return;
@@ -82,10 +53,14 @@ void LoadMaybeCompressed(YXmlNode& node, YStream& stream, Load load) {
   load(node, stream);
 }
 
-void LoadAnyForm(YXmlNode& node, YStream& stream, int32_t textFormDepth) {
+void LoadYbxWithin(YXmlNode& node, YStream& stream, int64_t limit) {
+  LoadMaybeCompressed(node, stream, limit, [](YXmlNode& target, YStream& source) { LoadYbx(target, source); });
+}
+
+void LoadAnyForm(YXmlNode& node, YStream& stream, int64_t limit, int32_t textFormDepth) {
   const int64_t start = StartPosition(stream);
   try {
-    LoadYbxMaybeCompressed(node, stream);
+    LoadYbxWithin(node, stream, limit);
     return;
   } catch (const YXmlLimitException&) {
     throw;
@@ -93,7 +68,7 @@ void LoadAnyForm(YXmlNode& node, YStream& stream, int32_t textFormDepth) {
     stream.Seek(start, YStream::SeekStart);
   }
   try {
-    LoadXmlTextMaybeCompressed(node, stream, GetInflateLimit());
+    LoadXmlTextMaybeCompressed(node, stream, limit);
     return;
   } catch (const YXmlLimitException&) {
     throw;
@@ -114,7 +89,7 @@ void LoadAnyForm(YXmlNode& node, YStream& stream, int32_t textFormDepth) {
   YMemoryStream decoded;
   DecodeBase64Text(decoded, line, false);
   decoded.Seek(0, YStream::SeekStart);
-  LoadAnyForm(node, decoded, textFormDepth + 1);
+  LoadAnyForm(node, decoded, limit, textFormDepth + 1);
 }
 
 // Writes the complete document into the file, replacing an old one only when
@@ -183,13 +158,15 @@ YString SaveToText(const YXmlNode& node) {
 
 // ---- loading ----
 
-void LoadFromStream(YXmlNode& node, YStream& stream) { LoadAnyForm(node, stream, 0); }
+void LoadFromStream(YXmlNode& node, YStream& stream) { LoadAnyForm(node, stream, GetInflateLimit(), 0); }
+
+void LoadFromStream(YXmlNode& node, YStream& stream, int64_t inflateLimit) {
+  LoadAnyForm(node, stream, std::min(inflateLimit, GetInflateLimit()), 0);
+}
 
 void LoadFromFile(YXmlNode& node, const YString& path) {
   YFileStream file(path, StreamOpenRead);
   LoadFromStream(node, file);
 }
 
-void LoadYbxMaybeCompressed(YXmlNode& node, YStream& stream) {
-  LoadMaybeCompressed(node, stream, [](YXmlNode& target, YStream& source) { LoadYbx(target, source); });
-}
+void LoadYbxMaybeCompressed(YXmlNode& node, YStream& stream) { LoadYbxWithin(node, stream, GetInflateLimit()); }

@@ -56,6 +56,10 @@ YString SaveToText(const YXmlNode& node);
 // a document in a known form." (code 256); an empty stream raises "Could not
 // read the required data from stream." (code 256).
 void LoadFromStream(YXmlNode& node, YStream& stream);
+// The same with a tighter inflate limit of the caller's (the one in force
+// when that is lower): compressed data inflating past it is refused as it is
+// read, with no more inflated than the limit.
+void LoadFromStream(YXmlNode& node, YStream& stream, int64_t inflateLimit);
 // Opens the file for reading and loads it with LoadFromStream.
 void LoadFromFile(YXmlNode& node, const YString& path);
 // Loads compressed YBX, or plain YBX when the stream holds no zlib data.

@@ -8,6 +8,7 @@
 #include "system/YBinaryXml.h"
 #include "system/YStream.h"
 #include "system/YXmlDocument.h"
+#include "system/YInflateLimitStream.h"
 #include "system/YXmlEntities.h"
 #include "system/YZlibStream.h"
 
@@ -46,32 +47,6 @@ YString ReadWholeToken(YXmlTextScanner& scanner) {
   if (token.GetLength() == 1 && scanner.GetClass(token[0]) == YXmlTextScanner::ClassSingle) scanner.ReadSpecial();
   return token;
 }
-
-// Passes the bytes of an inner stream through and refuses to hand out more
-// than a limit: a small compressed document cannot inflate into unbounded
-// memory.
-class InflateLimitStream final : public YStream {
- public:
-  InflateLimitStream(YStream& inner, int64_t limit) : Inner(inner), Limit(limit) {}
-
-  int64_t Read(void* buffer, int64_t count) override {
-    const int64_t got = Inner.Read(buffer, count);
-    if (got > 0) Total += got;
-    if (Total > Limit) {
-      YFormat message(YString("The compressed document inflates to more than {0} bytes."));
-      message << Limit;
-      throw YXmlLimitException(message);
-    }
-    return got;
-  }
-  int64_t GetPosition() override { return Total; }
-  bool IsEnd() override { return Inner.IsEnd(); }
-
- private:
-  YStream& Inner;
-  int64_t Limit;
-  int64_t Total = 0;
-};
 
 void ParseClosingTag(YXmlTextScanner& scanner, YString& name) {
   name = ReadWholeToken(scanner);
@@ -334,7 +309,7 @@ void LoadXmlTextMaybeCompressed(YXmlNode& node, YStream& stream, int64_t inflate
   try {
     YZlibStream zlib;
     zlib.Open(&stream, false, 100);
-    InflateLimitStream limited(zlib, inflateLimit);
+    YInflateLimitStream limited(zlib, inflateLimit);
     LoadXmlText(node, limited);
     // The parse stops at the root's closing tag; reading on to the end of the
     // compressed data lets zlib check its trailer, so cut or damaged data is

@@ -61,6 +61,7 @@ inline std::vector<uint8_t> Save(const YXmlNode& document) {
 struct UnusableDocument {
   const char* Name;
   std::vector<uint8_t> Bytes;
+  std::string Description = Name != nullptr ? Name : "";
 };
 inline std::vector<UnusableDocument> UnusableDocuments() {
   auto document = [](const char* root, bool withAttribute) {
@@ -72,6 +73,62 @@ inline std::vector<UnusableDocument> UnusableDocuments() {
           {"minimal document of the product", document("Tarnwicksettings", true)},
           {"foreign document", document("Foreignsettings", true)},
           {"a sibling product's document", document("Hollowmeresettings", true)}};
+}
+
+// The product's own saved state with one part taken away, one document per
+// part: every element below the root, every element inside those (each
+// module of the chain, each macro, each modulator), and of each macro its
+// name and its links. Each loads as a product that is no longer whole.
+inline std::vector<UnusableDocument> LackingOnePart(const std::vector<uint8_t>& chunk) {
+  std::vector<UnusableDocument> cases;
+  YXmlNode original;
+  Load(chunk, original);
+  auto ascii = [](const YString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i) out += char(text[i]);
+    return out;
+  };
+  auto describe = [&](const YXmlNode* node) {
+    std::string text;
+    for (; node != nullptr && node->GetParent() != nullptr; node = node->GetParent()) {
+      std::string name = ascii(node->GetName());
+      const YHashedName fullName = YHashedName::FromAscii("FullName");
+      if (node->HasAttribute(fullName)) name += " \"" + ascii(node->GetAttribute().ToString()) + "\"";
+      text = text.empty() ? name : name + "/" + text;
+    }
+    return text;
+  };
+  // `edit` changes the copy's node at the path of `node` in the original.
+  auto add = [&](const YXmlNode* node, const std::string& what, auto edit) {
+    std::vector<int32_t> path;
+    for (const YXmlNode* n = node; n->GetParent() != nullptr; n = n->GetParent()) {
+      int32_t index = 0;
+      for (const YXmlNode* s = n->GetParent()->GetFirstSubItem(); s != n; s = s->GetNext()) ++index;
+      path.insert(path.begin(), index);
+    }
+    YXmlNode copy;
+    Load(chunk, copy);
+    YXmlNode* target = &copy;
+    for (int32_t index : path) {
+      target = target->GetFirstSubItem();
+      for (int32_t k = 0; k < index; ++k) target = target->GetNext();
+    }
+    edit(*target);
+    cases.push_back({"", Save(copy)});
+    cases.back().Description = describe(node) + what;
+  };
+  const YString links("Parameter");
+  const YHashedName nameKey = YHashedName::FromAscii("Name");
+  for (const YXmlNode* part = original.GetFirstSubItem(); part != nullptr; part = part->GetNext()) {
+    add(part, "", [](YXmlNode& node) { node.GetParent()->RemoveSubItem(&node, false); });
+    for (const YXmlNode* item = part->GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
+      add(item, "", [](YXmlNode& node) { node.GetParent()->RemoveSubItem(&node, false); });
+      if (part->GetName() != YString("MultiParameters")) continue;
+      if (item->HasAttribute(nameKey)) add(item, ": its name", [&](YXmlNode& node) { node.RemoveAttribute(nameKey); });
+      if (item->HasSubItem(links)) add(item, ": its links", [&](YXmlNode& node) { node.RemoveSubItems(links); });
+    }
+  }
+  return cases;
 }
 
 // The chunk with one more attribute of `padding` bytes, so that it inflates

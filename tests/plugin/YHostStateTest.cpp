@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HeapPeak.h"
 #include "PluginTestFixture.h"
 #include "ReportCapture.h"
 #include "TestData.h"
@@ -26,6 +27,7 @@
 #include "system/YSettingsArchive.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
+#include "system/YZlibStream.h"
 
 namespace {
 
@@ -263,6 +265,71 @@ TEST(HostState, BrokenChunksAreRefusedAndTheStateIsKept) {
     EXPECT_DOUBLE_EQ(rig.Plugin->GainDb, 4.0);
     EXPECT_EQ(rig.Plugin->SettingsLoadedCount, loadedBefore);
     EXPECT_TRUE(AnyReportContains("Error loading plugin settings for My Plug 2.1."));
+  }
+}
+
+// States past the size limit are refused as they are read and cost about
+// the limit: the plug-in's own state padded to inflate to 64 MiB, a zlib
+// stream of 64 MiB of zeros, and plain YBX larger than the limit.
+TEST(HostState, OverLargeStatesAreRefusedAtTheLimitAsTheyAreRead) {
+  constexpr int64_t MiB = int64_t(1) << 20;
+  static const std::string text(size_t(MiB), 'x');
+  StateRig rig;
+  rig.Plugin->Gain.GetDoubleValue().SetNumber(-7.5);
+  const YBuffer whole = rig.Save();
+  YXmlNode padded;
+  {
+    YMemoryStream stream;
+    stream.AttachBuffer(whole);
+    LoadFromStream(padded, stream);
+  }
+  const YString borrowed = YString::BorrowLiteral(text.c_str(), int32_t(text.size()));
+  for (int32_t k = 0; k < 64; ++k)
+    padded.SetAttribute(YHashedName::FromAscii(("Padding" + std::to_string(k)).c_str()), YVariant(borrowed));
+  auto saved = [&](bool compress) {
+    YMemoryStream stream;
+    SaveToStream(padded, stream, compress);
+    YBuffer bytes;
+    stream.Detach(bytes);
+    return bytes;
+  };
+  auto zeros = [&] {
+    YMemoryStream stream;
+    YZlibStream zlib;
+    zlib.Open(&stream, true, 100);
+    const std::vector<unsigned char> block(size_t(MiB), 0);
+    for (int32_t k = 0; k < 64; ++k) zlib.Write(block.data(), MiB);
+    zlib.Finish();
+    zlib.Close();
+    YBuffer bytes;
+    stream.Detach(bytes);
+    return bytes;
+  };
+  struct Case {
+    const char* Name;
+    YBuffer Bytes;
+  };
+  const Case cases[] = {{"a valid document inflating to 64 MiB", saved(true)},
+                        {"a zlib stream of 64 MiB of zeros", zeros()},
+                        {"plain YBX of 64 MiB", saved(false)}};
+  rig.Plugin->Gain.GetDoubleValue().SetNumber(4.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ReportCapture capture;
+    const int32_t loadedBefore = rig.Plugin->SettingsLoadedCount;
+    bool taken = true;
+    int64_t peak = 0;
+    {
+      const HeapPeakScope heap;
+      taken = rig.Host.LoadState(c.Bytes);
+      peak = heap.Get();
+    }
+    EXPECT_FALSE(taken);
+    EXPECT_DOUBLE_EQ(rig.Plugin->GainDb, 4.0);
+    EXPECT_EQ(rig.Plugin->SettingsLoadedCount, loadedBefore);
+    if (peak >= 0) {
+      EXPECT_LT(peak, 4 * YAudioPluginInterface::MaxStateSize) << "held far more than the limit";
+    }
   }
 }
 

@@ -343,6 +343,22 @@ TEST_F(SettingsOperationTest, LockCapturesOnceAcrossNestedLoads) {
   lock.EndSettingsOperation();
   EXPECT_DOUBLE_EQ(plugin.MixNumber, 0.3);
   EXPECT_EQ(lock.LoadDepth, 0);
+
+  // A load that switches the lock off (or on) half-way, with nested loads
+  // after that: the outermost begin decides, and the depth comes back to 0.
+  for (const bool onAtStart : {true, false}) {
+    SCOPED_TRACE(onAtStart ? "switched off by the load" : "switched on by the load");
+    lock.Active = onAtStart;
+    plugin.Mix.SetNormalized(0.3);
+    lock.BeginSettingsOperation();
+    lock.Active = !onAtStart;
+    plugin.Mix.SetNormalized(0.8);
+    lock.BeginSettingsOperation();
+    lock.EndSettingsOperation();
+    lock.EndSettingsOperation();
+    EXPECT_EQ(lock.LoadDepth, 0);
+    EXPECT_DOUBLE_EQ(plugin.MixNumber, onAtStart ? 0.3 : 0.8);
+  }
 }
 
 TEST_F(SettingsOperationTest, LockLinkWithoutValidTargetKeepsItsValue) {
@@ -439,4 +455,75 @@ TEST_F(SettingsOperationTest, LoadRacesAudioAndHostChanges) {
   stop = true;
   audio.join();
   host.join();
+}
+
+// A host state must hold the macros (with their names and a link each when
+// they have links) and the modulators the plug-in saves; what a user's
+// settings add, such as the parameter lock, it need not hold. A refused state
+// changes nothing.
+TEST_F(SettingsOperationTest, HostStatesHoldTheMacrosAndModulators) {
+  SettingsTestPlugin plugin(2, 1, true);
+  plugin.Initialize();
+  for (int32_t k = 0; k < 2; ++k) {
+    plugin.MultiParameters[k]->Name = YString::FromCString(k == 0 ? "Drive" : "Tone");
+    SettingsTestPlugin::AddLink(*plugin.MultiParameters[k], "Mix");
+  }
+  SettingsTestPlugin::AddLink(*plugin.Modulators[0], "Tone");
+  plugin.Mix.SetNormalized(0.25);
+  YXmlNode saved(YString("Testsettings"));
+  ASSERT_TRUE(plugin.SaveTo(saved));
+  ASSERT_EQ(saved.FindSubItem(YString("ParamLock")), nullptr) << "the lock is off: not saved";
+  ASSERT_NE(saved.FindSubItem(YString("LFOs")), nullptr);
+
+  // The user switches the lock on: the plug-in's own state now has it.
+  plugin.ParameterLock->Active = true;
+  SettingsTestPlugin::AddLink(*plugin.ParameterLock, "Tone");
+  YXmlNode earlier(YString("Testsettings"));
+  earlier.CopyFrom(saved);
+  EXPECT_TRUE(plugin.LoadStateDocument(earlier)) << Utf8Of(plugin.LastStoreFailure);
+
+  struct Case {
+    const char* Name;
+    void (*Edit)(YXmlNode& document);
+  };
+  const Case cases[] = {
+      {"no macros", [](YXmlNode& d) { d.RemoveSubItems(YString("MultiParameters")); }},
+      {"no second macro",
+       [](YXmlNode& d) { d.FindSubItem(YString("MultiParameters"))->RemoveSubItems(YString("MultiParameter1")); }},
+      {"a macro without its name",
+       [](YXmlNode& d) {
+         d.FindSubItem(YString("MultiParameters"))
+             ->FindSubItem(YString("MultiParameter0"))
+             ->RemoveAttribute(YHashedName::FromAscii("Name"));
+       }},
+      {"a macro without its link",
+       [](YXmlNode& d) {
+         d.FindSubItem(YString("MultiParameters"))
+             ->FindSubItem(YString("MultiParameter1"))
+             ->RemoveSubItems(YString("Parameter"));
+       }},
+      {"no modulators", [](YXmlNode& d) { d.RemoveSubItems(YString("LFOs")); }},
+  };
+  plugin.Mix.SetNormalized(0.75);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    YXmlNode document(YString("Testsettings"));
+    document.CopyFrom(saved);
+    c.Edit(document);
+    const int32_t loadedBefore = plugin.SettingsLoadedCount;
+    EXPECT_FALSE(plugin.LoadStateDocument(document));
+    EXPECT_EQ(Utf8Of(plugin.LastStoreFailure), YAudioPlugin::IncompleteStateMessage);
+    EXPECT_EQ(plugin.SettingsLoadedCount, loadedBefore) << "refused before anything changed";
+    EXPECT_DOUBLE_EQ(plugin.Mix.GetNormalized(), 0.75);
+    EXPECT_EQ(Utf8Of(plugin.MultiParameters[0]->Name), "Drive");
+    EXPECT_EQ(plugin.MultiParameters[1]->GetLinks().GetCount(), 1);
+    // The same document is a preset's to take: presets keep their rules.
+    YXmlNode preset(YString("Testsettings"));
+    preset.CopyFrom(document);
+    EXPECT_TRUE(plugin.LoadSettingsDocument(preset)) << Utf8Of(plugin.LastStoreFailure);
+    YXmlNode whole(YString("Testsettings"));
+    whole.CopyFrom(saved);
+    ASSERT_TRUE(plugin.LoadStateDocument(whole));
+    plugin.Mix.SetNormalized(0.75);
+  }
 }

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "HeapPeak.h"
 #include "TestData.h"
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,7 @@
 #include "system/StreamTestSupport.h"
 #include "system/YMemoryStream.h"
 #include "system/YXmlTextWriter.h"
+#include "system/YZlibStream.h"
 
 namespace yxmldocument_test {
 
@@ -456,6 +459,76 @@ TEST(YXmlDocument, InflatingBeyondTheLimitRaises) {
     EXPECT_EQ(LimitMessage(Compress(ybx)), "");
   }
   EXPECT_EQ(GetInflateLimit(), MaxInflatedSize);
+}
+
+// Reads a block and counts every byte handed out (re-reads after a seek
+// too): the compressed data a loader took.
+class CountingSource : public YStream {
+ public:
+  explicit CountingSource(const Bytes& bytes) {
+    Memory.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size()));
+  }
+  int64_t Read(void* buffer, int64_t count) override {
+    const int64_t got = Memory.Read(buffer, count);
+    Taken += got;
+    return got;
+  }
+  void Seek(int64_t offset, int32_t origin) override { Memory.Seek(offset, origin); }
+  int64_t GetPosition() override { return Memory.GetPosition(); }
+  int64_t GetSize() override { return Memory.GetSize(); }
+  bool IsEnd() override { return Memory.IsEnd(); }
+  int64_t Taken = 0;
+
+ private:
+  YMemoryStream Memory;
+};
+
+// A document far past the limit is refused as it is read: the loader takes
+// only the compressed bytes that inflate to the limit, and holds about that
+// much at once, in every form it tries.
+TEST(YXmlDocument, ARefusedLargeDocumentCostsOnlyTheLimit) {
+  constexpr int64_t MiB = int64_t(1) << 20;
+  constexpr int64_t Limit = MiB;
+  constexpr int64_t Size = 64 * MiB;
+  static const std::string text(size_t(MiB), 'x');
+  YXmlNode root(YString("pluginsettings"));
+  const YString borrowed = YString::BorrowLiteral(text.c_str(), int32_t(text.size()));
+  for (int32_t k = 0; k < int32_t(Size / MiB); ++k)
+    root.SetAttribute(Name(("Padding" + std::to_string(k)).c_str()), YVariant(borrowed));
+  struct Case {
+    const char* label;
+    Bytes compressed;
+  };
+  const Case cases[] = {{"compressed YBX", Compress(Saved(root, false))},
+                        {"compressed XML text", Compress(XmlText(root))},
+                        {"zlib stream of zeros", Compress(Bytes(size_t(Size), 0))}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CountingSource source(c.compressed);
+    std::string message;
+    int64_t peak = 0;
+    {
+      const HeapPeakScope heap;
+      try {
+        YXmlNode node;
+        LoadFromStream(node, source, Limit);
+      } catch (const YXmlLimitException& e) {
+        message = Narrow(e.GetMessage());
+      }
+      peak = heap.Get();
+    }
+    EXPECT_EQ(message, "The compressed document inflates to more than 1048576 bytes.");
+    // The limit is 1/64 of the document: each of the loader's two tries
+    // takes about 1/64 of the compressed bytes, read in the zlib stream's
+    // pieces.
+    const int64_t share = int64_t(c.compressed.size()) * Limit / Size + YZlibStream::AreaSize;
+    EXPECT_LE(source.Taken, 2 * share) << "inflated past the limit";
+    if (peak >= 0) {
+      EXPECT_LT(peak, 6 * Limit) << "held far more than the limit";
+    }
+    std::printf("%s: %lld of %zu compressed bytes taken, %lld bytes held at most\n", c.label,
+                static_cast<long long>(source.Taken), c.compressed.size(), static_cast<long long>(peak));
+  }
 }
 
 TEST(YXmlDocument, DollarFormsNestOnlyAFewTimes) {

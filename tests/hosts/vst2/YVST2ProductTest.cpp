@@ -365,6 +365,30 @@ class VST2StateMatrix : public testing::Test {
     for (int32_t i = 0; i < count; ++i)
       EXPECT_NEAR(host.GetParameter(i), expected[size_t(i)], 1e-4f) << host.GetParameterName(i);
   }
+  // How far the "Output gain" macro moves the level of a sine, in dB: from
+  // its lowest to its highest value, each held for a while; the macro's value
+  // is put back.
+  double OutputGainSpan() {
+    int32_t macro = 0;
+    while (macro < count && host.GetParameterName(macro) != "Output gain") ++macro;
+    EXPECT_LT(macro, count) << "no Output gain macro";
+    if (macro == count) return 0.0;
+    const float value = host.GetParameter(macro);
+    double level[2] = {0.0, 0.0};
+    std::vector<std::vector<float>> in(2, std::vector<float>(256)), out(2, std::vector<float>(256));
+    int64_t sample = 0;
+    for (int side = 0; side < 2; ++side) {
+      Set(macro, float(side));
+      for (int block = 0; block < 32; ++block) {
+        for (float& x : in[0]) x = 0.1f * float(std::sin(2.0 * M_PI * 1000.0 * double(sample++) / 48000.0));
+        in[1] = in[0];
+        OnHostThread([&] { host.ProcessReplacing(in, out, 256); });
+      }
+      for (float x : out[0]) level[side] += double(x) * double(x);
+    }
+    Set(macro, value);
+    return 10.0 * std::log10((level[1] + 1e-30) / (level[0] + 1e-30));
+  }
 
   YVST2TestHost host;
   int32_t count = 0;
@@ -423,4 +447,35 @@ TEST_F(VST2StateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
     EXPECT_EQ(host.GetEffect()->initialDelay, latency);
     EXPECT_EQ(Save(), before) << "the chain and every setting stay";
   }
+}
+
+// The product's own state lacking one part (a chain module, a macro, a
+// macro's name or links, a modulator, a snapshot, ...) is refused and changes
+// nothing: the values, the macros' names, their targets (the saved state is
+// the same) and what they do, and the latency.
+TEST_F(VST2StateMatrix, StatesLackingAPartAreRefusedAndChangeNothing) {
+  const std::vector<float> values = SetAllRandom();
+  Block();
+  std::vector<uint8_t> before = Save();
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < count; ++i) names.push_back(host.GetParameterName(i));
+  const int32_t latency = host.GetEffect()->initialDelay;
+  OutputGainSpan();  // past the chain's latency
+  const double span = OutputGainSpan();
+  EXPECT_NEAR(span, 24.0, 3.0) << "Output gain spans 24 dB";
+  const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::LackingOnePart(before);
+  ASSERT_GT(cases.size(), 20u);
+  for (const ProductChunk::UnusableDocument& c : cases) {
+    SCOPED_TRACE(c.Description);
+    before = Save();
+    EXPECT_FALSE(Restore(c.Bytes));
+    ExpectValues(values);
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(host.GetParameterName(i), names[size_t(i)]);
+    EXPECT_EQ(host.GetEffect()->initialDelay, latency);
+    EXPECT_EQ(Save(), before) << "the chain, the macros and every setting stay";
+    EXPECT_NEAR(OutputGainSpan(), span, 3.0) << "the macro still works";
+  }
+  // The whole state still loads, program chunk or bank.
+  EXPECT_TRUE(Restore(before));
+  EXPECT_TRUE(Restore(before, true));
 }

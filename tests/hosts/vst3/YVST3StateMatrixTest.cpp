@@ -106,6 +106,39 @@ class VST3StateMatrix : public testing::Test {
     }
   }
 
+  // How far the "Output gain" macro moves the level of a sine, in dB, from
+  // its lowest to its highest value (each held for a while, the bypass off);
+  // both are put back.
+  double OutputGainSpan() {
+    const std::vector<double> values = ReadAll();
+    size_t macro = 0, bypass = 0;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      if (parameters[i].Title == "Output gain") macro = i;
+      if (parameters[i].Id == BypassId) bypass = i;
+    }
+    EXPECT_EQ(parameters[macro].Title, "Output gain");
+    Set(BypassId, 0.0);
+    double level[2] = {0.0, 0.0};
+    int64_t sample = 0;
+    for (int side = 0; side < 2; ++side) {
+      Set(parameters[macro].Id, double(side));
+      for (int block = 0; block < 32; ++block) {
+        for (int32_t channel = 0; channel < 2; ++channel) {
+          float* in = plugin->Input(0, channel);
+          for (int32_t k = 0; k < 256; ++k)
+            in[k] = 0.1f * float(std::sin(2.0 * M_PI * 1000.0 * double(sample + k) / 48000.0));
+        }
+        sample += 256;
+        Block();
+      }
+      const float* out = plugin->Output(0, 0);
+      for (int32_t k = 0; k < 256; ++k) level[side] += double(out[k]) * double(out[k]);
+    }
+    Set(parameters[macro].Id, values[macro]);
+    Set(BypassId, values[bypass]);
+    return 10.0 * std::log10((level[1] + 1e-30) / (level[0] + 1e-30));
+  }
+
   YVST3TestHost host;
   std::unique_ptr<YVST3TestPlugin> plugin;
   std::vector<HostParameter> parameters;
@@ -237,6 +270,38 @@ TEST_F(VST3StateMatrix, UnusableStatesAreRefusedAndChangeNothing) {
     EXPECT_EQ(plugin->Processor()->getLatencySamples(), latency);
     EXPECT_EQ(Save(), before) << "the chain and every setting stay";
   }
+}
+
+// The product's own state lacking one part (a chain module, a macro, a
+// macro's name or links, a modulator, a snapshot, ...) is refused with
+// kResultFalse and changes nothing: the values, the titles, the macros'
+// targets (the saved state is the same) and what they do, and the latency.
+TEST_F(VST3StateMatrix, StatesLackingAPartAreRefusedAndChangeNothing) {
+  const std::vector<double> values = SetAllRandom();
+  Block();
+  std::vector<uint8_t> before = Save();
+  const std::vector<ParameterInfo> infos = plugin->Parameters();
+  const uint32 latency = plugin->Processor()->getLatencySamples();
+  OutputGainSpan();  // past the chain's latency
+  const double span = OutputGainSpan();
+  EXPECT_NEAR(span, 24.0, 3.0) << "Output gain spans 24 dB";
+  const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::LackingOnePart(before);
+  ASSERT_GT(cases.size(), 20u);
+  for (const ProductChunk::UnusableDocument& c : cases) {
+    SCOPED_TRACE(c.Description);
+    before = Save();
+    OnHostThread([&] { EXPECT_EQ(plugin->SetState(c.Bytes), kResultFalse); });
+    ExpectValues(values);
+    const std::vector<ParameterInfo> now = plugin->Parameters();
+    ASSERT_EQ(now.size(), infos.size());
+    for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(VST3TextToUtf8(now[i].title), VST3TextToUtf8(infos[i].title));
+    EXPECT_EQ(plugin->Processor()->getLatencySamples(), latency);
+    EXPECT_EQ(Save(), before) << "the chain, the macros and every setting stay";
+    EXPECT_NEAR(OutputGainSpan(), span, 3.0) << "the macro still works";
+  }
+  // The whole state still loads.
+  Restore(before, false);
+  ExpectValues(values);
 }
 
 }  // namespace

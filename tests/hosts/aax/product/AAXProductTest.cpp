@@ -14,6 +14,7 @@
 
 #include "FakeAAXHost.h"
 #include "hosts/HostThread.h"
+#include "hosts/ProductChunk.h"
 #include "hosts/aax/standin/AAX_ACF.h"
 
 namespace {
@@ -155,6 +156,11 @@ class AAXStateMatrix : public AAXProductTest {
       EXPECT_NEAR(Instance->NormalizedValue(Identifiers[i].c_str()), expected[i], 1e-4) << Identifiers[i];
   }
 
+  std::string Name(const std::string& id) {
+    AAX_CString name;
+    EXPECT_EQ(Instance->Effect()->GetParameterName(id.c_str(), &name), AAX_SUCCESS);
+    return name.Get();
+  }
   FakeAAXInstance* Instance = nullptr;
   std::vector<std::string> Identifiers;
   std::mt19937 Random{20261227};
@@ -209,6 +215,38 @@ TEST_F(AAXStateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
     ExpectValues(values);
     EXPECT_EQ(Save().Bytes, before.Bytes) << "the chain and every setting stay";
   }
+}
+
+// The product's own state lacking one part (a chain module, a macro, a
+// macro's name or links, a modulator, a snapshot, ...) is refused with an
+// error and changes nothing: the values, the names, the macros' targets (the
+// saved state is the same) and the latency (no other reported).
+TEST_F(AAXStateMatrix, StatesLackingAPartAreRefusedAndChangeNothing) {
+  const std::vector<double> values = SetAllRandom();
+  Block();
+  FakeAAXChunkData before = Save();
+  std::vector<std::string> names;
+  for (const std::string& id : Identifiers) names.push_back(Name(id));
+  const std::vector<uint8_t> saved(before.Bytes.begin(), before.Bytes.end());
+  const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::LackingOnePart(saved);
+  ASSERT_GT(cases.size(), 20u);
+  for (const ProductChunk::UnusableDocument& c : cases) {
+    SCOPED_TRACE(c.Description);
+    before = Save();
+    const size_t latencies = Instance->ReportedLatencies().size();
+    const int32_t latency = latencies > 0 ? Instance->ReportedLatencies().back() : -1;
+    EXPECT_NE(Restore({StateChunkID, std::vector<char>(c.Bytes.begin(), c.Bytes.end())}), AAX_SUCCESS);
+    ExpectValues(values);
+    for (size_t i = 0; i < Identifiers.size(); ++i) EXPECT_EQ(Name(Identifiers[i]), names[i]);
+    // A report the plug-in's tick hands on late repeats the latency it had.
+    const std::vector<int32_t>& reported = Instance->ReportedLatencies();
+    for (size_t k = latencies; k < reported.size() && latency >= 0; ++k)
+      EXPECT_EQ(reported[k], latency) << "the latency changed";
+    EXPECT_EQ(Save().Bytes, before.Bytes) << "the chain, the macros and every setting stay";
+  }
+  // The whole state still loads.
+  EXPECT_EQ(Restore(before), AAX_SUCCESS);
+  ExpectValues(values);
 }
 
 }  // namespace
