@@ -21,6 +21,7 @@
 // MulSub are fused in the AVX builds and rounded twice in the SSE2 build.
 
 #include <cstdint>
+#include <cstring>
 
 #include "kernels/KernelSimd.h"
 #include "kernels/ShaperKernel.h"
@@ -377,27 +378,29 @@ TARNWICK_SIMD void ShapeStep(const Shape& shape, const Blend& blend, const float
   L::Store(out, y);
 }
 
+// The block in steps of the build's widest lanes; the samples after the last
+// whole step go through one more step of the same lanes, padded with zeros.
+// Every sample is thus shaped by the same arithmetic wherever it falls in a
+// block, so the output does not depend on how the host cuts its blocks (the
+// narrower steps and the one-sample step round differently).
 template <bool Even, class Shape>
 TARNWICK_SIMD void ShapeSteps(const Shape& shape, const Blend& blend, const float* in, float* out, int32_t count) {
-  int32_t i = 0;
 #if TARNWICK_KERNEL_BUILD == 1
-  for (; count - i >= 4; i += 4) ShapeStep<Lane4, Even>(shape, blend, in + i, out + i);
+  using L = Lane4;
+#elif TARNWICK_KERNEL_BUILD == 3
+  using L = Lane16;
 #else
-#if TARNWICK_KERNEL_BUILD == 3
-  for (; count - i >= 16; i += 16) ShapeStep<Lane16, Even>(shape, blend, in + i, out + i);
-  if (count - i >= 8) {
-    ShapeStep<Lane8, Even>(shape, blend, in + i, out + i);
-    i += 8;
-  }
-#else
-  for (; count - i >= 8; i += 8) ShapeStep<Lane8, Even>(shape, blend, in + i, out + i);
+  using L = Lane8;
 #endif
-  if (count - i >= 4) {
-    ShapeStep<Lane4, Even>(shape, blend, in + i, out + i);
-    i += 4;
+  int32_t i = 0;
+  for (; count - i >= L::kWidth; i += L::kWidth) ShapeStep<L, Even>(shape, blend, in + i, out + i);
+  if (i < count) {
+    alignas(64) float lanes[L::kWidth] = {};
+    const size_t bytes = size_t(count - i) * sizeof(float);
+    std::memcpy(lanes, in + i, bytes);
+    ShapeStep<L, Even>(shape, blend, lanes, lanes);
+    std::memcpy(out + i, lanes, bytes);
   }
-#endif
-  for (; i < count; ++i) ShapeStep<Lane1, Even>(shape, blend, in + i, out + i);
 }
 
 // A direct kernel: Shape is constructed from the copied parameter block and
