@@ -767,6 +767,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void FeedDisplays();
   // After processing (eligible plug-ins): true when asleep after this block.
   bool UpdateSleepState(float* const* inputs, float* const* outputs, int32_t n);
+  // An asleep plug-in's block of n samples.
+  void RestBlock(float* const* outputs, int32_t n, const YTransportInfo& host);
+  // The first input sample of the block that is not silent (n when none is).
+  int32_t FirstLoudInputSample(float* const* inputs, int32_t n) const;
+  // A waking block whose first rest samples are silent: asleep through them,
+  // processed from there.
+  void ProcessAfterRest(float* const* inputs, float* const* outputs, int32_t n, int32_t rest,
+                        const YTransportInfo& host);
   // Receives the block before the channel modes; does nothing here.
   virtual void PreProcess(float* const* inputs, float* const* outputs, int32_t n) {
     static_cast<void>(inputs);

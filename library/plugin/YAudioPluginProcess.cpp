@@ -128,7 +128,8 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
     // The plain reads first: a nested plug-in is rarely eligible.
     const bool eligible = ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr) &&
                           (run & YPluginOptions::IntelligentSleep) != 0 &&
-                          SleepOnSilence.load(std::memory_order_relaxed) != 0 && GetPluginSleepOnSilence();
+                          SleepOnSilence.load(std::memory_order_relaxed) != 0 && GetPluginSleepOnSilence() &&
+                          BypassOn == 0;
 
     auto inputsSilent = [&]() {
       for (int32_t b = 0; b < bi; ++b)
@@ -139,16 +140,13 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
 
     if (eligible && NotProcessing && GetPendingMIDICount() == 0 && inputsSilent()) {
       processed = true;
-      for (int32_t b = 0; b < bo; ++b)
-        for (int32_t c = 0; c < s; ++c) Zero(outputs[b * s + c], n);
-      // Only the clock-like state advances while asleep; modulators and the
-      // DSP stay still.
-      UpdateTransport(host);
-      UpdateLFOBlockSizes();
-      ProcessMultiParameters(Max(Options.OversamplingFactor, 1) * n);
-      ProcessArpeggiator(Max(Options.OversamplingFactor, 1) * n);
+      RestBlock(outputs, n, host);
     } else {
+      // The leading samples of a block that wakes the plug-in which are still
+      // silent: it sleeps through them and wakes at the first loud sample.
+      int32_t rest = 0;
       if (NotProcessing) {
+        if (eligible && GetPendingMIDICount() == 0) rest = FirstLoudInputSample(inputs, n);
         NotProcessing = false;
         SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
         SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
@@ -160,7 +158,10 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
                         int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
       if (processing.IsHeld() && fits) {
         TakeCleanStart();
-        ProcessOversampled(inputs, outputs, n, host);
+        if (rest > 0)
+          ProcessAfterRest(inputs, outputs, n, rest, host);
+        else
+          ProcessOversampled(inputs, outputs, n, host);
         // Nothing absurd leaves the plug-in: NaN and infinities become 0, the
         // rest is bounded by +-OutputLimit.
         for (int32_t b = 0; b < bo; ++b) gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
@@ -199,6 +200,63 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
 }
 
 // ---- sleep ----
+
+// An asleep plug-in's block: silent output; only the clock-like state
+// advances, the modulators and the DSP stay still.
+void YAudioPlugin::RestBlock(float* const* outputs, int32_t n, const YTransportInfo& host) {
+  const int32_t s = BufferChannelCount;
+  for (int32_t b = 0, bo = GetOutputBusCount(); b < bo; ++b)
+    for (int32_t c = 0; c < s; ++c) Zero(outputs[b * s + c], n);
+  UpdateTransport(host);
+  UpdateLFOBlockSizes();
+  ProcessMultiParameters(Max(Options.OversamplingFactor, 1) * n);
+  ProcessArpeggiator(Max(Options.OversamplingFactor, 1) * n);
+}
+
+// The first sample of the block at or above the silence threshold on any
+// processed input channel (n when there is none).
+int32_t YAudioPlugin::FirstLoudInputSample(float* const* inputs, int32_t n) const {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  int32_t first = n;
+  for (int32_t b = 0; b < bi; ++b)
+    for (int32_t c = 0; c < P; ++c) {
+      const float* x = inputs[b * s + c];
+      if (x == nullptr) continue;
+      for (int32_t i = 0; i < first; ++i) {
+        if (std::fabs(x[i]) >= SilenceThreshold) {
+          first = i;
+          break;
+        }
+      }
+    }
+  return first;
+}
+
+// The block that wakes the plug-in at its sample `rest`: the samples before
+// rest as asleep, the chain from rest on. So the chain starts at the first
+// loud sample wherever the host's blocks fall, and its frames, detectors and
+// glides take the same course at every block size.
+void YAudioPlugin::ProcessAfterRest(float* const* inputs, float* const* outputs, int32_t n, int32_t rest,
+                                    const YTransportInfo& host) {
+  RestBlock(outputs, rest, host);
+  // The transport of the block's loud part: the host's, moved on by rest.
+  YTransportInfo later = host;
+  if (later.SamplePosition >= 0) later.SamplePosition += rest;
+  if (later.Position >= 0.0 && HostSampleRate > 0.0)
+    later.Position += Transport.Tempo * rest / (HostSampleRate * 60.0);
+  LastBlockLength = rest;
+  const int32_t entries = BufferChannelCount * Max(Max(inputs != nullptr ? InputBusCount : 0, GetOutputBusCount()), 1);
+  float* in[MaxPointerEntries];
+  float* out[MaxPointerEntries];
+  for (int32_t i = 0; i < entries; ++i) {
+    in[i] = inputs != nullptr && i < InputBusCount * BufferChannelCount && inputs[i] != nullptr ? inputs[i] + rest
+                                                                                                : nullptr;
+    out[i] = i < GetOutputBusCount() * BufferChannelCount && outputs[i] != nullptr ? outputs[i] + rest : nullptr;
+  }
+  ProcessOversampled(inputs != nullptr ? in : nullptr, out, n - rest, later);
+}
 
 [[gnu::always_inline]] inline bool YAudioPlugin::UpdateSleepState(float* const* inputs, float* const* outputs,
                                                                   int32_t n) {
