@@ -291,8 +291,16 @@ std::vector<float> Flushed(std::vector<float> samples) {
   return samples;
 }
 
+// The release tree runs every rate; the sanitized tree, where a render costs
+// five times as much, the 48 kHz rows (its memory checks see the same paths).
+#if defined(__SANITIZE_ADDRESS__)
+const double Rates[] = {48000.0};
+#else
+const double Rates[] = {44100.0, 48000.0, 96000.0};
+#endif
+
 TEST(TarnwickBlockSizes, EveryBlockSizeGivesOneOutputAndBypassGivesTheDelayedInput) {
-  for (const double rate : {44100.0, 48000.0, 96000.0}) {
+  for (const double rate : Rates) {
     for (const SignalCase& signal : SignalCases) {
       const std::vector<float> left = MakeSignal(signal, 1);
       const std::vector<float> right = MakeSignal(signal, 101);
