@@ -771,10 +771,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void RestBlock(float* const* outputs, int32_t n, const YTransportInfo& host);
   // The first input sample of the block that is not silent (n when none is).
   int32_t FirstLoudInputSample(float* const* inputs, int32_t n) const;
-  // A waking block whose first rest samples are silent: asleep through them,
-  // processed from there.
-  void ProcessAfterRest(float* const* inputs, float* const* outputs, int32_t n, int32_t rest,
-                        const YTransportInfo& host);
+  // Part of a processed block: the chain, the clamp, the sleep state.
+  void ProcessSpan(float* const* inputs, float* const* outputs, int32_t n, bool eligible, const YTransportInfo& host);
+  // A block that wakes the plug-in after rest silent samples or may put it
+  // to sleep before its end: asleep, processed and asleep again in parts.
+  void ProcessSleepEdges(float* const* inputs, float* const* outputs, int32_t n, int32_t rest, bool eligible,
+                         const YTransportInfo& host);
   // Receives the block before the channel modes; does nothing here.
   virtual void PreProcess(float* const* inputs, float* const* outputs, int32_t n) {
     static_cast<void>(inputs);

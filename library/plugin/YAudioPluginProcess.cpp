@@ -158,14 +158,12 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
                         int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
       if (processing.IsHeld() && fits) {
         TakeCleanStart();
-        if (rest > 0)
-          ProcessAfterRest(inputs, outputs, n, rest, host);
+        // Most blocks neither wake the plug-in after silent samples nor may
+        // put it to sleep before their end.
+        if (rest > 0 || (eligible && SleepCountdown < n))
+          ProcessSleepEdges(inputs, outputs, n, rest, eligible, host);
         else
-          ProcessOversampled(inputs, outputs, n, host);
-        // Nothing absurd leaves the plug-in: NaN and infinities become 0, the
-        // rest is bounded by +-OutputLimit.
-        for (int32_t b = 0; b < bo; ++b) gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
-        if (eligible) UpdateSleepState(inputs, outputs, n);
+          ProcessSpan(inputs, outputs, n, eligible, host);
         processed = true;
       }
     }
@@ -234,28 +232,57 @@ int32_t YAudioPlugin::FirstLoudInputSample(float* const* inputs, int32_t n) cons
   return first;
 }
 
-// The block that wakes the plug-in at its sample `rest`: the samples before
-// rest as asleep, the chain from rest on. So the chain starts at the first
-// loud sample wherever the host's blocks fall, and its frames, detectors and
-// glides take the same course at every block size.
-void YAudioPlugin::ProcessAfterRest(float* const* inputs, float* const* outputs, int32_t n, int32_t rest,
-                                    const YTransportInfo& host) {
-  RestBlock(outputs, rest, host);
-  // The transport of the block's loud part: the host's, moved on by rest.
-  YTransportInfo later = host;
-  if (later.SamplePosition >= 0) later.SamplePosition += rest;
-  if (later.Position >= 0.0 && HostSampleRate > 0.0)
-    later.Position += Transport.Tempo * rest / (HostSampleRate * 60.0);
-  LastBlockLength = rest;
-  const int32_t entries = BufferChannelCount * Max(Max(inputs != nullptr ? InputBusCount : 0, GetOutputBusCount()), 1);
+// Part of a processed block: the chain, the final clamp (NaN and infinities
+// become 0, the rest is bounded by +-OutputLimit) and, for an eligible
+// plug-in, the sleep state.
+[[gnu::always_inline]] inline void YAudioPlugin::ProcessSpan(float* const* inputs, float* const* outputs, int32_t n,
+                                                             bool eligible, const YTransportInfo& host) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  ProcessOversampled(inputs, outputs, n, host);
+  for (int32_t b = 0, bo = GetOutputBusCount(); b < bo; ++b)
+    gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
+  if (eligible) UpdateSleepState(inputs, outputs, n);
+}
+
+// A block in which the plug-in wakes after `rest` silent samples, or may fall
+// asleep before its end: asleep up to the first loud sample, the chain up to
+// the sample where the silence has lasted long enough, asleep from there.
+// So the chain runs on the same samples wherever the host's blocks fall, and
+// its frames, detectors and glides take the same course at every block size.
+void YAudioPlugin::ProcessSleepEdges(float* const* inputs, float* const* outputs, int32_t n, int32_t rest,
+                                     bool eligible, const YTransportInfo& host) {
+  const int32_t s = BufferChannelCount;
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+  const int32_t entries = s * Max(Max(bi, bo), 1);
   float* in[MaxPointerEntries];
   float* out[MaxPointerEntries];
-  for (int32_t i = 0; i < entries; ++i) {
-    in[i] = inputs != nullptr && i < InputBusCount * BufferChannelCount && inputs[i] != nullptr ? inputs[i] + rest
-                                                                                                : nullptr;
-    out[i] = i < GetOutputBusCount() * BufferChannelCount && outputs[i] != nullptr ? outputs[i] + rest : nullptr;
+  if (rest > 0) {
+    RestBlock(outputs, rest, host);
+    LastBlockLength = rest;
   }
-  ProcessOversampled(inputs != nullptr ? in : nullptr, out, n - rest, later);
+  for (int32_t start = rest; start < n;) {
+    // The part's transport: the host's, moved on by start.
+    YTransportInfo at = host;
+    if (at.SamplePosition >= 0) at.SamplePosition += start;
+    if (at.Position >= 0.0 && HostSampleRate > 0.0) at.Position += Transport.Tempo * start / (HostSampleRate * 60.0);
+    for (int32_t i = 0; i < entries; ++i) {
+      in[i] = i < bi * s && inputs[i] != nullptr ? inputs[i] + start : nullptr;
+      out[i] = i < bo * s && outputs[i] != nullptr ? outputs[i] + start : nullptr;
+    }
+    if (NotProcessing) {
+      RestBlock(out, n - start, at);
+      return;
+    }
+    int32_t length = n - start;
+    if (eligible) {
+      const int32_t left = (SleepFlags & SleepTailPhase) != 0 ? SleepCountdown : SleepCountdown + GetSleepTail();
+      if (left > 0 && left < length) length = left;
+    }
+    ProcessSpan(bi > 0 ? in : nullptr, out, length, eligible, at);
+    start += length;
+  }
 }
 
 [[gnu::always_inline]] inline bool YAudioPlugin::UpdateSleepState(float* const* inputs, float* const* outputs,
@@ -264,14 +291,26 @@ void YAudioPlugin::ProcessAfterRest(float* const* inputs, float* const* outputs,
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
   const int32_t bo = GetOutputBusCount();
-  bool silent = true;
-  for (int32_t b = 0; b < bo && silent; ++b)
-    for (int32_t c = 0; c < P && silent; ++c) silent = IsSilent(outputs[b * s + c], n);
-  for (int32_t b = 0; b < bi && silent; ++b)
-    for (int32_t c = 0; c < P && silent; ++c) silent = IsSilent(inputs[b * s + c], n);
-  if (!silent) {
+  // The last sample at or above the threshold on any channel: the silence
+  // counts from the sample after it, not from the block's end, so the plug-in
+  // falls asleep at the same sample whatever the block size.
+  int32_t lastLoud = -1;
+  auto scan = [&](const float* x) {
+    if (lastLoud == n - 1 || IsSilent(x, n)) return;
+    for (int32_t i = n - 1; i > lastLoud; --i) {
+      if (std::fabs(x[i]) >= SilenceThreshold) {
+        lastLoud = i;
+        return;
+      }
+    }
+  };
+  for (int32_t b = 0; b < bo; ++b)
+    for (int32_t c = 0; c < P; ++c) scan(outputs[b * s + c]);
+  for (int32_t b = 0; b < bi; ++b)
+    for (int32_t c = 0; c < P; ++c) scan(inputs[b * s + c]);
+  if (lastLoud >= 0) {
     NotProcessing = false;
-    SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
+    SleepCountdown = 2 * int32_t(std::rint(HostSampleRate)) - (n - 1 - lastLoud);
     SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
     return false;
   }

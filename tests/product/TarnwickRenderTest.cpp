@@ -180,9 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Builds, TarnwickRender,
 // pattern of changing lengths, at 44.1, 48 and 96 kHz, with sleep on silence
 // on and off. Every render must match the one in blocks of 4096 bit for bit,
 // and a bypassed render must be the input delayed by the latency bit for bit.
-// The plug-in sleeps from its set-up until the first loud sample, so a
-// signal that starts quiet wakes it inside a block whose place depends on the
-// block size.
+// The plug-in sleeps from its set-up until the first loud sample, and again
+// after two seconds of silence and its tail, so a signal that starts quiet, or
+// pauses long enough, wakes it (and puts it to sleep) inside blocks whose
+// places depend on the block size.
 namespace product_block_size_test {
 
 // A stretch of the signal: its content and its length in samples (chosen so
@@ -199,9 +200,12 @@ struct SignalCase {
   // The value of a quiet stretch (below the sleep threshold, or denormal).
   float QuietLevel;
   std::vector<Stretch> Stretches;
+  // The one sample rate the case runs at (0: every rate).
+  double OnlyRate = 0.0;
 };
 
-// 12000 samples each (a quarter second at 48 kHz); the latency's zeros follow.
+// 12000 samples each (a quarter second at 48 kHz) but the last; the latency's
+// zeros follow.
 const SignalCase SignalCases[] = {
     {"sound first, zeros in the middle and at the end",
      0.0f,
@@ -214,6 +218,10 @@ const SignalCase SignalCases[] = {
     {"leading samples at 1e-9", 1e-9f, {{Fill::Quiet, 2999}, {Fill::Noise, 9001}}},
     {"leading samples at 1e-12", 1e-12f, {{Fill::Quiet, 700}, {Fill::Noise, 11300}}},
     {"leading subnormal samples", 1e-40f, {{Fill::Quiet, 1500}, {Fill::Noise, 10500}}},
+    // Longer than the two seconds and the tail after which the plug-in falls
+    // asleep: it sleeps inside the gap and wakes again (at 48 kHz only, the
+    // row is the longest).
+    {"a gap of 2.6 s at 1e-9", 1e-9f, {{Fill::Noise, 4801}, {Fill::Quiet, 124800}, {Fill::Noise, 4799}}, 48000.0},
 };
 
 std::vector<float> MakeSignal(const SignalCase& signal, uint32_t seed) {
@@ -302,6 +310,7 @@ const double Rates[] = {44100.0, 48000.0, 96000.0};
 TEST(TarnwickBlockSizes, EveryBlockSizeGivesOneOutputAndBypassGivesTheDelayedInput) {
   for (const double rate : Rates) {
     for (const SignalCase& signal : SignalCases) {
+      if (signal.OnlyRate != 0.0 && signal.OnlyRate != rate) continue;
       const std::vector<float> left = MakeSignal(signal, 1);
       const std::vector<float> right = MakeSignal(signal, 101);
       const std::vector<float> passedLeft = Flushed(left);
