@@ -201,7 +201,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
 
 // An asleep plug-in's block: silent output; only the clock-like state
 // advances, the modulators and the DSP stay still.
-void YAudioPlugin::RestBlock(float* const* outputs, int32_t n, const YTransportInfo& host) {
+[[gnu::noinline]] void YAudioPlugin::RestBlock(float* const* outputs, int32_t n, const YTransportInfo& host) {
   const int32_t s = BufferChannelCount;
   for (int32_t b = 0, bo = GetOutputBusCount(); b < bo; ++b)
     for (int32_t c = 0; c < s; ++c) Zero(outputs[b * s + c], n);
@@ -213,7 +213,7 @@ void YAudioPlugin::RestBlock(float* const* outputs, int32_t n, const YTransportI
 
 // The first sample of the block at or above the silence threshold on any
 // processed input channel (n when there is none).
-int32_t YAudioPlugin::FirstLoudInputSample(float* const* inputs, int32_t n) const {
+[[gnu::noinline]] int32_t YAudioPlugin::FirstLoudInputSample(float* const* inputs, int32_t n) const {
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
@@ -250,8 +250,10 @@ int32_t YAudioPlugin::FirstLoudInputSample(float* const* inputs, int32_t n) cons
 // the sample where the silence has lasted long enough, asleep from there.
 // So the chain runs on the same samples wherever the host's blocks fall, and
 // its frames, detectors and glides take the same course at every block size.
-void YAudioPlugin::ProcessSleepEdges(float* const* inputs, float* const* outputs, int32_t n, int32_t rest,
-                                     bool eligible, const YTransportInfo& host) {
+// Out of line, as the two others here: few blocks need them, and inlined
+// they made every block's frame larger.
+[[gnu::noinline]] void YAudioPlugin::ProcessSleepEdges(float* const* inputs, float* const* outputs, int32_t n,
+                                                       int32_t rest, bool eligible, const YTransportInfo& host) {
   const int32_t s = BufferChannelCount;
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
   const int32_t bo = GetOutputBusCount();
