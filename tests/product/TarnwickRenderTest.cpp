@@ -299,42 +299,56 @@ std::vector<float> Flushed(std::vector<float> samples) {
   return samples;
 }
 
-// The release tree runs every rate; the sanitized tree, where a render costs
-// five times as much, the 48 kHz rows (its memory checks see the same paths).
-#if defined(__SANITIZE_ADDRESS__)
-const double Rates[] = {48000.0};
-#else
-const double Rates[] = {44100.0, 48000.0, 96000.0};
-#endif
-
-TEST(TarnwickBlockSizes, EveryBlockSizeGivesOneOutputAndBypassGivesTheDelayedInput) {
-  for (const double rate : Rates) {
-    for (const SignalCase& signal : SignalCases) {
-      if (signal.OnlyRate != 0.0 && signal.OnlyRate != rate) continue;
-      const std::vector<float> left = MakeSignal(signal, 1);
-      const std::vector<float> right = MakeSignal(signal, 101);
-      const std::vector<float> passedLeft = Flushed(left);
-      const std::vector<float> passedRight = Flushed(right);
-      for (const bool sleep : {true, false}) {
-        SCOPED_TRACE(testing::Message() << signal.Name << " at " << rate << " Hz, sleep on silence " << sleep);
-        const Output reference = RenderBlocks(left, right, rate, 4096, sleep, false);
-        for (const int32_t blockLength : {1, 7, 32, 64, 100, 512, 4096, VaryingBlocks}) {
-          SCOPED_TRACE(testing::Message() << "blocks of " << blockLength);
-          if (blockLength != 4096) {
-            const Output render = RenderBlocks(left, right, rate, blockLength, sleep, false);
-            for (size_t c = 0; c < 2; ++c)
-              EXPECT_EQ(FirstDifference(reference.Channels[c], render.Channels[c], 0), -1)
-                  << "channel " << c << " differs from the render in blocks of 4096";
-          }
-          const Output bypassed = RenderBlocks(left, right, rate, blockLength, sleep, true);
-          EXPECT_EQ(FirstDifference(passedLeft, bypassed.Channels[0], size_t(bypassed.Latency)), -1)
-              << "the bypassed left channel is not the delayed input";
-          EXPECT_EQ(FirstDifference(passedRight, bypassed.Channels[1], size_t(bypassed.Latency)), -1)
-              << "the bypassed right channel is not the delayed input";
+// Every row at one rate with the kernel build bound now; the bypassed renders
+// and those with sleep off only when `everyCase` (for a second kernel build
+// they add nothing: a settled bypass runs no chain, and the rows with sleep on
+// already run the chain at every block size).
+void CheckRowsAt(double rate, bool everyCase) {
+  for (const SignalCase& signal : SignalCases) {
+    if (signal.OnlyRate != 0.0 && signal.OnlyRate != rate) continue;
+    const std::vector<float> left = MakeSignal(signal, 1);
+    const std::vector<float> right = MakeSignal(signal, 101);
+    const std::vector<float> passedLeft = Flushed(left);
+    const std::vector<float> passedRight = Flushed(right);
+    for (const bool sleep : {true, false}) {
+      if (!sleep && !everyCase) continue;
+      SCOPED_TRACE(testing::Message() << signal.Name << " at " << rate << " Hz, sleep on silence " << sleep);
+      const Output reference = RenderBlocks(left, right, rate, 4096, sleep, false);
+      for (const int32_t blockLength : {1, 7, 32, 64, 100, 512, 4096, VaryingBlocks}) {
+        SCOPED_TRACE(testing::Message() << "blocks of " << blockLength);
+        if (blockLength != 4096) {
+          const Output render = RenderBlocks(left, right, rate, blockLength, sleep, false);
+          for (size_t c = 0; c < 2; ++c)
+            EXPECT_EQ(FirstDifference(reference.Channels[c], render.Channels[c], 0), -1)
+                << "channel " << c << " differs from the render in blocks of 4096";
         }
+        if (!everyCase) continue;
+        const Output bypassed = RenderBlocks(left, right, rate, blockLength, sleep, true);
+        EXPECT_EQ(FirstDifference(passedLeft, bypassed.Channels[0], size_t(bypassed.Latency)), -1)
+            << "the bypassed left channel is not the delayed input";
+        EXPECT_EQ(FirstDifference(passedRight, bypassed.Channels[1], size_t(bypassed.Latency)), -1)
+            << "the bypassed right channel is not the delayed input";
       }
     }
   }
+}
+
+// The processor's own kernel build at every rate, and the SSE2 build (whose
+// steps are narrower) at 48 kHz with sleep on. The sanitized tree, where a render costs five
+// times as much, runs the own build at 48 kHz only (its memory checks see the
+// same paths).
+TEST(TarnwickBlockSizes, EveryBlockSizeGivesOneOutputAndBypassGivesTheDelayedInput) {
+#if defined(__SANITIZE_ADDRESS__)
+  CheckRowsAt(48000.0, true);
+#else
+  for (const double rate : {44100.0, 48000.0, 96000.0}) CheckRowsAt(rate, true);
+  if (SelectKernelBuild(GetCpuLevel()) != KernelBuild::Sse2) {
+    SCOPED_TRACE("the SSE2 kernel build");
+    const product_render_test::BoundBuild bound(KernelBuild::Sse2);
+    ASSERT_TRUE(bound.Bound);
+    CheckRowsAt(48000.0, false);
+  }
+#endif
 }
 
 }  // namespace product_block_size_test
