@@ -334,12 +334,12 @@ void CheckRowsAt(double rate, bool everyCase) {
 }
 
 // The processor's own kernel build at every rate, and the SSE2 build (whose
-// steps are narrower) at 48 kHz with sleep on. The sanitized tree, where a render costs five
-// times as much, runs the own build at 48 kHz only (its memory checks see the
-// same paths).
+// steps are narrower) at 48 kHz with sleep on. The sanitized tree, where a
+// render costs five times as much, runs the own build at 48 kHz with sleep on
+// (its memory checks see the paths the sleep changes take).
 TEST(TarnwickBlockSizes, EveryBlockSizeGivesOneOutputAndBypassGivesTheDelayedInput) {
 #if defined(__SANITIZE_ADDRESS__)
-  CheckRowsAt(48000.0, true);
+  CheckRowsAt(48000.0, false);
 #else
   for (const double rate : {44100.0, 48000.0, 96000.0}) CheckRowsAt(rate, true);
   if (SelectKernelBuild(GetCpuLevel()) != KernelBuild::Sse2) {
