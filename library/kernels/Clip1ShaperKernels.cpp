@@ -1,18 +1,15 @@
 // The direct kernels of Clip 1 (shape type 4): the hyperbolic tangent over the
 // arguments 0 to pi, scaled to reach 1 at |x| = 1.
 //
-// The SSE2 build and every tail take the library's single-precision tanh (four
-// calls per SSE2 step). The AVX2 and AVX-512 vector steps take VectorTanh of the
+// The SSE2 build takes the library's single-precision tanh (four calls per
+// step). The AVX2 and AVX-512 builds take VectorTanh of the
 // vector maths on all lanes, each lane's region chosen by mask; a step whose
 // lanes all lie on one side of 0.625 skips the other half of it. VectorTanh is
 // within 2 units in the last place on 0 to pi (1.4 in the AVX-512 16-lane
 // steps, whose reciprocal estimate has 14 bits).
 //
 // The shapes are the frame's for library curves: the wider builds fuse
-// threshold + curveOutputScale * tanh(...), and their folding tails form
-// gain * (curveOutputScale * tanh(...)). The thresholded folding kernel folds
-// (|x| - threshold) * drive in its tail as in its vector steps, so a capped
-// drive gives a sample the same value at any place in the block.
+// threshold + curveOutputScale * tanh(...).
 
 #include <cmath>
 

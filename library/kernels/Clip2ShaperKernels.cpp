@@ -5,10 +5,8 @@
 // division: n = (u * k) * (u^2 + 27), d = 9 u^2 + 27 (u^2 * 9 + 27 fused in the
 // wider builds), d at least 27.
 //
-// The vector steps divide with the reciprocal estimate and one Newton step of
-// the frame; the tails divide exactly. The thresholded folding kernel folds
-// (|x| - threshold) * drive in its tail as in its vector steps, so a capped
-// drive gives a sample the same value at any place in the block.
+// The steps divide with the reciprocal estimate and one Newton step of the
+// frame.
 
 #include "kernels/ShaperFrame.h"
 

@@ -2,19 +2,15 @@
 // tangent over the arguments 0 to 2 pi, scaled to reach 1 at |x| = 1. Type 6
 // holds the ceiling from 1 on, type 8 folds instead.
 //
-// The SSE2 build and every tail take the library's single-precision arc
-// tangent (four calls per SSE2 step). The AVX2 and AVX-512 vector steps compute
+// The SSE2 build takes the library's single-precision arc tangent (four calls
+// per step). The AVX2 and AVX-512 builds compute
 // it inline: the reduction of |y| at tan(pi/8) and tan(3pi/8) to h, (h - 1) /
 // (h + 1) or -1/h, the quotient by the frame's reciprocal estimate and Newton
 // step, a degree-9 odd polynomial in fused steps, then pi/4 or pi/2 added back
 // and the sign restored; about 2e-7 relative to the exact arc tangent.
 //
-// The wider builds fuse threshold + curveOutputScale * atan(...), and their
-// folding tails form gain * (curveOutputScale * atan(...)) where the vector
-// steps and the SSE2 tail take (gain * curveOutputScale) * atan(...). The
-// thresholded folding kernel folds (|x| - threshold) * drive in its tail as in
-// its vector steps, so a capped drive gives a sample the same value at any
-// place in the block.
+// The wider builds fuse threshold + curveOutputScale * atan(...); the folding
+// kernels take (gain * curveOutputScale) * atan(...).
 
 #include <cmath>
 

@@ -8,19 +8,20 @@
 //   - the sign: s = -m for x < 0 (strictly: -0.0 gives +m), else m;
 //   - the even term asymmetry * g * g with g = min(|s|, |s - x|), only when
 //     (double)asymmetry > 1e-8; the choice is made once, between two loop bodies;
-//   - the blend: x * (1 - mix) + (s + even) * mix in the vector steps,
-//     x + ((s - x) + even) * mix in the one-sample tail (equal in exact
-//     arithmetic; each keeps its own rounding);
-//   - the steps: 4 lanes in the SSE2 build; 8 then one of 4 in the AVX2 build;
-//     16 then one of 8 and one of 4 in the AVX-512 build; a tail of 0 to 3
-//     samples. Steps run in index order and load before they store, so
-//     processing in place is exact.
+//   - the blend: x * (1 - mix) + (s + even) * mix;
+//   - the steps: the build's widest lanes only (4 in the SSE2 build, 8 in the
+//     AVX2 build, 16 in the AVX-512 build); the samples after the last whole
+//     step take one more step on a zero-padded copy, so every sample is shaped
+//     by the same arithmetic wherever it falls in a block (ShapeSteps). Steps
+//     run in index order and load before they store, so processing in place
+//     is exact.
 //
-// Lane types give one set of operations over 4, 8 and 16 floats and over one
-// float (the tail), so a shape writes each formula once; MulAdd, NegMulAdd and
-// MulSub are fused in the AVX builds and rounded twice in the SSE2 build.
+// Lane types give one set of operations over 4, 8 and 16 floats, so a shape
+// writes each formula once; MulAdd, NegMulAdd and MulSub are fused in the AVX
+// builds and rounded twice in the SSE2 build.
 
 #include <cstdint>
+#include <cstring>
 
 #include "kernels/KernelSimd.h"
 #include "kernels/ShaperKernel.h"
@@ -32,36 +33,7 @@ namespace shaper {
 // Triangle of period 2 from the int32 truncation n of w: fold(w) = w - n when n
 // is even, 1 - (w - n) when odd. From 2^31 on the conversion overflows (it gives
 // INT32_MIN); every float there is an even integer, so the fold is 0.
-TARNWICK_SIMD int32_t TruncateToInt32(float w) { return _mm_cvttss_si32(_mm_set_ss(w)); }
 constexpr float kFoldIntegerLimit = 2147483648.0f;
-
-// One sample: the tail of every kernel.
-struct Lane1 {
-  static constexpr int kWidth = 1;
-  using V = float;
-  using M = bool;
-  static V Load(const float* p) { return *p; }
-  static void Store(float* p, V v) { *p = v; }
-  static V Splat(float x) { return x; }
-  static V Add(V a, V b) { return a + b; }
-  static V Sub(V a, V b) { return a - b; }
-  static V Mul(V a, V b) { return a * b; }
-  static V MulAdd(V a, V b, V c) { return simd::MulAdd(a, b, c); }
-  static V NegMulAdd(V a, V b, V c) { return simd::MulAdd(-a, b, c); }  // c - a * b
-  static V MulSub(V a, V b, V c) { return simd::MulAdd(a, b, -c); }     // a * b - c
-  static V Min(V a, V b) { return simd::Min(a, b); }
-  static V Abs(V a) { return simd::Magnitude(a); }
-  static V Negate(V a) { return simd::FlipSign(a); }
-  static M Less(V a, V b) { return a < b; }
-  static M AtLeast(V a, V b) { return a >= b; }
-  static V Select(M m, V ifTrue, V ifFalse) { return m ? ifTrue : ifFalse; }
-  static V Fold(V w) {
-    if (w >= kFoldIntegerLimit) return 0.0f;
-    const int32_t n = TruncateToInt32(w);
-    const float f = w - float(n);
-    return (n & 1) ? 1.0f - f : f;
-  }
-};
 
 struct Lane4 {
   static constexpr int kWidth = 4;
@@ -181,7 +153,7 @@ struct ThresholdedScales {
 // What a thresholded folding kernel reads of the block, with the per-call
 // span (1 - threshold) * curveInputScale (curveInputScale - threshold *
 // curveInputScale in one rounding in the fused builds), and its curve argument
-// fold((a - threshold) * drive) * span, in the vector steps and the tail alike.
+// fold((a - threshold) * drive) * span.
 struct ThresholdedFoldingScales {
   float threshold, gain, outputScale, drive, spanScale;
   explicit ThresholdedFoldingScales(const ShaperKernelParams& p)
@@ -213,7 +185,7 @@ TARNWICK_SIMD typename L::V ThresholdedRegions(typename L::V a, typename L::V m,
 
 // Quotients without a division in the vector steps: the processor's reciprocal
 // estimate r of the denominator (12 bits; 14 in the AVX-512 16-lane step) and
-// one Newton step on q = h * r, in each build's association. The tail divides.
+// one Newton step on q = h * r, in each build's association.
 template <class L>
 TARNWICK_SIMD typename L::V ReciprocalEstimate(typename L::V d) {
   if constexpr (L::kWidth == 4) return _mm_rcp_ps(d);
@@ -227,19 +199,15 @@ TARNWICK_SIMD typename L::V ReciprocalEstimate(typename L::V d) {
 #endif
 }
 
-// h / d: exact in the tail, the refined estimate in the vector steps.
+// h / d as the refined estimate.
 template <class L>
 TARNWICK_SIMD typename L::V Quotient(typename L::V h, typename L::V d) {
-  if constexpr (L::kWidth == 1) {
-    return h / d;
-  } else {
-    const auto r = ReciprocalEstimate<L>(d);
-    const auto q = L::Mul(h, r);
-    if constexpr (simd::kFused)
-      return L::NegMulAdd(r, L::MulSub(q, d, h), q);
-    else
-      return L::Add(L::Mul(L::Sub(h, L::Mul(d, q)), r), q);
-  }
+  const auto r = ReciprocalEstimate<L>(d);
+  const auto q = L::Mul(h, r);
+  if constexpr (simd::kFused)
+    return L::NegMulAdd(r, L::MulSub(q, d, h), q);
+  else
+    return L::Add(L::Mul(L::Sub(h, L::Mul(d, q)), r), q);
 }
 
 // (h / d + threshold) * gain; the SSE2 vector steps add the threshold to q
@@ -247,7 +215,7 @@ TARNWICK_SIMD typename L::V Quotient(typename L::V h, typename L::V d) {
 template <class L>
 TARNWICK_SIMD typename L::V QuotientAboveThreshold(typename L::V h, typename L::V d, float threshold, float gain) {
   const auto vt = L::Splat(threshold), vg = L::Splat(gain);
-  if constexpr (L::kWidth == 1 || simd::kFused) {
+  if constexpr (simd::kFused) {
     return L::Mul(L::Add(Quotient<L>(h, d), vt), vg);
   } else {
     const auto r = ReciprocalEstimate<L>(d);
@@ -265,16 +233,14 @@ TARNWICK_SIMD typename L::V EachLane(typename L::V y, F f) {
   return L::Load(lanes);
 }
 
-// A curve that the library computes in the SSE2 build and every tail (one call
-// per lane; Library is the single-precision function as a function object) and
-// that Inline::Of<L> computes in the AVX2 and AVX-512 vector steps.
+// A curve that the library computes in the SSE2 build (one call per lane;
+// Library is the single-precision function as a function object) and that
+// Inline::Of<L> computes in the AVX2 and AVX-512 builds.
 template <class Library, class Inline>
 struct LibraryCurve {
   template <class L>
   TARNWICK_SIMD static typename L::V Of(typename L::V u) {
-    if constexpr (L::kWidth == 1)
-      return Library{}(u);
-    else if constexpr (!simd::kFused)
+    if constexpr (!simd::kFused)
       return EachLane<L>(u, Library{});
     else
       return Inline::template Of<L>(u);
@@ -283,8 +249,7 @@ struct LibraryCurve {
 
 // The four shapes of a curve c that the library computes (sine, arc tangent,
 // hyperbolic tangent), with Curve::Of<L>(u) its value on every lane: k * c(a * curveInputScale) with
-// the ceiling; k * c(fold(a) * curveInputScale), formed in the wider builds'
-// tails as gain * (curveOutputScale * c); the thresholded forms
+// the ceiling; k * c(fold(a) * curveInputScale); the thresholded forms
 // (c * curveOutputScale + threshold) * gain, fused in the wider builds.
 
 // (threshold + curveOutputScale * c) * gain.
@@ -306,17 +271,12 @@ struct LibraryCurvePlain : CurveScales {
 
 template <class Curve>
 struct LibraryCurveFolding : CurveScales {
-  float gain, outputScale;
-  explicit LibraryCurveFolding(const ShaperKernelParams& p)
-      : CurveScales(p), gain(p.gain), outputScale(p.curveOutputScale) {}
+  using CurveScales::CurveScales;
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
     const auto curve = Curve::template Of<L>(L::Mul(L::Splat(inputScale), L::Fold(a)));
-    if constexpr (L::kWidth == 1 && simd::kFused)
-      return gain * (outputScale * curve);
-    else
-      return L::Mul(L::Splat(k), curve);
+    return L::Mul(L::Splat(k), curve);
   }
 };
 
@@ -349,55 +309,47 @@ struct Blend {
   explicit Blend(const ShaperKernelParams& p) : mix(p.mix), oneMinusMix(1.0f - p.mix), asymmetry(p.asymmetry) {}
 };
 
-// One step of L::kWidth samples (the tail when kWidth is 1).
+// One step of L::kWidth samples.
 template <class L, bool Even, class Shape>
 TARNWICK_SIMD void ShapeStep(const Shape& shape, const Blend& blend, const float* in, float* out) {
   using V = typename L::V;
   const V x = L::Load(in);
   const V m = shape.template Magnitude<L>(L::Abs(x));
   const V s = L::Select(L::Less(x, L::Splat(0.0f)), L::Negate(m), m);
+  const V dry = L::Mul(x, L::Splat(blend.oneMinusMix));
   V y;
-  if constexpr (L::kWidth == 1) {
-    const V wet = L::Sub(s, x);
-    if constexpr (Even) {
-      const V g = L::Min(L::Abs(s), L::Abs(wet));
-      y = L::MulAdd(L::MulAdd(L::Mul(g, g), L::Splat(blend.asymmetry), wet), L::Splat(blend.mix), x);
-    } else {
-      y = L::MulAdd(wet, L::Splat(blend.mix), x);
-    }
+  if constexpr (Even) {
+    const V g = L::Min(L::Abs(s), L::Abs(L::Sub(s, x)));
+    y = L::MulAdd(L::MulAdd(L::Mul(g, g), L::Splat(blend.asymmetry), s), L::Splat(blend.mix), dry);
   } else {
-    const V dry = L::Mul(x, L::Splat(blend.oneMinusMix));
-    if constexpr (Even) {
-      const V g = L::Min(L::Abs(s), L::Abs(L::Sub(s, x)));
-      y = L::MulAdd(L::MulAdd(L::Mul(g, g), L::Splat(blend.asymmetry), s), L::Splat(blend.mix), dry);
-    } else {
-      y = L::MulAdd(s, L::Splat(blend.mix), dry);
-    }
+    y = L::MulAdd(s, L::Splat(blend.mix), dry);
   }
   L::Store(out, y);
 }
 
+// The block in steps of the build's widest lanes; the samples after the last
+// whole step go through one more step of the same lanes, padded with zeros.
+// Every sample is thus shaped by the same arithmetic wherever it falls in a
+// block, so the output does not depend on how the host cuts its blocks
+// (narrower steps, or a step of one sample, would round differently).
 template <bool Even, class Shape>
 TARNWICK_SIMD void ShapeSteps(const Shape& shape, const Blend& blend, const float* in, float* out, int32_t count) {
-  int32_t i = 0;
 #if TARNWICK_KERNEL_BUILD == 1
-  for (; count - i >= 4; i += 4) ShapeStep<Lane4, Even>(shape, blend, in + i, out + i);
+  using L = Lane4;
+#elif TARNWICK_KERNEL_BUILD == 3
+  using L = Lane16;
 #else
-#if TARNWICK_KERNEL_BUILD == 3
-  for (; count - i >= 16; i += 16) ShapeStep<Lane16, Even>(shape, blend, in + i, out + i);
-  if (count - i >= 8) {
-    ShapeStep<Lane8, Even>(shape, blend, in + i, out + i);
-    i += 8;
-  }
-#else
-  for (; count - i >= 8; i += 8) ShapeStep<Lane8, Even>(shape, blend, in + i, out + i);
+  using L = Lane8;
 #endif
-  if (count - i >= 4) {
-    ShapeStep<Lane4, Even>(shape, blend, in + i, out + i);
-    i += 4;
+  int32_t i = 0;
+  for (; count - i >= L::kWidth; i += L::kWidth) ShapeStep<L, Even>(shape, blend, in + i, out + i);
+  if (i < count) {
+    alignas(64) float lanes[L::kWidth] = {};
+    const size_t bytes = size_t(count - i) * sizeof(float);
+    std::memcpy(lanes, in + i, bytes);
+    ShapeStep<L, Even>(shape, blend, lanes, lanes);
+    std::memcpy(out + i, lanes, bytes);
   }
-#endif
-  for (; i < count; ++i) ShapeStep<Lane1, Even>(shape, blend, in + i, out + i);
 }
 
 // A direct kernel: Shape is constructed from the copied parameter block and

@@ -1,12 +1,10 @@
 // The direct kernels of Soft 1 (shape type 0): a quarter period of the sine,
 // sin(u) for the arguments 0 to pi/2, scaled to reach 1 at |x| = 1.
 //
-// The SSE2 build and every tail take the library's single-precision sine (four
-// calls per SSE2 step); the AVX2 and AVX-512 vector steps the vector maths'
-// sine on all lanes, within 1.5 units in the last place on 0 to pi/2. The
-// shapes are the frame's for library curves; their thresholded folding kernel
-// folds in the tail as in the vector steps, so a capped drive gives a sample the
-// same value at any place in the block.
+// The SSE2 build takes the library's single-precision sine (four calls per
+// step); the AVX2 and AVX-512 builds the vector maths' sine on all lanes,
+// within 1.5 units in the last place on 0 to pi/2. The shapes are the frame's
+// for library curves.
 
 #include <cmath>
 

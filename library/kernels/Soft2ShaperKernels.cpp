@@ -4,14 +4,9 @@
 // region. Type 1 holds the ceiling from |x| = 1, type 7 folds instead; no
 // division, library call or table.
 //
-// The vector steps form t = (u * u) * -0.15 and c = t * u + (t + u), fused in
-// the wider builds; the tails t = 0.15 * (u * u) and c = u - (t * u + t), the
-// bracket negated and fused in the wider builds. The wider builds fuse the
-// thresholded bracket c * curveOutputScale + threshold too.
-//
-// The thresholded folding kernel folds (|x| - threshold) * drive in its tail as
-// in its vector steps, so a capped drive gives a sample the same value at any
-// place in the block.
+// The steps form t = (u * u) * -0.15 and c = t * u + (t + u), fused in the
+// wider builds. The wider builds fuse the thresholded bracket
+// c * curveOutputScale + threshold too.
 
 #include "kernels/ShaperFrame.h"
 
@@ -22,18 +17,8 @@ namespace {
 
 template <class L>
 TARNWICK_SIMD typename L::V Cubic(typename L::V u) {
-  if constexpr (L::kWidth == 1) {
-    if constexpr (simd::kFused) {
-      const float t = 0.15f * (u * u);
-      return u + L::NegMulAdd(u, t, -t);  // -(u * t) - t in one rounding
-    } else {
-      const float t = (u * u) * 0.15f;
-      return u - (t * u + t);
-    }
-  } else {
-    const auto t = L::Mul(L::Mul(u, u), L::Splat(-0.15f));
-    return L::MulAdd(u, t, L::Add(t, u));
-  }
+  const auto t = L::Mul(L::Mul(u, u), L::Splat(-0.15f));
+  return L::MulAdd(u, t, L::Add(t, u));
 }
 
 // (c * curveOutputScale + threshold) * gain.

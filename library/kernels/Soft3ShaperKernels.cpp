@@ -9,9 +9,9 @@
 // k - (d * d) * k like the plain kernel), and in the thresholded kernels
 // d * d - 1 and threshold - (d * d - 1) * curveOutputScale.
 //
-// The thresholded folding kernel folds (|x| - threshold) * drive in its tail as
-// in its vector steps, with the same operations, so a capped drive gives a
-// sample the same value at any place in the block.
+// Every sample takes the build's widest step, those after the last whole step
+// included (ShaperFrame.h), so a sample's value does not depend on its place
+// in the block.
 
 #include "kernels/ShaperFrame.h"
 
@@ -19,8 +19,6 @@ namespace TARNWICK_KERNEL_NS {
 
 namespace soft3 {
 namespace {
-
-using shaper::Lane1;
 
 // The shaped magnitude (1 - d * d) * k, with k = curveOutputScale * gain.
 template <class L, bool SquareTimesK>
@@ -61,11 +59,7 @@ struct Folding : shaper::CurveScales {
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
-    typename L::V u;
-    if constexpr (L::kWidth == 1)
-      u = a > 1.0f ? Lane1::Fold(a) : a;
-    else
-      u = L::Fold(a);
+    const auto u = L::Fold(a);
     const auto d = L::MulAdd(u, L::Splat(inputScale), L::Splat(-1.0f));
     return PeakScaled<L, L::kWidth == 16>(d, k);
   }

@@ -4,15 +4,10 @@
 // (curveOutputScale * curveInputScale is 1 for this curve), so they read no
 // curveOutputScale; k = curveInputScale stands only in the denominator.
 //
-// The vector steps never divide: the processor's reciprocal estimate r of the
+// The steps never divide: the processor's reciprocal estimate r of the
 // denominator d (12 bits; 14 in the AVX-512 16-lane step) and one Newton step
 // refine the quotient q = h * r to q + r * (h - d * q), in the association of
-// each build. The tails divide exactly. The wider builds fuse the denominator
-// fma(k * v, k * v, 1) in steps and tail alike.
-//
-// The thresholded folding kernel folds (|x| - threshold) * drive in its tail as
-// in its vector steps, so a capped drive gives a sample the same value at any
-// place in the block.
+// each build. The wider builds fuse the denominator fma(k * v, k * v, 1).
 
 #include "kernels/ShaperFrame.h"
 

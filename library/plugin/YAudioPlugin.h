@@ -800,6 +800,16 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void FeedDisplays();
   // After processing (eligible plug-ins): true when asleep after this block.
   bool UpdateSleepState(float* const* inputs, float* const* outputs, int32_t n);
+  // An asleep plug-in's block of n samples.
+  void RestBlock(float* const* outputs, int32_t n, const YTransportInfo& host);
+  // The first input sample of the block that is not silent (n when none is).
+  int32_t FirstLoudInputSample(float* const* inputs, int32_t n) const;
+  // Part of a processed block: the chain, the clamp, the sleep state.
+  void ProcessSpan(float* const* inputs, float* const* outputs, int32_t n, bool eligible, const YTransportInfo& host);
+  // A block that wakes the plug-in after rest silent samples or may put it
+  // to sleep before its end: asleep, processed and asleep again in parts.
+  void ProcessSleepEdges(float* const* inputs, float* const* outputs, int32_t n, int32_t rest, bool eligible,
+                         const YTransportInfo& host);
   // Receives the block before the channel modes; does nothing here.
   virtual void PreProcess(float* const* inputs, float* const* outputs, int32_t n) {
     static_cast<void>(inputs);

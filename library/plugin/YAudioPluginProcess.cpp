@@ -128,7 +128,8 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
     // The plain reads first: a nested plug-in is rarely eligible.
     const bool eligible = ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr) &&
                           (run & YPluginOptions::IntelligentSleep) != 0 &&
-                          SleepOnSilence.load(std::memory_order_relaxed) != 0 && GetPluginSleepOnSilence();
+                          SleepOnSilence.load(std::memory_order_relaxed) != 0 && GetPluginSleepOnSilence() &&
+                          BypassOn == 0;
 
     auto inputsSilent = [&]() {
       for (int32_t b = 0; b < bi; ++b)
@@ -139,16 +140,13 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
 
     if (eligible && NotProcessing && GetPendingMIDICount() == 0 && inputsSilent()) {
       processed = true;
-      for (int32_t b = 0; b < bo; ++b)
-        for (int32_t c = 0; c < s; ++c) Zero(outputs[b * s + c], n);
-      // Only the clock-like state advances while asleep; modulators and the
-      // DSP stay still.
-      UpdateTransport(host);
-      UpdateLFOBlockSizes();
-      ProcessMultiParameters(Max(Options.OversamplingFactor, 1) * n);
-      ProcessArpeggiator(Max(Options.OversamplingFactor, 1) * n);
+      RestBlock(outputs, n, host);
     } else {
+      // The leading samples of a block that wakes the plug-in which are still
+      // silent: it sleeps through them and wakes at the first loud sample.
+      int32_t rest = 0;
       if (NotProcessing) {
+        if (eligible && GetPendingMIDICount() == 0) rest = FirstLoudInputSample(inputs, n);
         NotProcessing = false;
         SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
         SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
@@ -160,11 +158,12 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
                         int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
       if (processing.IsHeld() && fits) {
         TakeCleanStart();
-        ProcessOversampled(inputs, outputs, n, host);
-        // Nothing absurd leaves the plug-in: NaN and infinities become 0, the
-        // rest is bounded by +-OutputLimit.
-        for (int32_t b = 0; b < bo; ++b) gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
-        if (eligible) UpdateSleepState(inputs, outputs, n);
+        // Most blocks neither wake the plug-in after silent samples nor may
+        // put it to sleep before their end.
+        if (rest > 0 || (eligible && SleepCountdown < n))
+          ProcessSleepEdges(inputs, outputs, n, rest, eligible, host);
+        else
+          ProcessSpan(inputs, outputs, n, eligible, host);
         processed = true;
       }
     }
@@ -200,20 +199,120 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
 
 // ---- sleep ----
 
+// An asleep plug-in's block: silent output; only the clock-like state
+// advances, the modulators and the DSP stay still.
+[[gnu::noinline]] void YAudioPlugin::RestBlock(float* const* outputs, int32_t n, const YTransportInfo& host) {
+  const int32_t s = BufferChannelCount;
+  for (int32_t b = 0, bo = GetOutputBusCount(); b < bo; ++b)
+    for (int32_t c = 0; c < s; ++c) Zero(outputs[b * s + c], n);
+  UpdateTransport(host);
+  UpdateLFOBlockSizes();
+  ProcessMultiParameters(Max(Options.OversamplingFactor, 1) * n);
+  ProcessArpeggiator(Max(Options.OversamplingFactor, 1) * n);
+}
+
+// The first sample of the block at or above the silence threshold on any
+// processed input channel (n when there is none).
+[[gnu::noinline]] int32_t YAudioPlugin::FirstLoudInputSample(float* const* inputs, int32_t n) const {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  int32_t first = n;
+  for (int32_t b = 0; b < bi; ++b)
+    for (int32_t c = 0; c < P; ++c) {
+      const float* x = inputs[b * s + c];
+      if (x == nullptr) continue;
+      for (int32_t i = 0; i < first; ++i) {
+        if (std::fabs(x[i]) >= SilenceThreshold) {
+          first = i;
+          break;
+        }
+      }
+    }
+  return first;
+}
+
+// Part of a processed block: the chain, the final clamp (NaN and infinities
+// become 0, the rest is bounded by +-OutputLimit) and, for an eligible
+// plug-in, the sleep state.
+[[gnu::always_inline]] inline void YAudioPlugin::ProcessSpan(float* const* inputs, float* const* outputs, int32_t n,
+                                                             bool eligible, const YTransportInfo& host) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  ProcessOversampled(inputs, outputs, n, host);
+  for (int32_t b = 0, bo = GetOutputBusCount(); b < bo; ++b)
+    gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
+  if (eligible) UpdateSleepState(inputs, outputs, n);
+}
+
+// A block in which the plug-in wakes after `rest` silent samples, or may fall
+// asleep before its end: asleep up to the first loud sample, the chain up to
+// the sample where the silence has lasted long enough, asleep from there.
+// So the chain runs on the same samples wherever the host's blocks fall, and
+// its frames, detectors and glides take the same course at every block size.
+// Out of line, as the two others here: few blocks need them, and inlined
+// they made every block's frame larger.
+[[gnu::noinline]] void YAudioPlugin::ProcessSleepEdges(float* const* inputs, float* const* outputs, int32_t n,
+                                                       int32_t rest, bool eligible, const YTransportInfo& host) {
+  const int32_t s = BufferChannelCount;
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+  const int32_t entries = s * Max(Max(bi, bo), 1);
+  float* in[MaxPointerEntries];
+  float* out[MaxPointerEntries];
+  if (rest > 0) {
+    RestBlock(outputs, rest, host);
+    LastBlockLength = rest;
+  }
+  for (int32_t start = rest; start < n;) {
+    // The part's transport: the host's, moved on by start.
+    YTransportInfo at = host;
+    if (at.SamplePosition >= 0) at.SamplePosition += start;
+    if (at.Position >= 0.0 && HostSampleRate > 0.0) at.Position += Transport.Tempo * start / (HostSampleRate * 60.0);
+    for (int32_t i = 0; i < entries; ++i) {
+      in[i] = i < bi * s && inputs[i] != nullptr ? inputs[i] + start : nullptr;
+      out[i] = i < bo * s && outputs[i] != nullptr ? outputs[i] + start : nullptr;
+    }
+    if (NotProcessing) {
+      RestBlock(out, n - start, at);
+      return;
+    }
+    int32_t length = n - start;
+    if (eligible) {
+      const int32_t left = (SleepFlags & SleepTailPhase) != 0 ? SleepCountdown : SleepCountdown + GetSleepTail();
+      if (left > 0 && left < length) length = left;
+    }
+    ProcessSpan(bi > 0 ? in : nullptr, out, length, eligible, at);
+    start += length;
+  }
+}
+
 [[gnu::always_inline]] inline bool YAudioPlugin::UpdateSleepState(float* const* inputs, float* const* outputs,
                                                                   int32_t n) {
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
   const int32_t bo = GetOutputBusCount();
-  bool silent = true;
-  for (int32_t b = 0; b < bo && silent; ++b)
-    for (int32_t c = 0; c < P && silent; ++c) silent = IsSilent(outputs[b * s + c], n);
-  for (int32_t b = 0; b < bi && silent; ++b)
-    for (int32_t c = 0; c < P && silent; ++c) silent = IsSilent(inputs[b * s + c], n);
-  if (!silent) {
+  // The last sample at or above the threshold on any channel: the silence
+  // counts from the sample after it, not from the block's end, so the plug-in
+  // falls asleep at the same sample whatever the block size.
+  int32_t lastLoud = -1;
+  auto scan = [&](const float* x) {
+    if (lastLoud == n - 1 || IsSilent(x, n)) return;
+    for (int32_t i = n - 1; i > lastLoud; --i) {
+      if (std::fabs(x[i]) >= SilenceThreshold) {
+        lastLoud = i;
+        return;
+      }
+    }
+  };
+  for (int32_t b = 0; b < bo; ++b)
+    for (int32_t c = 0; c < P; ++c) scan(outputs[b * s + c]);
+  for (int32_t b = 0; b < bi; ++b)
+    for (int32_t c = 0; c < P; ++c) scan(inputs[b * s + c]);
+  if (lastLoud >= 0) {
     NotProcessing = false;
-    SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
+    SleepCountdown = 2 * int32_t(std::rint(HostSampleRate)) - (n - 1 - lastLoud);
     SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
     return false;
   }

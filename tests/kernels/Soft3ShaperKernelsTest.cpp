@@ -157,38 +157,20 @@ TEST_P(Soft3ShaperTest, AsymmetryAboveOneHundredMillionthSelectsTheEvenTerm) {
   }
 }
 
-// The step of each sample by build: 16-lane steps ('W', AVX-512 only), the
-// narrower vector steps ('V') and the one-sample tail ('T'), as counts of runs.
-struct Schedule {
-  int32_t count;
-  const char* sse2;
-  const char* avx2;
-  const char* avx512;
-};
-const Schedule kSchedules[] = {
-    {3, "3T", "3T", "3T"},           {5, "4V1T", "4V1T", "4V1T"},
-    {15, "12V3T", "12V3T", "12V3T"}, {23, "20V3T", "20V3T", "16W4V3T"},
-    {24, "24V", "24V", "16W8V"},     {36, "36V", "36V", "32W4V"},
-};
-
-std::string Expand(const char* runs) {
-  std::string steps;
-  for (const char* p = runs; *p;) {
-    int n = 0;
-    while (*p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
-    steps.append(size_t(n), *p++);
-  }
-  return steps;
-}
+// Block lengths with and without samples after the last whole step of each
+// build's widest lanes (4 in SSE2, 8 in AVX2, 16 in AVX-512).
+const int32_t kStepCounts[] = {1, 3, 5, 15, 23, 24, 36};
 
 // A probe tells the steps apart: the folding kernel at mix 0.7 and an input
 // where the AVX-512 16-lane form k - (d * d) * k rounds differently from
 // (1 - d * d) * k, and where the vector steps' blend x (1 - mix) + s mix rounds
-// differently from the tail's x + (s - x) mix. Beside it, the thresholded
-// folding kernel with its drive capped below 1 / (1 - threshold) gives every
-// sample the vector steps' folded value, the tail's included: a sample's value
-// does not depend on its place in the block.
-TEST_P(Soft3ShaperTest, StepScheduleOfEachBuild) {
+// differently from the one-sample form x + (s - x) mix. Every sample, those
+// after the last whole step included, must take the build's widest step (the
+// 16-lane form in AVX-512, the vector form elsewhere): a sample's value does
+// not depend on its place in the block, nor on the block's length. Beside it,
+// the thresholded folding kernel with its drive capped below 1 / (1 - threshold)
+// gives every sample the vector steps' folded value.
+TEST_P(Soft3ShaperTest, EverySampleTakesTheWidestStepOfEachBuild) {
   ShaperKernelParams capped = Soft3Params(0.5);
   capped.drive = 1.0f;
   // (0.75 - 0.5) * 1 folds to 0.25, so d = 0.25 * 0.5 * 2 - 1 = -0.75.
@@ -220,17 +202,14 @@ TEST_P(Soft3ShaperTest, StepScheduleOfEachBuild) {
   }
   ASSERT_NE(probe, 0.0f);
 
-  for (const Schedule& schedule : kSchedules) {
-    const std::string steps = Expand(GetParam() == KernelBuild::Sse2   ? schedule.sse2
-                                     : GetParam() == KernelBuild::Avx2 ? schedule.avx2
-                                                                       : schedule.avx512);
-    ASSERT_EQ(steps.size(), size_t(schedule.count));
-    const std::vector<float> a = Run({true, true}, capped, std::vector<float>(size_t(schedule.count), 0.75f));
-    const std::vector<float> b = Run({false, true}, folding, std::vector<float>(size_t(schedule.count), probe));
-    for (size_t i = 0; i < steps.size(); ++i) {
-      SCOPED_TRACE("count " + std::to_string(schedule.count) + " sample " + std::to_string(i) + " step " + steps[i]);
+  const char step = GetParam() == KernelBuild::Avx512 ? 'W' : 'V';
+  for (const int32_t count : kStepCounts) {
+    const std::vector<float> a = Run({true, true}, capped, std::vector<float>(size_t(count), 0.75f));
+    const std::vector<float> b = Run({false, true}, folding, std::vector<float>(size_t(count), probe));
+    for (size_t i = 0; i < size_t(count); ++i) {
+      SCOPED_TRACE("count " + std::to_string(count) + " sample " + std::to_string(i));
       EXPECT_NEAR(a[i], cappedValue, kUlps);
-      EXPECT_EQ(b[i], expected(steps[i], probe));
+      EXPECT_EQ(b[i], expected(step, probe));
     }
   }
 }
