@@ -4,7 +4,8 @@
 Renders tarnwick-render's generated test signal through the bundle under callgrind at each
 block size given, counts the instructions inclusive of the bundle's `process` entry (the
 renderer's own file reading and writing stays out) and the number of its calls, and fits
-instructions = a x blocks + b x samples over the block sizes (least squares; exact for two).
+instructions = a x blocks + b x samples through the smallest and the largest block size (each
+call is one whole block); further sizes are fitted against the largest as well.
 
     python3 tools/block-cost.py [--seconds 3] [--sizes 32,4096] [--bundle PATH] [--render PATH]
                                 [--keep DIR] [--set parameter=value]...
@@ -40,37 +41,24 @@ def entry_cost(profile):
         if ENTRY.search(function):
             # The thunk's count holds the adapter's own when that is not inlined into it.
             inclusive = max(inclusive, int(match.group(1).replace(",", "")))
-    # Calls: the "calls=" line before each call of an entry function, summed over callers.
+    # Calls: the "calls=" line under each call of an entry, summed over its callers. A host
+    # reaches the adapter through the thunk; a build without one is called directly.
     names = {}
-    calls = 0
-    current_target = None
+    calls = {"thunk": 0, "direct": 0}
+    target = None
     with open(profile, encoding="utf-8", errors="replace") as lines:
         for line in lines:
-            if line.startswith("cfn="):
-                match = re.match(r"cfn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
+            match = re.match(r"c?fn=\((\d+)\)(?: (.*))?$", line.rstrip("\n"))
+            if match:
                 if match.group(2):
                     names[match.group(1)] = match.group(2)
-                current_target = names.get(match.group(1), "")
-            elif line.startswith("fn="):
-                match = re.match(r"fn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
-                if match and match.group(2):
-                    names[match.group(1)] = match.group(2)
-                current_target = None
-            elif line.startswith("calls=") and current_target is not None:
-                if ENTRY.search(current_target) and current_target.startswith("non-virtual thunk"):
-                    calls += int(line.split("=", 1)[1].split()[0])
-                current_target = None
-    if calls == 0:
-        # No thunk in this build: count the calls of the adapter's own function.
-        current_target = None
-        with open(profile, encoding="utf-8", errors="replace") as lines:
-            for line in lines:
-                if line.startswith("cfn="):
-                    match = re.match(r"cfn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
-                    current_target = names.get(match.group(1), "")
-                elif line.startswith("calls=") and current_target and ENTRY.search(current_target):
-                    calls += int(line.split("=", 1)[1].split()[0])
-                    current_target = None
+                target = names.get(match.group(1), "") if line.startswith("cfn=") else None
+            elif line.startswith("calls=") and target is not None:
+                if ENTRY.search(target):
+                    kind = "thunk" if target.startswith("non-virtual thunk") else "direct"
+                    calls[kind] += int(line.split("=", 1)[1].split()[0])
+                target = None
+    calls = calls["thunk"] or calls["direct"]
     return inclusive, calls
 
 
@@ -89,14 +77,10 @@ def measure(arguments, size, folder):
     return inclusive, calls
 
 
-def fit(points):
-    """Least squares of per-block instructions = a + b x size."""
-    n = len(points)
-    mean_size = sum(size for size, _ in points) / n
-    mean_cost = sum(cost for _, cost in points) / n
-    spread = sum((size - mean_size) ** 2 for size, _ in points)
-    b = sum((size - mean_size) * (cost - mean_cost) for size, cost in points) / spread
-    return mean_cost - b * mean_size, b
+def fit(small, large):
+    """a and b of per-block instructions = a + b x size through two (size, per-block) points."""
+    b = (large[1] - small[1]) / (large[0] - small[0])
+    return small[1] - b * small[0], b
 
 
 def main():
@@ -125,13 +109,19 @@ def main():
             totals[size] = inclusive
             print(f"{size:>6} {calls:>7} {inclusive:>14,} {inclusive / calls:>10,.0f} "
                   f"{inclusive / calls / size:>9,.1f}")
-        a, b = fit(points)
-        print(f"fixed cost a = {a:,.0f} instructions a block, b = {b:,.1f} a sample")
-        # The same counts fitted as the earlier figures were: blocks and samples of the file
-        # alone, as if the blocks that cover the plug-in's latency at the end cost nothing.
+        # Each smaller size against the largest; the smallest pair is the figure.
+        largest = points[-1]
+        for point in points[1:-1]:
+            a, b = fit(point, largest)
+            print(f"  {point[0]} and {largest[0]}: a = {a:,.0f}, b = {b:,.1f}")
+        a, b = fit(points[0], largest)
+        print(f"fixed cost a = {a:,.0f} instructions a block, b = {b:,.1f} a sample "
+              f"({points[0][0]} and {largest[0]})")
+        # The same two counts fitted as the earlier figures were: blocks and samples of the
+        # file alone, as if the blocks that also cover the plug-in's latency cost nothing.
         frames = round(arguments.seconds * 48000)
-        file_points = [(size, totals[size] / (frames / size)) for size in sizes]
-        a, b = fit(file_points)
+        small, large = sizes[0], sizes[-1]
+        a, b = fit((small, totals[small] * small / frames), (large, totals[large] * large / frames))
         print(f"over the file's own blocks: a = {a:,.0f}, b = {b:,.1f}")
 
     if arguments.keep:
