@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Prints the fixed cost a block and the cost a sample of the VST 3 bundle, in instructions.
+
+Renders tarnwick-render's generated test signal through the bundle under callgrind at each
+block size given, counts the instructions inclusive of the bundle's `process` entry (the
+renderer's own file reading and writing stays out) and the number of its calls, and fits
+instructions = a x blocks + b x samples through the smallest and the largest block size (each
+call is one whole block); further sizes are fitted against the largest as well.
+
+    python3 tools/block-cost.py [--seconds 3] [--sizes 32,4096] [--bundle PATH] [--render PATH]
+                                [--keep DIR] [--set parameter=value]...
+
+The defaults are the release tree's bundle and renderer (build-release/, tools/build.sh).
+Instruction counts do not move with the machine's load, so one run of each size is enough.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The host calls the adapter through its processor interface, which reaches the adapter's
+# `process` through a thunk; either name is the bundle's entry.
+ENTRY = re.compile(r"(non-virtual thunk to )?YAudioPluginVST3Adapter::process\(YVST3::ProcessData&\)$")
+
+
+def entry_cost(profile):
+    """The entry's inclusive instructions and its calls, read from a callgrind profile."""
+    annotated = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", profile],
+                               check=True, capture_output=True, text=True).stdout
+    inclusive = 0
+    for line in annotated.splitlines():
+        match = re.match(r"\s*([\d,]+)\s+\([^)]*\)\s+(.*)$", line)
+        if not match:
+            continue
+        where = match.group(2)
+        function = re.sub(r" \[[^\]]*\]$", "", where).split(":", 1)[-1]
+        if ENTRY.search(function):
+            # The thunk's count holds the adapter's own when that is not inlined into it.
+            inclusive = max(inclusive, int(match.group(1).replace(",", "")))
+    # Calls: the "calls=" line under each call of an entry, summed over its callers. A host
+    # reaches the adapter through the thunk; a build without one is called directly.
+    names = {}
+    calls = {"thunk": 0, "direct": 0}
+    target = None
+    with open(profile, encoding="utf-8", errors="replace") as lines:
+        for line in lines:
+            match = re.match(r"c?fn=\((\d+)\)(?: (.*))?$", line.rstrip("\n"))
+            if match:
+                if match.group(2):
+                    names[match.group(1)] = match.group(2)
+                target = names.get(match.group(1), "") if line.startswith("cfn=") else None
+            elif line.startswith("calls=") and target is not None:
+                if ENTRY.search(target):
+                    kind = "thunk" if target.startswith("non-virtual thunk") else "direct"
+                    calls[kind] += int(line.split("=", 1)[1].split()[0])
+                target = None
+    calls = calls["thunk"] or calls["direct"]
+    return inclusive, calls
+
+
+def measure(arguments, size, folder):
+    profile = os.path.join(folder, f"callgrind.{size}.out")
+    signal = os.path.join(folder, "signal.wav")
+    command = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={profile}", arguments.render,
+               "--generate", str(arguments.seconds)]
+    for setting in arguments.set:
+        command += ["--set", setting]
+    command += [arguments.bundle, signal, os.path.join(folder, f"rendered.{size}.wav"), str(size)]
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    inclusive, calls = entry_cost(profile)
+    if not inclusive or not calls:
+        sys.exit(f"block-cost: no call of the bundle's process found in {profile}")
+    return inclusive, calls
+
+
+def fit(small, large):
+    """a and b of per-block instructions = a + b x size through two (size, per-block) points."""
+    b = (large[1] - small[1]) / (large[0] - small[0])
+    return small[1] - b * small[0], b
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--seconds", type=float, default=3)
+    parser.add_argument("--sizes", default="32,4096")
+    parser.add_argument("--bundle", default=os.path.join(ROOT, "build-release/product/Tarnwick.vst3"))
+    parser.add_argument("--render", default=os.path.join(ROOT, "build-release/tools/tarnwick-render"))
+    parser.add_argument("--keep", help="a folder to keep the profiles and renders in")
+    parser.add_argument("--set", action="append", default=[], help="passed to tarnwick-render")
+    arguments = parser.parse_args()
+    sizes = sorted({int(size) for size in arguments.sizes.split(",")})
+    if len(sizes) < 2:
+        sys.exit("block-cost: give at least two block sizes")
+    for path in (arguments.render, arguments.bundle):
+        if not os.path.exists(path):
+            sys.exit(f"block-cost: {path} is not built (tools/build.sh builds the release tree)")
+
+    def run(folder):
+        points = []
+        totals = {}
+        print(f"{'block':>6} {'calls':>7} {'instructions':>14} {'a block':>10} {'a sample':>9}")
+        for size in sizes:
+            inclusive, calls = measure(arguments, size, folder)
+            points.append((size, inclusive / calls))
+            totals[size] = inclusive
+            print(f"{size:>6} {calls:>7} {inclusive:>14,} {inclusive / calls:>10,.0f} "
+                  f"{inclusive / calls / size:>9,.1f}")
+        # Each smaller size against the largest; the smallest pair is the figure.
+        largest = points[-1]
+        for point in points[1:-1]:
+            a, b = fit(point, largest)
+            print(f"  {point[0]} and {largest[0]}: a = {a:,.0f}, b = {b:,.1f}")
+        a, b = fit(points[0], largest)
+        print(f"fixed cost a = {a:,.0f} instructions a block, b = {b:,.1f} a sample "
+              f"({points[0][0]} and {largest[0]})")
+        # The same two counts fitted as the earlier figures were: blocks and samples of the
+        # file alone, as if the blocks that also cover the plug-in's latency cost nothing.
+        frames = round(arguments.seconds * 48000)
+        small, large = sizes[0], sizes[-1]
+        a, b = fit((small, totals[small] * small / frames), (large, totals[large] * large / frames))
+        print(f"over the file's own blocks: a = {a:,.0f}, b = {b:,.1f}")
+
+    if arguments.keep:
+        os.makedirs(arguments.keep, exist_ok=True)
+        run(arguments.keep)
+    else:
+        with tempfile.TemporaryDirectory(prefix="block-cost.") as folder:
+            run(folder)
+
+
+if __name__ == "__main__":
+    main()
