@@ -98,10 +98,16 @@ void ToggleMultiParameter(YMultiParameter& multi) {
   value.SendChange(true, false, true);
 }
 
-void SetEditorSize(YPluginGuiWindow& window, int32_t percent) {
+// The window's size at the percentage of the editor's default size.
+YPoint EditorSizeAt(YPluginGuiWindow& window, int32_t percent) {
   const double f = percent * 0.005 * window.GetDisplayScale();
   const YPoint full = window.GetBackgroundSize();
-  window.SetSize(RoundToEven(full.X * f), RoundToEven(full.Y * f));
+  return YPoint{RoundToEven(full.X * f), RoundToEven(full.Y * f)};
+}
+
+void SetEditorSize(YPluginGuiWindow& window, int32_t percent) {
+  const YPoint size = EditorSizeAt(window, percent);
+  window.SetSize(size.X, size.Y);
 }
 
 }  // namespace
@@ -141,6 +147,8 @@ void BuildEntries(YPluginGuiWindow& window, std::vector<Entry>& entries, std::ve
     YFormat format{MenuLabel("{0}%")};
     format << int64_t(SizePercents[i]);
     Add(entries, format.GetText(), SizeIcons[i], SizeFirst + i);
+    // The current size is marked in bold; the icons stay the sizes' own.
+    entries.back().Bold = window.size == EditorSizeAt(window, SizePercents[i]);
   }
   Add(entries, MenuLabel("Copy settings"), 63, CopySettings);
   Add(entries, MenuLabel("Paste settings"), 64, PasteSettings);
@@ -264,7 +272,7 @@ void ShowEditorMainMenu(YPluginGuiWindow& window) {
       if (entry.Id == YEditorMainMenu::SeparatorId) {
         menu->AddSeparator();
       } else {
-        menu->AddItem(new YMenuItem(entry.Text, entry.Icon, entry.Id, false));
+        menu->AddItem(new YMenuItem(entry.Text, entry.Icon, entry.Id, entry.Bold));
       }
     }
     YModalScript::Run(*menu);

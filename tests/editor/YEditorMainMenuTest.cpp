@@ -48,7 +48,7 @@ class MainMenuTest : public EditorFrameTest::Fixture {
     YAudioPlugin::SetPluginSleepOnSilence(true);
     EditorFrameTest::Fixture::TearDown();
   }
-  // "text|icon|id" of every entry; separators are "-".
+  // "text|icon|id" of every entry, "*" before a bold one; separators are "-".
   std::vector<std::string> Entries() {
     std::vector<Entry> entries;
     Toggles.clear();
@@ -57,7 +57,8 @@ class MainMenuTest : public EditorFrameTest::Fixture {
     for (const Entry& e : entries)
       out.push_back(e.Id == YEditorMainMenu::SeparatorId
                         ? "-"
-                        : Narrow(e.Text) + "|" + std::to_string(e.Icon) + "|" + std::to_string(e.Id));
+                        : (e.Bold ? "*" : "") + Narrow(e.Text) + "|" + std::to_string(e.Icon) + "|" +
+                              std::to_string(e.Id));
     return out;
   }
   void Execute(int32_t id) { YEditorMainMenu::ExecuteCommand(*Window, id, Toggles); }
@@ -67,7 +68,7 @@ class MainMenuTest : public EditorFrameTest::Fixture {
 const std::vector<std::string>& FixedEntries() {
   static const std::vector<std::string> entries{"50%|83|0",
                                                 "75%|83|1",
-                                                "100%|84|2",
+                                                "*100%|84|2",  // the editor opens at 100 %
                                                 "150%|82|3",
                                                 "200%|82|4",
                                                 "Copy settings|63|220",
@@ -141,6 +142,32 @@ TEST_F(MainMenuTest, SizesFollowTheDisplayScaleAndAFixedEditorKeepsItsSize) {
   Window->UpdateRectangles();
   EXPECT_EQ(Window->size.X, fixed.X);
   EXPECT_EQ(Window->size.Y, fixed.Y);
+}
+
+// The size entry of the editor's current size is bold, whatever the display
+// scale; a size between the entries marks none.
+TEST_F(MainMenuTest, TheCurrentSizesEntryIsMarked) {
+  Build();
+  const auto marked = [this] {
+    std::vector<std::string> sizes;
+    for (const std::string& entry : Entries())
+      if (entry.front() == '*') sizes.push_back(entry);
+    return sizes;
+  };
+  const struct {
+    double scale;
+    int32_t entry;
+    const char* shown;
+  } cases[] = {{1.0, 2, "*100%|84|2"}, {1.0, 0, "*50%|83|0"}, {1.5, 3, "*150%|82|3"}, {1.5, 4, "*200%|82|4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    World->Style.Scale = c.scale;
+    Execute(YEditorMainMenu::SizeFirst + c.entry);
+    EXPECT_EQ(marked(), std::vector<std::string>{c.shown});
+  }
+  World->Style.Scale = 1.0;
+  Window->SetSize(Window->size.X + 2, Window->size.Y + 2);
+  EXPECT_TRUE(marked().empty());
 }
 
 // The web entries show with the brand's address and the support entry with
