@@ -24,7 +24,7 @@ class OpenboxSession {
   // check window on the root). False, with Reason() saying why, when openbox
   // is not installed or never took the screen.
   bool Start() {
-    if (Tool("command -v openbox") .empty()) {
+    if (Tool("command -v openbox").empty()) {
       reason = "openbox is not installed (the Debian package openbox, listed in tools/packages-test.txt)";
       return false;
     }
