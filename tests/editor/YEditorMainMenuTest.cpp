@@ -55,10 +55,9 @@ class MainMenuTest : public EditorFrameTest::Fixture {
     YEditorMainMenu::BuildEntries(*Window, entries, Toggles);
     std::vector<std::string> out;
     for (const Entry& e : entries)
-      out.push_back(e.Id == YEditorMainMenu::SeparatorId
-                        ? "-"
-                        : (e.Bold ? "*" : "") + Narrow(e.Text) + "|" + std::to_string(e.Icon) + "|" +
-                              std::to_string(e.Id));
+      out.push_back(e.Id == YEditorMainMenu::SeparatorId ? "-"
+                                                         : (e.Bold ? "*" : "") + Narrow(e.Text) + "|" +
+                                                               std::to_string(e.Icon) + "|" + std::to_string(e.Id));
     return out;
   }
   void Execute(int32_t id) { YEditorMainMenu::ExecuteCommand(*Window, id, Toggles); }

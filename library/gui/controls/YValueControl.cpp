@@ -28,8 +28,7 @@ namespace {
 
 // The tag of a value-entry dialog under which it keeps the value it edits
 // (borrowed), "VTXT".
-constexpr uint32_t EditedValueTag =
-    uint32_t('V') << 24 | uint32_t('T') << 16 | uint32_t('X') << 8 | uint32_t('T');
+constexpr uint32_t EditedValueTag = uint32_t('V') << 24 | uint32_t('T') << 16 | uint32_t('X') << 8 | uint32_t('T');
 
 // The open value-entry dialog of the value, whichever control of it asked.
 YEditDialog* FindOpenValueDialog(const YValue* target) {
