@@ -20,6 +20,7 @@
 #include "params/YMultiParameter.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YPluginDescription.h"
+#include "system/YDataFolders.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
 #include "system/YGpuSettings.h"
@@ -79,12 +80,23 @@ YString BrandPage(YPluginGuiWindow& window, const char* pattern, const YString& 
   return format.GetText();
 }
 
+// Where a screenshot is offered to go first: the user's pictures folder,
+// else the documents folder (the XDG user folders), not the host's working
+// folder.
+YString ScreenshotFolder() {
+  for (int32_t kind : {YDataFolders::Pictures, YDataFolders::Documents}) {
+    const YString folder = YDataFolders::GetSystemFolder(kind);
+    if (!folder.IsEmpty() && YFile::IsDirectory(folder)) return folder;
+  }
+  return YString();
+}
+
 void SaveScreenshot(YPluginGuiWindow& window) {
   YBitmap bitmap;
   CaptureWindowScreenshot(&window, bitmap);
   YFileFilterList filters;
   filters.Add(MenuLabel("PNG files"), MenuLabel("png"));
-  YString path = ShowNativeFileDialog(&window, true, MenuLabel("Save screenshot"), &filters);
+  YString path = ShowNativeFileDialog(&window, true, MenuLabel("Save screenshot"), &filters, ScreenshotFolder());
   if (path.IsEmpty()) return;
   if (YFile::GetExtension(path).IsEmpty()) path.Append(".png");
   bitmap.SavePNGFile(path);

@@ -20,6 +20,7 @@
 #include "gui/controls/MenuScriptSupport.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YModalScript.h"
+#include "system/YDataFolders.h"
 #include "system/YGpuSettings.h"
 #include "windows/ClipboardTestSupport.h"
 #include "windows/YWindows.h"
@@ -266,6 +267,50 @@ TEST_F(MainMenuTest, SaveScreenshotWritesThePictureUnderTheChosenPngName) {
   EXPECT_TRUE(Present("out/keep.PNG"));
   EXPECT_FALSE(Present("out/keep.PNG.png"));
   EXPECT_EQ(FileTest::ReadFile(Path("out/shot.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(script.GetUnanswered(), 0);
+}
+
+// The first screenshot is offered the user's pictures folder (the XDG
+// folder), not the host's working folder; the next one the folder and name
+// last confirmed, the name selected so that typing replaces it.
+TEST_F(MainMenuTest, SaveScreenshotStartsInThePicturesFolderAndSelectsTheName) {
+  Build();
+  EditorFrameTest::ScreenshotSystem shots;
+  const std::string pictures = Narrow(YDataFolders::GetSystemFolder(YDataFolders::Pictures));
+  ASSERT_FALSE(pictures.empty());
+  std::filesystem::create_directories(pictures);
+  MakeFolder("later");
+  std::string firstFolder, secondFolder, secondName;
+  bool selected = false;
+  YModalScript script;
+  script.Then([](YControl& menu) { EXPECT_TRUE(MenuScript::Choose(menu, YEditorMainMenu::Screenshot)); });
+  script.Then([&](YControl& window) {
+    auto& files = static_cast<YFileSelectionWindow&>(window);
+    std::filesystem::remove(Narrow(window.GetWindowStateFileName()));
+    firstFolder = Narrow(files.selector->GetCurrentDirectory());
+    files.selector->ShowFile(YPath("later"));
+    files.fileNameBox->SetText(YString::FromCString("first.png"));
+    EXPECT_TRUE(YModalScript::ClickButton(window, "ok"));
+    YEventQueue::GetGlobal().ExecuteAll();
+  });
+  script.Then([](YControl& menu) { EXPECT_TRUE(MenuScript::Choose(menu, YEditorMainMenu::Screenshot)); });
+  script.Then([&](YControl& window) {
+    auto& files = static_cast<YFileSelectionWindow&>(window);
+    secondFolder = Narrow(files.selector->GetCurrentDirectory());
+    secondName = Narrow(files.fileNameBox->GetText());
+    int32_t first = 0, last = -1;
+    files.fileNameBox->GetSelectionRange(first, last);
+    selected = files.fileNameBox->HasSelection() && first == 0 && last >= int32_t(secondName.size()) - 1;
+    EXPECT_TRUE(YModalScript::ClickButton(window, "cancel"));
+  });
+  ShowEditorMainMenu(*Window);
+  ShowEditorMainMenu(*Window);
+  EXPECT_EQ(std::filesystem::path(firstFolder).lexically_normal(), std::filesystem::path(pictures).lexically_normal());
+  EXPECT_TRUE(Present("later/first.png"));
+  EXPECT_EQ(std::filesystem::path(secondFolder).lexically_normal(),
+            std::filesystem::path(Path("later")).lexically_normal());
+  EXPECT_EQ(secondName, "first");  // shown without the filter's extension
+  EXPECT_TRUE(selected) << "the name is not selected";
   EXPECT_EQ(script.GetUnanswered(), 0);
 }
 
