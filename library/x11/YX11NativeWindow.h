@@ -67,7 +67,7 @@ class YNativeWindow {
   // request has replaced is stale.
   std::vector<YPoint> RequestedSizes;
   // The last place on the root asked of the server for a window not hosted
-  // (a window manager grants it late).
+  // (a window manager grants it late), until the window is shown.
   YPoint AskedPlace;
   bool PlaceAsked = false;
   YTouchTracker Touch;
