@@ -558,9 +558,9 @@ void YX11WindowSystem::RestoreWindow(YControl* window) {
   YX11ErrorTrap trap(x);
   if (IsWindowMinimized(window)) {
     XMapRaised(x, record->Native);
-  // From now on the server (and the window manager) say where it is: a
-  // window the user moved while shown keeps that place when shown again.
-  record->PlaceAsked = false;
+    // From now on the server (and the window manager) say where it is: a
+    // window the user moved while shown keeps that place when shown again.
+    record->PlaceAsked = false;
     record->Maximized = false;
   } else if (record->Maximized) {
     record->Maximized = false;
