@@ -558,9 +558,6 @@ void YX11WindowSystem::RestoreWindow(YControl* window) {
   YX11ErrorTrap trap(x);
   if (IsWindowMinimized(window)) {
     XMapRaised(x, record->Native);
-    // From now on the server (and the window manager) say where it is: a
-    // window the user moved while shown keeps that place when shown again.
-    record->PlaceAsked = false;
     record->Maximized = false;
   } else if (record->Maximized) {
     record->Maximized = false;
@@ -634,6 +631,9 @@ void YX11WindowSystem::ShowNow(YControl* window) {
   Display* x = display->Get();
   YX11ErrorTrap trap(x);
   XMapRaised(x, record->Native);
+  // From now on the server (and the window manager) say where it is: a
+  // window the user moved while shown keeps that place when shown again.
+  record->PlaceAsked = false;
   if (record->Popup) {
     // Clicks anywhere come to the popup, so a click outside can close it.
     XSync(x, False);
