@@ -20,6 +20,7 @@
 #include "params/YMultiParameter.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YPluginDescription.h"
+#include "system/YDataFolders.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
 #include "system/YGpuSettings.h"
@@ -79,12 +80,23 @@ YString BrandPage(YPluginGuiWindow& window, const char* pattern, const YString& 
   return format.GetText();
 }
 
+// Where a screenshot is offered to go first: the user's pictures folder,
+// else the documents folder (the XDG user folders), not the host's working
+// folder.
+YString ScreenshotFolder() {
+  for (int32_t kind : {YDataFolders::Pictures, YDataFolders::Documents}) {
+    const YString folder = YDataFolders::GetSystemFolder(kind);
+    if (!folder.IsEmpty() && YFile::IsDirectory(folder)) return folder;
+  }
+  return YString();
+}
+
 void SaveScreenshot(YPluginGuiWindow& window) {
   YBitmap bitmap;
   CaptureWindowScreenshot(&window, bitmap);
   YFileFilterList filters;
   filters.Add(MenuLabel("PNG files"), MenuLabel("png"));
-  YString path = ShowNativeFileDialog(&window, true, MenuLabel("Save screenshot"), &filters);
+  YString path = ShowNativeFileDialog(&window, true, MenuLabel("Save screenshot"), &filters, ScreenshotFolder());
   if (path.IsEmpty()) return;
   if (YFile::GetExtension(path).IsEmpty()) path.Append(".png");
   bitmap.SavePNGFile(path);
@@ -98,10 +110,16 @@ void ToggleMultiParameter(YMultiParameter& multi) {
   value.SendChange(true, false, true);
 }
 
-void SetEditorSize(YPluginGuiWindow& window, int32_t percent) {
+// The window's size at the percentage of the editor's default size.
+YPoint EditorSizeAt(YPluginGuiWindow& window, int32_t percent) {
   const double f = percent * 0.005 * window.GetDisplayScale();
   const YPoint full = window.GetBackgroundSize();
-  window.SetSize(RoundToEven(full.X * f), RoundToEven(full.Y * f));
+  return YPoint{RoundToEven(full.X * f), RoundToEven(full.Y * f)};
+}
+
+void SetEditorSize(YPluginGuiWindow& window, int32_t percent) {
+  const YPoint size = EditorSizeAt(window, percent);
+  window.SetSize(size.X, size.Y);
 }
 
 }  // namespace
@@ -141,6 +159,8 @@ void BuildEntries(YPluginGuiWindow& window, std::vector<Entry>& entries, std::ve
     YFormat format{MenuLabel("{0}%")};
     format << int64_t(SizePercents[i]);
     Add(entries, format.GetText(), SizeIcons[i], SizeFirst + i);
+    // The current size is marked in bold; the icons stay the sizes' own.
+    entries.back().Bold = window.size == EditorSizeAt(window, SizePercents[i]);
   }
   Add(entries, MenuLabel("Copy settings"), 63, CopySettings);
   Add(entries, MenuLabel("Paste settings"), 64, PasteSettings);
@@ -264,7 +284,7 @@ void ShowEditorMainMenu(YPluginGuiWindow& window) {
       if (entry.Id == YEditorMainMenu::SeparatorId) {
         menu->AddSeparator();
       } else {
-        menu->AddItem(new YMenuItem(entry.Text, entry.Icon, entry.Id, false));
+        menu->AddItem(new YMenuItem(entry.Text, entry.Icon, entry.Id, entry.Bold));
       }
     }
     YModalScript::Run(*menu);

@@ -52,6 +52,8 @@ struct Entry {
   YString Text;
   int32_t Icon = -1;
   int32_t Id = SeparatorId;
+  // Shown in bold: the size entry of the editor's current size.
+  bool Bold = false;
 };
 
 // The menu's entries in order, and the multiparameters of the toggle

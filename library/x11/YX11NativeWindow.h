@@ -66,6 +66,10 @@ class YNativeWindow {
   // the server reports them in that order, and a report of one that a later
   // request has replaced is stale.
   std::vector<YPoint> RequestedSizes;
+  // The last place on the root asked of the server for a window not hosted
+  // (a window manager grants it late), until the window is shown.
+  YPoint AskedPlace;
+  bool PlaceAsked = false;
   YTouchTracker Touch;
 
   // ---- X11 ----

@@ -112,6 +112,59 @@ std::string Latin1(const YString& text) {
 
 bool IsMouseEvent(int32_t type) { return type >= 0 && type <= YControlEvent::MouseLeave; }
 
+// The window a window manager handles for this one: the first of it and its
+// ancestors with WM_STATE (the manager's mark on a client), else the child of
+// the root it lies in. A window embedded into a host's window is never
+// managed itself; its dialogs are transient for the host's top-level window,
+// which the manager knows.
+Window ManagedAncestor(Display* x, Window window) {
+  const Atom state = Intern(x, "WM_STATE");
+  for (Window at = window; at != None;) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool marked = XGetWindowProperty(x, at, state, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
+                                           &data) == Success &&
+                        type != None;
+    if (data != nullptr) XFree(data);
+    if (marked) return at;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    if (XQueryTree(x, at, &root, &parent, &children, &childCount) == 0) return window;
+    if (children != nullptr) XFree(children);
+    if (parent == None || parent == root) return at;
+    at = parent;
+  }
+  return window;
+}
+
+void SetPlacedHints(Display* x, Window window, YPoint position);
+
+// The place of a window of ours on the root asked of the server: kept, and
+// for the window manager in the hints (a popup is never managed).
+void AskPlace(YNativeWindow& record, Display* x, YPoint position) {
+  record.AskedPlace = position;
+  record.PlaceAsked = true;
+  if (!record.Popup) SetPlacedHints(x, record.Native, position);
+}
+
+// WM_NORMAL_HINTS asking the window manager to keep the window where we
+// place it (program and user position), the client's own corner there
+// (static gravity): a dialog opens at the control that asked for it, not
+// where the manager would put a new window.
+void SetPlacedHints(Display* x, Window window, YPoint position) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(x, window, &hints, &supplied) == 0) hints = XSizeHints{};
+  hints.flags |= PPosition | USPosition | PWinGravity;
+  hints.x = position.X;
+  hints.y = position.Y;
+  hints.win_gravity = StaticGravity;
+  XSetWMNormalHints(x, window, &hints);
+}
+
 }  // namespace
 
 YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent, bool openGL) {
@@ -244,6 +297,7 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
     XChangeProperty(x, native, Intern(x, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(icon.data()), int(icon.size()));
   }
+  if (!hosted) AskPlace(*record, x, at);
   XWMHints wmHints{};
   wmHints.flags = InputHint;
   wmHints.input = True;
@@ -375,8 +429,9 @@ void YX11WindowSystem::EmbedInOwner(YControl* window, YControl* owner, bool enab
   Display* x = display->Get();
   YX11ErrorTrap trap(x);
   if (ownerNative != 0 && !record->Popup) {
-    // An owned window stays above its owner: a dialog for the owner.
-    XSetTransientForHint(x, record->Native, ownerNative);
+    // An owned window stays above its owner: a dialog for the owner, or for
+    // the host's window where the owner is embedded into one.
+    XSetTransientForHint(x, record->Native, ManagedAncestor(x, ownerNative));
     SetAtoms(x, record->Native, "_NET_WM_WINDOW_TYPE", {Intern(x, "_NET_WM_WINDOW_TYPE_DIALOG")});
   }
   if (enable) XReparentWindow(x, record->Native, ownerNative != 0 ? ownerNative : display->GetRoot(), 0, 0);
@@ -427,9 +482,10 @@ void YX11WindowSystem::SetWindowTitle(YControl* window) {
 
 void YX11WindowSystem::SetWindowPosition(YControl* window, YPoint position) {
   YMessageLoopCounter enter(loopCount, false);
-  const YNativeWindow* record = GetNativeWindow(window);
+  YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native == 0) return;
   YX11ErrorTrap trap(display->Get());
+  if (!record->Hosted) AskPlace(*record, display->Get(), position);
   XMoveWindow(display->Get(), record->Native, position.X, position.Y);
   trap.End();
   window->position = position;
@@ -447,8 +503,10 @@ void YX11WindowSystem::SetWindowRectangle(YControl* window, YRect rectangle) {
   // A hosted window stays where its host put it.
   if (record->Hosted)
     XResizeWindow(display->Get(), record->Native, width, height);
-  else
+  else {
+    AskPlace(*record, display->Get(), YPoint{rectangle.Left, rectangle.Top});
     XMoveResizeWindow(display->Get(), record->Native, rectangle.Left, rectangle.Top, width, height);
+  }
   trap.End();
   CheckScale(window);
 }
@@ -464,6 +522,17 @@ YRect YX11WindowSystem::GetWindowRectangle(YControl* window) {
   const bool known = XGetWindowAttributes(x, record->Native, &attributes) != 0 &&
                      XTranslateCoordinates(x, record->Native, display->GetRoot(), 0, 0, &rootX, &rootY, &child) != 0;
   if (trap.End() != 0 || !known) return YRect::Empty();
+  // Under a window manager a window not yet shown moves when the manager
+  // grants the request, later: until it is shown the place asked is its
+  // place (else a layout pass before showing would move it back).
+  if (attributes.map_state == IsUnmapped && record->PlaceAsked) {
+    rootX = record->AskedPlace.X;
+    rootY = record->AskedPlace.Y;
+    if (!record->RequestedSizes.empty()) {
+      attributes.width = record->RequestedSizes.back().X;
+      attributes.height = record->RequestedSizes.back().Y;
+    }
+  }
   return YRect{rootX, rootY, rootX + attributes.width - 1, rootY + attributes.height - 1};
 }
 
@@ -562,6 +631,9 @@ void YX11WindowSystem::ShowNow(YControl* window) {
   Display* x = display->Get();
   YX11ErrorTrap trap(x);
   XMapRaised(x, record->Native);
+  // From now on the server (and the window manager) say where it is: a
+  // window the user moved while shown keeps that place when shown again.
+  record->PlaceAsked = false;
   if (record->Popup) {
     // Clicks anywhere come to the popup, so a click outside can close it.
     XSync(x, False);

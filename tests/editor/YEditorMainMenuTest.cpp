@@ -20,6 +20,7 @@
 #include "gui/controls/MenuScriptSupport.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YModalScript.h"
+#include "system/YDataFolders.h"
 #include "system/YGpuSettings.h"
 #include "windows/ClipboardTestSupport.h"
 #include "windows/YWindows.h"
@@ -48,16 +49,16 @@ class MainMenuTest : public EditorFrameTest::Fixture {
     YAudioPlugin::SetPluginSleepOnSilence(true);
     EditorFrameTest::Fixture::TearDown();
   }
-  // "text|icon|id" of every entry; separators are "-".
+  // "text|icon|id" of every entry, "*" before a bold one; separators are "-".
   std::vector<std::string> Entries() {
     std::vector<Entry> entries;
     Toggles.clear();
     YEditorMainMenu::BuildEntries(*Window, entries, Toggles);
     std::vector<std::string> out;
     for (const Entry& e : entries)
-      out.push_back(e.Id == YEditorMainMenu::SeparatorId
-                        ? "-"
-                        : Narrow(e.Text) + "|" + std::to_string(e.Icon) + "|" + std::to_string(e.Id));
+      out.push_back(e.Id == YEditorMainMenu::SeparatorId ? "-"
+                                                         : (e.Bold ? "*" : "") + Narrow(e.Text) + "|" +
+                                                               std::to_string(e.Icon) + "|" + std::to_string(e.Id));
     return out;
   }
   void Execute(int32_t id) { YEditorMainMenu::ExecuteCommand(*Window, id, Toggles); }
@@ -67,7 +68,7 @@ class MainMenuTest : public EditorFrameTest::Fixture {
 const std::vector<std::string>& FixedEntries() {
   static const std::vector<std::string> entries{"50%|83|0",
                                                 "75%|83|1",
-                                                "100%|84|2",
+                                                "*100%|84|2",  // the editor opens at 100 %
                                                 "150%|82|3",
                                                 "200%|82|4",
                                                 "Copy settings|63|220",
@@ -141,6 +142,32 @@ TEST_F(MainMenuTest, SizesFollowTheDisplayScaleAndAFixedEditorKeepsItsSize) {
   Window->UpdateRectangles();
   EXPECT_EQ(Window->size.X, fixed.X);
   EXPECT_EQ(Window->size.Y, fixed.Y);
+}
+
+// The size entry of the editor's current size is bold, whatever the display
+// scale; a size between the entries marks none.
+TEST_F(MainMenuTest, TheCurrentSizesEntryIsMarked) {
+  Build();
+  const auto marked = [this] {
+    std::vector<std::string> sizes;
+    for (const std::string& entry : Entries())
+      if (entry.front() == '*') sizes.push_back(entry);
+    return sizes;
+  };
+  const struct {
+    double scale;
+    int32_t entry;
+    const char* shown;
+  } cases[] = {{1.0, 2, "*100%|84|2"}, {1.0, 0, "*50%|83|0"}, {1.5, 3, "*150%|82|3"}, {1.5, 4, "*200%|82|4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    World->Style.Scale = c.scale;
+    Execute(YEditorMainMenu::SizeFirst + c.entry);
+    EXPECT_EQ(marked(), std::vector<std::string>{c.shown});
+  }
+  World->Style.Scale = 1.0;
+  Window->SetSize(Window->size.X + 2, Window->size.Y + 2);
+  EXPECT_TRUE(marked().empty());
 }
 
 // The web entries show with the brand's address and the support entry with
@@ -240,6 +267,50 @@ TEST_F(MainMenuTest, SaveScreenshotWritesThePictureUnderTheChosenPngName) {
   EXPECT_TRUE(Present("out/keep.PNG"));
   EXPECT_FALSE(Present("out/keep.PNG.png"));
   EXPECT_EQ(FileTest::ReadFile(Path("out/shot.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(script.GetUnanswered(), 0);
+}
+
+// The first screenshot is offered the user's pictures folder (the XDG
+// folder), not the host's working folder; the next one the folder and name
+// last confirmed, the name selected so that typing replaces it.
+TEST_F(MainMenuTest, SaveScreenshotStartsInThePicturesFolderAndSelectsTheName) {
+  Build();
+  EditorFrameTest::ScreenshotSystem shots;
+  const std::string pictures = Narrow(YDataFolders::GetSystemFolder(YDataFolders::Pictures));
+  ASSERT_FALSE(pictures.empty());
+  std::filesystem::create_directories(pictures);
+  MakeFolder("later");
+  std::string firstFolder, secondFolder, secondName;
+  bool selected = false;
+  YModalScript script;
+  script.Then([](YControl& menu) { EXPECT_TRUE(MenuScript::Choose(menu, YEditorMainMenu::Screenshot)); });
+  script.Then([&](YControl& window) {
+    auto& files = static_cast<YFileSelectionWindow&>(window);
+    std::filesystem::remove(Narrow(window.GetWindowStateFileName()));
+    firstFolder = Narrow(files.selector->GetCurrentDirectory());
+    files.selector->ShowFile(YPath("later"));
+    files.fileNameBox->SetText(YString::FromCString("first.png"));
+    EXPECT_TRUE(YModalScript::ClickButton(window, "ok"));
+    YEventQueue::GetGlobal().ExecuteAll();
+  });
+  script.Then([](YControl& menu) { EXPECT_TRUE(MenuScript::Choose(menu, YEditorMainMenu::Screenshot)); });
+  script.Then([&](YControl& window) {
+    auto& files = static_cast<YFileSelectionWindow&>(window);
+    secondFolder = Narrow(files.selector->GetCurrentDirectory());
+    secondName = Narrow(files.fileNameBox->GetText());
+    int32_t first = 0, last = -1;
+    files.fileNameBox->GetSelectionRange(first, last);
+    selected = files.fileNameBox->HasSelection() && first == 0 && last >= int32_t(secondName.size()) - 1;
+    EXPECT_TRUE(YModalScript::ClickButton(window, "cancel"));
+  });
+  ShowEditorMainMenu(*Window);
+  ShowEditorMainMenu(*Window);
+  EXPECT_EQ(std::filesystem::path(firstFolder).lexically_normal(), std::filesystem::path(pictures).lexically_normal());
+  EXPECT_TRUE(Present("later/first.png"));
+  EXPECT_EQ(std::filesystem::path(secondFolder).lexically_normal(),
+            std::filesystem::path(Path("later")).lexically_normal());
+  EXPECT_EQ(secondName, "first");  // shown without the filter's extension
+  EXPECT_TRUE(selected) << "the name is not selected";
   EXPECT_EQ(script.GetUnanswered(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/YStyleBase.h"
 #include "gui/YControlEvent.h"
 #include "gui/YGuiTypeRegistry.h"
+#include "gui/controls/YEditControl.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YMenuItem.h"
 #include "gui/controls/YMessageBox.h"
@@ -19,10 +20,25 @@
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
+#include "windows/YWindows.h"
 
 YValueControl::MenuRunner YValueControl::RunMenu;
 
 namespace {
+
+// The tag of a value-entry dialog under which it keeps the value it edits
+// (borrowed), "VTXT".
+constexpr uint32_t EditedValueTag = uint32_t('V') << 24 | uint32_t('T') << 16 | uint32_t('X') << 8 | uint32_t('T');
+
+// The open value-entry dialog of the value, whichever control of it asked.
+YEditDialog* FindOpenValueDialog(const YValue* target) {
+  for (int32_t i = 0; i < YWindows::GetWindowCount(); ++i) {
+    YControl* window = YWindows::GetWindow(i);
+    if (window == nullptr || window->FindTag(EditedValueTag) != target) continue;
+    if (window->Has(YControl::Flag::WindowOpen)) return static_cast<YEditDialog*>(window);
+  }
+  return nullptr;
+}
 
 // Text layout flags of a value's caption: one line, centred both ways.
 constexpr uint8_t ValueTextFlags = 0x19;
@@ -357,6 +373,19 @@ void YValueControl::EditValueAsText(bool forMaximum) {
   }
   const YString text = target->ToDisplayText();
   const YCharFilter& filter = target->GetCharacterFilter();
+  // One value-entry window per value: a second request, from this control or
+  // another of the same value (a knob and its value text), brings the open
+  // one forward with the current value instead of opening another beside it.
+  if (!forMaximum) {
+    if (YEditDialog* open = FindOpenValueDialog(target)) {
+      if (open->editor != nullptr) {
+        open->editor->SetText(text);
+        open->editor->SetSelection(0, YEditControl::SelectAllEnd);
+      }
+      open->ShowWindow();
+      return;
+    }
+  }
   // One text-entry dialog at a time: the older one goes first.
   textDialog.reset();
   if (forMaximum) {
@@ -368,6 +397,7 @@ void YValueControl::EditValueAsText(bool forMaximum) {
   auto* dialog = new YEditDialog(this, YString("ValueByText"), title, text, true, filter, false,
                                  YEditDialog::ModeSingleLine, false);
   textDialog.reset(dialog);
+  dialog->SetTag(EditedValueTag, target, false);
   dialog->onText.AddHandler(this, &YValueControl::OnValueText);
   // Frequencies, times and note numbers add a panel that helps to fill the
   // field; the dialog is placed again, measured with it.

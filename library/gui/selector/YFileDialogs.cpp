@@ -12,9 +12,12 @@
 #include "system/YFileFilterTable.h"
 #include "system/YFileList.h"
 
-YString ShowNativeFileDialog(YControl* parent, bool saveMode, const YString& title, const YFileFilterList* filters) {
+YString ShowNativeFileDialog(YControl* parent, bool saveMode, const YString& title, const YFileFilterList* filters,
+                             const YString& initialFolder) {
   const YString identifier = YString::FromCString(saveMode ? "NativeSave" : "NativeOpen");
   YFileSelectionWindow window(parent, identifier, saveMode, title, filters, YString(), YFileSelector::DefaultOptions);
+  // The state the first layout loads moves it on to the last folder used.
+  if (!initialFolder.IsEmpty() && YFile::IsDirectory(initialFolder)) window.ShowFromRoot(initialFolder, false);
   if (YModalScript::Run(window) != YButton::ResultOk) return YString();
   return window.GetChosenPath();
 }

@@ -15,8 +15,11 @@ class YControl;
 class YFileFilterList;
 class YSampleBuffer;
 
-// The chosen file's full path; empty when the user cancelled.
-YString ShowNativeFileDialog(YControl* parent, bool saveMode, const YString& title, const YFileFilterList* filters);
+// The chosen file's full path; empty when the user cancelled. A window
+// without a saved state opens in initialFolder when that is a folder (a
+// saved state reopens where the user last confirmed).
+YString ShowNativeFileDialog(YControl* parent, bool saveMode, const YString& title, const YFileFilterList* filters,
+                             const YString& initialFolder = YString());
 
 // Lets the user pick an audio file ("Audio files" filter, root path empty
 // for the drives) and loads it; true when one was chosen and loaded. An

@@ -321,6 +321,40 @@ TEST_F(YValueControlTest, TheTextEntryIsAnEditDialogThatAppliesOnlyOnOk) {
   EXPECT_EQ(YWindows::GetWindowCount(), windows);
 }
 
+// One value-entry window per value: asked again, by the same control or by
+// another of the same value (a knob and its value text), the open window
+// comes forward with the value as it is now; its Ok applies once. After it
+// closed, the next request opens a new one.
+TEST_F(YValueControlTest, ASecondValueEntryRequestBringsTheOpenOneForward) {
+  YDoubleValue shown(YValueStore::Own<double>(0.2), 0, 1);
+  YValueControl knob(&window, Text("Knob"), &shown, false, nullptr, false);
+  YValueControl units(&window, Text("Units"), &shown, false, nullptr, false);
+  const int32_t windows = YWindows::GetWindowCount();
+  knob.EditValueAsText(false);
+  ASSERT_NE(knob.textDialog, nullptr);
+  YEditDialog* open = knob.textDialog.get();
+  open->editor->SetText(Text("typed"));
+  shown.SetNumber(0.6);
+  const struct {
+    const char* name;
+    YValueControl& asking;
+  } requests[] = {{"the same control", knob}, {"another control of the value", units}};
+  for (const auto& request : requests) {
+    SCOPED_TRACE(request.name);
+    request.asking.EditValueAsText(false);
+    EXPECT_EQ(knob.textDialog.get(), open);
+    EXPECT_EQ(units.textDialog, nullptr);
+    EXPECT_EQ(YWindows::GetWindowCount(), windows + 1);
+    EXPECT_EQ(Narrow(open->editor->GetText()), Narrow(shown.ToDisplayText()));
+  }
+  open->editor->SetText(Text("0.3"));
+  ASSERT_TRUE(YModalScript::ClickButton(*open, "Ok"));
+  EXPECT_DOUBLE_EQ(shown.GetNumber(), 0.3);
+  units.EditValueAsText(false);
+  ASSERT_NE(units.textDialog, nullptr);
+  EXPECT_NE(units.textDialog.get(), open);
+}
+
 uint32_t TestNow = 0;
 uint32_t TestClock() { return TestNow; }
 

@@ -26,6 +26,7 @@
 #include "graphics/YBitmap.h"
 #include "hosts/HostWindows.h"
 #include "hosts/ProductEditorSupport.h"
+#include "x11/OpenboxSession.h"
 #include "x11/X11TestSupport.h"
 
 using namespace YVST3;
@@ -56,6 +57,8 @@ testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new Prese
 constexpr Point PresetPrevious{151, 20};
 constexpr Point PresetNext{291, 20};
 constexpr Point PresetName{221, 22};
+// The preset window's "New" (under its preset list), in that window.
+constexpr Point PresetWindowNew{110, 252};
 
 // The host's id of the parameter with this title.
 ParamID FindParameter(YVST3TestPlugin& plugin, const std::string& title) {
@@ -522,6 +525,131 @@ TEST_F(ProductEditor, TheHelpBoxOpensUnderItsControl) {
   EXPECT_GE(shown.x + shown.width - 1, 242) << where;
   EXPECT_NEAR(shown.y, 133, 8) << where;
   EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Help$'").empty(); }));
+}
+
+// ---- under a window manager ----
+// The editor in a host's window that openbox manages, as on a desktop: the
+// manager frames the host's window and places it, and puts each window of
+// ours where its hints say.
+class ProductEditorUnderWindowManager : public ProductEditor {
+ protected:
+  void SetUp() override {
+    ProductEditor::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!manager.Start()) GTEST_SKIP() << manager.Reason();
+  }
+  void TearDown() override { manager.Stop(); }
+
+  X11Test::OpenboxSession manager;
+};
+
+// What a dialog showed: its place on the screen and the window it is
+// transient for (xprop's "window id # 0x..." of WM_TRANSIENT_FOR).
+struct DialogShown {
+  ScreenRect rect;
+  std::string transientFor;
+  // The window the commands opened it from, where they print "owner=0x...".
+  std::string owner;
+};
+
+// The dialog the commands open (found by its title, a pattern), read and
+// then closed by the other commands; its keys go to it (the dialog given the
+// focus first). The commands' points are the editor's (At), moved by its
+// place on the screen.
+DialogShown OpenDialog(HostedEditor& editor, const std::string& open, const std::string& title,
+                       const std::string& close) {
+  const std::string info = X11Test::RunWhile(open + "; id=$(" + X11Test::AwaitWindowNamed(title) +
+                                                 "); [ -n \"$id\" ] && xwininfo -id $id && xprop -id $id " +
+                                                 "WM_TRANSIENT_FOR && " + X11Test::FocusWindow("$id") + "; " + close,
+                                             [&] { editor.Turn(10); });
+  DialogShown shown;
+  if (info.find("Absolute upper-left X:") == std::string::npos) return shown;
+  shown.rect = ScreenRectIn(info);
+  const size_t at = info.find("window id # ");
+  if (at != std::string::npos) shown.transientFor = info.substr(at + 12, info.find('\n', at) - at - 12);
+  const size_t owner = info.find("owner=");
+  if (owner != std::string::npos) shown.owner = info.substr(owner + 6, info.find('\n', owner) - owner - 6);
+  return shown;
+}
+
+// Shell text waiting until no window named exactly `title` shows (at most
+// WindowWaitSeconds); the 100 ms after it hid, whose clicks are swallowed,
+// the commands after it wait out themselves.
+std::string AwaitGone(const std::string& title) {
+  return X11Test::Bounded("sh -c 'while [ -n \"$(xdotool search --onlyvisible --name \"^" + title +
+                          "$\")\" ]; do sleep 0.05; done'");
+}
+
+std::string HexId(uint64_t window) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(window));
+  return text;
+}
+
+// Every dialog the editor opens comes up inside the editor's rectangle on
+// the screen, not where the manager puts a new window (the middle of the
+// screen), and is transient for the host's top-level window, the one the
+// manager frames (the embedded editor's own window it never manages); the
+// new-preset question stays with the preset window it is asked from.
+TEST_F(ProductEditorUnderWindowManager, EveryDialogOpensOverTheEditorTransientForTheHostsWindow) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  ASSERT_TRUE(editor.TurnUntil([&] {
+    return X11Test::Tool("xprop -id " + std::to_string(editor.parent->Id()) + " WM_STATE").find("Normal") !=
+           std::string::npos;
+  })) << "openbox never managed the host's window";
+  const ScreenRect shownEditor = ScreenRectOf(std::to_string(editor.EditorWindow()));
+  ASSERT_GT(shownEditor.width, 0);
+  const auto on = [&](Point p) { return At({shownEditor.x + p.x, shownEditor.y + p.y}); };
+  const std::string host = HexId(editor.parent->Id());
+  const std::string menu = "xdotool mousemove " + on(Background) + " click 3; " + X11Test::AwaitFocusedPopup() +
+                           " >/dev/null; xdotool key Home";
+  const std::string presets = "xdotool mousemove " + on(PresetName) + " click 1";
+  const struct {
+    const char* name;
+    std::string open, title, close;
+    bool ofPresetWindow;
+  } dialogs[] = {
+      {"value entry", "xdotool mousemove " + on(KnobA) + " keydown shift click 1 keyup shift", "Enter new value.*",
+       "xdotool key Escape", false},
+      {"help", "xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape", false},
+      // The preset window stays open for its new-preset question.
+      {"presets", presets, "Presets", "", false},
+      {"new preset",
+       "id=$(" + X11Test::AwaitWindowNamed("Presets") + "); " + X11Test::FocusWindow("$id") +
+           "; printf 'owner=0x%x\\n' $id; xdotool mousemove --window $id " + At(PresetWindowNew) + " click 1",
+       "Create new preset", "xdotool key Escape; " + AwaitGone("Create new preset") + "; sleep 0.2; " + presets, true},
+      {"save screenshot", menu + " Down Down Down Down Down Down Down Return", "Save screenshot", "xdotool key Escape",
+       false},
+      // Pasting with nothing on the clipboard: the error box.
+      {"error box", menu + " Down Down Down Down Down Down Return", "Error", "xdotool key Escape", false},
+  };
+  for (const auto& dialog : dialogs) {
+    SCOPED_TRACE(dialog.name);
+    const DialogShown shown = OpenDialog(editor, dialog.open, dialog.title, dialog.close);
+    ASSERT_GT(shown.rect.width, 0) << "not opened";
+    const std::string where = std::to_string(shown.rect.x) + "," + std::to_string(shown.rect.y) + " " +
+                              std::to_string(shown.rect.width) + "x" + std::to_string(shown.rect.height) +
+                              " over the editor at " + std::to_string(shownEditor.x) + "," +
+                              std::to_string(shownEditor.y);
+    // Its middle over the editor, its top edge within the editor's span (a
+    // box wider than the editor reaches out at both sides).
+    const int32_t middle = shown.rect.x + shown.rect.width / 2;
+    EXPECT_GE(middle, shownEditor.x) << where;
+    EXPECT_LT(middle, shownEditor.x + shownEditor.width) << where;
+    EXPECT_GE(shown.rect.y, shownEditor.y) << where;
+    EXPECT_LT(shown.rect.y, shownEditor.y + shownEditor.height) << where;
+    EXPECT_LT(shown.rect.y + shown.rect.height / 2, shownEditor.y + shownEditor.height) << where;
+    EXPECT_EQ(shown.transientFor, dialog.ofPresetWindow ? shown.owner : host);
+    if (dialog.close.empty()) continue;
+    EXPECT_TRUE(editor.TurnUntil([&] {
+      return X11Test::Tool("xdotool search --onlyvisible --name '^" + dialog.title + "$'").empty();
+    })) << "not closed";
+    // A window that hides swallows the clicks of the next 100 ms (meant for
+    // it, they must not land on the window below): the loop turns past them.
+    const auto hidden = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - hidden < std::chrono::milliseconds(200)) editor.Turn(10);
+  }
 }
 
 // The background's aspect (840 x 920 at full size), kept to within the

@@ -1,0 +1,57 @@
+#pragma once
+// The openbox window manager on the test's display, for the tests of what a
+// window manager does with our windows (where it puts a dialog, what it is
+// transient for). Started by Start, ended by its process id when the session
+// goes; a machine without openbox skips the test:
+//
+//   X11Test::OpenboxSession manager;
+//   if (!manager.Start()) GTEST_SKIP() << manager.Reason();
+
+#include <string>
+
+#include "x11/X11TestSupport.h"
+
+namespace X11Test {
+
+class OpenboxSession {
+ public:
+  OpenboxSession() = default;
+  OpenboxSession(const OpenboxSession&) = delete;
+  OpenboxSession& operator=(const OpenboxSession&) = delete;
+  ~OpenboxSession() { Stop(); }
+
+  // Starts openbox on $DISPLAY and waits until it has taken the screen (its
+  // check window on the root). False, with Reason() saying why, when openbox
+  // is not installed or never took the screen.
+  bool Start() {
+    if (Tool("command -v openbox").empty()) {
+      reason = "openbox is not installed (the Debian package openbox, listed in tools/packages-test.txt)";
+      return false;
+    }
+    pid = Tool("openbox --sm-disable >/dev/null 2>&1 & echo $!");
+    const std::string ready = Tool(Bounded(
+        "sh -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q \"window id\"; do sleep 0.05; done;"
+        " echo ready'"));
+    if (ready != "ready") {
+      reason = "openbox did not take the screen";
+      Stop();
+      return false;
+    }
+    return true;
+  }
+  // Ends the openbox this session started and waits until it is gone, so
+  // that the next test finds the screen without a manager.
+  void Stop() {
+    if (pid.empty()) return;
+    Tool("kill " + pid + " 2>/dev/null; " +
+         Bounded("sh -c 'while kill -0 " + pid + " 2>/dev/null; do sleep 0.05; done'"));
+    pid.clear();
+  }
+  const std::string& Reason() const { return reason; }
+
+ private:
+  std::string pid;
+  std::string reason;
+};
+
+}  // namespace X11Test
