@@ -5,10 +5,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -210,5 +213,106 @@ TEST_F(AAXStateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
     EXPECT_EQ(Save().Bytes, before.Bytes) << "the chain and every setting stay";
   }
 }
+
+
+// ---- what a host sets is what the plug-in plays ----
+
+// Each macro set through the host's parameter path (a control surface or the
+// host's own controls: SetParameterNormalizedValue, answered by the host with
+// UpdateParameterNormalizedValue) moves the level of a steady sine as the same
+// setting does in the VST 3 bundle. With Dry/Wet at 0 the chain is a plain
+// delay times the two gain stages, each from -12 dB at 0 to +12 dB at 1; Dry/Wet
+// 0 passes the input untouched and 1 plays the processed sound alone.
+struct MacroLevelCase {
+  const char* Macro;
+  double Value;
+  double DryWet;         // the setting of Dry/Wet around the macro's own
+  double ExpectedDb;     // output RMS over input RMS
+  double ToleranceDb;
+};
+
+class AAXMacroLevels : public AAXProductTest, public testing::WithParamInterface<std::tuple<int32_t, MacroLevelCase>> {
+ protected:
+  static constexpr int32_t BlockLength = 512;
+  static constexpr double Amplitude = 0.1;
+
+  float Signal(int64_t k) const {
+    return float(Amplitude * std::sin(2.0 * M_PI * 997.0 * double(k) / double(Host.GetSampleRate())));
+  }
+  std::string IdentifierOf(const std::string& name) {
+    int32_t count = 0;
+    Instance->Effect()->GetNumberOfParameters(&count);
+    for (int32_t i = 0; i < count; ++i) {
+      AAX_CString id;
+      AAX_CString shown;
+      Instance->Effect()->GetParameterIDFromIndex(i, &id);
+      Instance->Effect()->GetParameterName(id.Get(), &shown);
+      if (name == shown.Get()) return id.Get();
+    }
+    ADD_FAILURE() << "no parameter named " << name;
+    return "";
+  }
+  void Request(const std::string& name, double value) {
+    const std::string id = IdentifierOf(name);
+    OnHostThread([&] { EXPECT_EQ(Instance->RequestParameter(id.c_str(), value), AAX_SUCCESS); });
+    EXPECT_NEAR(Instance->NormalizedValue(id.c_str()), value, 1e-6) << name;
+  }
+  // One block of the sine on every input channel; the output's sum of squares
+  // per channel is added to `energy` when given.
+  void Run(std::vector<double>* energy) {
+    for (int32_t c = 0; c < Instance->InputChannelCount(); ++c)
+      for (int32_t i = 0; i < BlockLength; ++i) Instance->Input(c)[i] = Signal(Position + i);
+    FakeAAXInstance* instances[] = {Instance};
+    OnHostThread([&] { EXPECT_TRUE(Host.ProcessBlock(instances, BlockLength)); });
+    Position += BlockLength;
+    if (!energy) return;
+    energy->resize(size_t(Instance->OutputChannelCount()));
+    for (int32_t c = 0; c < Instance->OutputChannelCount(); ++c)
+      for (int32_t i = 0; i < BlockLength; ++i) (*energy)[size_t(c)] += double(Instance->Output(c)[i]) * Instance->Output(c)[i];
+  }
+
+  FakeAAXInstance* Instance = nullptr;
+  int64_t Position = 0;
+};
+
+TEST_P(AAXMacroLevels, MoveTheLevelAsInTheVST3Bundle) {
+  const auto& [component, row] = GetParam();
+  SCOPED_TRACE(std::string(row.Macro) + " " + std::to_string(row.Value) + ", component " + std::to_string(component));
+  ASSERT_EQ(Host.Describe(&DescribeThroughRegistration), AAX_SUCCESS);
+  Instance = Host.CreateInstance("Tarnwick", component);
+  ASSERT_NE(Instance, nullptr) << Host.LastError();
+  ASSERT_FALSE(Instance->ReportedLatencies().empty());
+  const int64_t latency = Instance->ReportedLatencies().back();
+  // The gains at unity first, running, so that the change comes while the
+  // plug-in plays, as automation does.
+  Request("Input gain", 0.5);
+  Request("Output gain", 0.5);
+  Request("Dry/Wet", row.DryWet);
+  for (int32_t b = 0; b < 4; ++b) Run(nullptr);
+  Request(row.Macro, row.Value);
+  // The change glides over its block; past the latency the output is steady.
+  while (Position < 4 * BlockLength + latency + 4 * BlockLength) Run(nullptr);
+  constexpr int32_t Measured = 8;
+  std::vector<double> energy;
+  for (int32_t b = 0; b < Measured; ++b) Run(&energy);
+  const double inputMeanSquare = Amplitude * Amplitude / 2.0;
+  ASSERT_EQ(int32_t(energy.size()), Instance->OutputChannelCount());
+  for (size_t c = 0; c < energy.size(); ++c) {
+    const double meanSquare = energy[c] / double(Measured * BlockLength);
+    const double db = 10.0 * std::log10(std::max(meanSquare, 1e-30) / inputMeanSquare);
+    EXPECT_NEAR(db, row.ExpectedDb, row.ToleranceDb) << "output channel " << c;
+  }
+}
+
+constexpr double DryWetOneDb = 0.0;
+// The window holds a whole number of periods only nearly: 0.02 dB of error.
+constexpr MacroLevelCase MacroLevelCases[] = {
+    {"Output gain", 0.0, 0.0, -12.0, 0.05}, {"Output gain", 1.0, 0.0, 12.0, 0.05},
+    {"Input gain", 0.0, 0.0, -12.0, 0.05},  {"Input gain", 1.0, 0.0, 12.0, 0.05},
+    {"Dry/Wet", 0.0, 0.5, 0.0, 0.05},       {"Dry/Wet", 1.0, 0.0, DryWetOneDb, 0.25},
+};
+
+INSTANTIATE_TEST_SUITE_P(MonoAndStereo, AAXMacroLevels,
+                         testing::Combine(testing::Values(0, 2), testing::ValuesIn(MacroLevelCases)));
 
 }  // namespace
