@@ -19,14 +19,14 @@ namespace {
 constexpr char MasterBypassName[] = "Master Bypass";
 constexpr int32_t NameLimit = 32;
 
-// The host-parameter lock for one scope: only tried for queries (host
-// threads never wait for the plug-in's parameter work), waited for when a
-// value set on a thread that may wait must not be lost.
+// The host-parameter lock for one query, only tried: host threads never
+// wait for the plug-in's parameter work. Settings take their locks in the
+// plug-in (SetParameterFromHost).
 class HostParameterAccess {
  public:
-  explicit HostParameterAccess(YAudioPlugin* plugin, bool wait = false)
+  explicit HostParameterAccess(YAudioPlugin* plugin)
       : Lock(plugin ? &plugin->GetParameterList().GetLock() : nullptr),
-        Held(Lock && Lock->Lock(wait, YLockable::Exclusive, false)),
+        Held(Lock && Lock->Lock(false, YLockable::Exclusive, false)),
         Plugin(plugin) {}
   ~HostParameterAccess() {
     if (Held) Lock->Unlock(YLockable::Exclusive);
@@ -195,16 +195,12 @@ AAX_Result YAudioPluginAAXAdapter::UpdateParameterNormalizedValue(AAX_CParamID i
       SetBypassFromHost(*plugin, value);
       return base;
     }
-    const HostParameterAccess access(plugin, YAudioPluginBase::MayWaitForLocks());
-    if (!access.IsHeld()) {
-      // The list is being changed: the value waits for the next block.
-      plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, value);
-      return base;
-    }
-    if (index < 0 || index >= plugin->GetParameterList().GetCount()) return base;
-    if (YParameter* parameter = plugin->GetParameterList().GetParameter(index);
-        parameter && parameter->SetNormalized(value))
-      parameter->NotifyChanged();
+    // The value the host applies reaches the plug-in as the other hosts'
+    // values do: the processing value follows from the next block on, and
+    // the plug-in takes its locks itself (a busy one keeps the value for the
+    // next block). Setting only the parameter's value would leave the sound
+    // where it was.
+    plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, value);
     return base;
   });
 }

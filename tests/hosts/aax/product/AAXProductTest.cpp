@@ -5,10 +5,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -248,5 +251,129 @@ TEST_F(AAXStateMatrix, StatesLackingAPartAreRefusedAndChangeNothing) {
   EXPECT_EQ(Restore(before), AAX_SUCCESS);
   ExpectValues(values);
 }
+
+
+// ---- what a host sets is what the plug-in plays ----
+
+// Each macro set through one of the host's parameter paths moves the level of
+// a steady sine (997 Hz, -23 dBFS RMS, 48 kHz) as the same setting does in the
+// VST 3 bundle. With Dry/Wet at 0 the chain is a plain delay times the two
+// gain stages, each from -12 dB at 0 to +12 dB at 1; Dry/Wet 0 passes the
+// input untouched, and at 1 the processed sound alone is -3.15 dB on this sine
+// (tarnwick-render through the VST 3 bundle, the same blocks of 512 samples,
+// steady from the twentieth block on).
+struct MacroLevelCase {
+  const char* Macro;
+  double Value;
+  double DryWet;      // Dry/Wet around the macro's own setting
+  double ExpectedDb;  // output RMS over input RMS
+  double ToleranceDb;
+};
+
+// How the host hands the value over: its own controls or a control surface
+// (SetParameterNormalizedValue, which the host answers with
+// UpdateParameterNormalizedValue), or automation playback
+// (UpdateParameterNormalizedValue alone).
+enum class HostPath { Request, Automation };
+
+class AAXMacroLevels : public AAXProductTest,
+                       public testing::WithParamInterface<std::tuple<int32_t, HostPath, MacroLevelCase>> {
+ protected:
+  static constexpr int32_t BlockLength = 512;
+  static constexpr double Amplitude = 0.1;
+
+  float Signal(int64_t k) const {
+    return float(Amplitude * std::sin(2.0 * M_PI * 997.0 * double(k) / double(Host.GetSampleRate())));
+  }
+  std::string IdentifierOf(const std::string& name) {
+    int32_t count = 0;
+    Instance->Effect()->GetNumberOfParameters(&count);
+    for (int32_t i = 0; i < count; ++i) {
+      AAX_CString id;
+      AAX_CString shown;
+      Instance->Effect()->GetParameterIDFromIndex(i, &id);
+      Instance->Effect()->GetParameterName(id.Get(), &shown);
+      if (name == shown.Get()) return id.Get();
+    }
+    ADD_FAILURE() << "no parameter named " << name;
+    return "";
+  }
+  // From a host thread of its own; the plug-in reads the value back at once.
+  void Set(const std::string& name, double value, HostPath path) {
+    const std::string id = IdentifierOf(name);
+    OnHostThread([&] {
+      const AAX_Result result = path == HostPath::Request ? Instance->RequestParameter(id.c_str(), value)
+                                                          : Instance->ApplyParameter(id.c_str(), value);
+      EXPECT_EQ(result, AAX_SUCCESS);
+    });
+    EXPECT_NEAR(Instance->NormalizedValue(id.c_str()), value, 1e-6) << name;
+  }
+  // One block of the sine on every input channel; each output channel's sum
+  // of squares is added to `energy` when given.
+  void Run(std::vector<double>* energy) {
+    for (int32_t c = 0; c < Instance->InputChannelCount(); ++c)
+      for (int32_t i = 0; i < BlockLength; ++i) Instance->Input(c)[i] = Signal(Position + i);
+    FakeAAXInstance* instances[] = {Instance};
+    OnHostThread([&] { EXPECT_TRUE(Host.ProcessBlock(instances, BlockLength)); });
+    Position += BlockLength;
+    if (!energy) return;
+    energy->resize(size_t(Instance->OutputChannelCount()));
+    for (int32_t c = 0; c < Instance->OutputChannelCount(); ++c)
+      for (int32_t i = 0; i < BlockLength; ++i) {
+        const double y = Instance->Output(c)[i];
+        (*energy)[size_t(c)] += y * y;
+      }
+  }
+
+  FakeAAXInstance* Instance = nullptr;
+  int64_t Position = 0;
+};
+
+TEST_P(AAXMacroLevels, MoveTheLevelAsInTheVST3Bundle) {
+  const auto& [component, path, row] = GetParam();
+  SCOPED_TRACE(std::string(row.Macro) + " at " + std::to_string(row.Value) + ", component " +
+               std::to_string(component) + (path == HostPath::Request ? ", requested" : ", automated"));
+  ASSERT_EQ(Host.Describe(&DescribeThroughRegistration), AAX_SUCCESS);
+  Host.SetSampleRate(48000.0f);
+  Host.SetMaxBlockSize(BlockLength);
+  Instance = Host.CreateInstance("Tarnwick", component);
+  ASSERT_NE(Instance, nullptr) << Host.LastError();
+  ASSERT_FALSE(Instance->ReportedLatencies().empty());
+  const int64_t latency = Instance->ReportedLatencies().back();
+  // The gains at unity first and a few blocks run, so that the change comes
+  // while the plug-in plays, as a host's does.
+  Set("Input gain", 0.5, path);
+  Set("Output gain", 0.5, path);
+  Set("Dry/Wet", row.DryWet, path);
+  for (int32_t b = 0; b < 4; ++b) Run(nullptr);
+  Set(row.Macro, row.Value, path);
+  // The change glides over its block; one latency later the output is steady.
+  const int64_t steady = Position + latency + 4 * BlockLength;
+  while (Position < steady) Run(nullptr);
+  constexpr int32_t Measured = 8;
+  std::vector<double> energy;
+  for (int32_t b = 0; b < Measured; ++b) Run(&energy);
+  ASSERT_EQ(int32_t(energy.size()), Instance->OutputChannelCount());
+  const double inputMeanSquare = Amplitude * Amplitude / 2.0;
+  for (size_t c = 0; c < energy.size(); ++c) {
+    const double meanSquare = energy[c] / double(Measured * BlockLength);
+    const double db = 10.0 * std::log10(std::max(meanSquare, 1e-30) / inputMeanSquare);
+    EXPECT_NEAR(db, row.ExpectedDb, row.ToleranceDb) << "output channel " << c;
+  }
+}
+
+// The 8 measured blocks hold a whole number of periods only nearly (0.02 dB
+// at most); the processed sound's compressor adds a few hundredths more.
+constexpr MacroLevelCase MacroLevelCases[] = {
+    {"Output gain", 0.0, 0.0, -12.0, 0.05}, {"Output gain", 1.0, 0.0, 12.0, 0.05},
+    {"Input gain", 0.0, 0.0, -12.0, 0.05},  {"Input gain", 1.0, 0.0, 12.0, 0.05},
+    {"Dry/Wet", 0.0, 0.5, 0.0, 0.05},       {"Dry/Wet", 1.0, 0.0, -3.15, 0.1},
+};
+
+// Every component: mono, mono in and stereo out, stereo.
+INSTANTIATE_TEST_SUITE_P(EveryComponentAndPath, AAXMacroLevels,
+                         testing::Combine(testing::Values(0, 1, 2),
+                                          testing::Values(HostPath::Request, HostPath::Automation),
+                                          testing::ValuesIn(MacroLevelCases)));
 
 }  // namespace
