@@ -257,6 +257,46 @@ TEST_F(ProductEditorAutomaticDrawer, OnASoftwareRasteriserTheEditorDrawsThroughT
   EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
 }
 
+// The process's threads, and those of them the GL driver runs (Mesa's
+// llvmpipe names its rasteriser threads "llvmpipe-N").
+struct ProcessThreads {
+  int32_t count = 0;
+  int32_t driver = 0;
+};
+ProcessThreads ReadProcessThreads() {
+  ProcessThreads threads;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    ++threads.count;
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.find("llvmpipe") != std::string::npos) ++threads.driver;
+  }
+  return threads;
+}
+
+// On the software rasteriser the editor decides its drawer without the
+// driver's threads: none runs while it is open, and once it is closed the
+// process has the threads it had before it opened (waited for: a worker
+// may still be ending).
+TEST_F(ProductEditorAutomaticDrawer, TheSoftwareRasteriserLeavesNoDriverThreadsBehind) {
+  const ProcessThreads before = ReadProcessThreads();
+  ASSERT_EQ(before.driver, 0);
+  {
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    YBitmap picture;
+    ASSERT_TRUE(editor.CaptureSettled(picture));
+    EXPECT_EQ(ReadProcessThreads().driver, 0) << "the driver's threads run while the editor is open";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ProcessThreads after = ReadProcessThreads();
+  while (after.count > before.count && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit)
+    after = ReadProcessThreads();
+  EXPECT_LE(after.count, before.count) << "threads left after the editor closed";
+  EXPECT_EQ(after.driver, 0);
+}
+
 TEST_F(ProductEditor, OpensAtItsDefaultSize) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
