@@ -255,7 +255,9 @@ void ReadRenderer(Display* x) {
   }
 }
 
-bool IsSoftwareRenderer() { return State().RendererRead && YDrawerOpenGL::IsSoftwareRasteriser(State().Renderer.c_str()); }
+bool IsSoftwareRenderer() {
+  return State().RendererRead && YDrawerOpenGL::IsSoftwareRasteriser(State().Renderer.c_str());
+}
 
 // The whole start on the OpenGL connection to the named display, on the
 // thread that calls it; a failure is kept in Failure. The renderer is asked
@@ -269,8 +271,7 @@ void StartOn(const std::string& name) {
     CatchErrors(g.X);
     PrepareConfig(g.X);
     QueryRenderer(g.X);
-    if (IsSoftwareRenderer() &&
-        YGpuSettings::Get(YGpuSettings::Enable) != YX11WindowSystem::ForcedOpenGLMode) {
+    if (IsSoftwareRenderer() && YGpuSettings::Get(YGpuSettings::Enable) != YX11WindowSystem::ForcedOpenGLMode) {
       g.ContextDeferred = true;
       return;
     }
