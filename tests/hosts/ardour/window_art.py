@@ -6,9 +6,10 @@
 from PIL import Image, ImageChops, ImageStat
 
 # The mean channel difference the resampling may leave (the golden is drawn
-# at 100 %; the editor draws its art anew at each size), and the brightest
-# channel a margin pixel may have.
-MEAN_BOUND = 10.0
+# at 100 %; the editor draws its art anew at each size: 1.8 seen at 148 %,
+# where the art scaled to the width of Ardour's 438 x 460 differs by 6.5),
+# and the brightest channel a margin pixel may have.
+MEAN_BOUND = 4.0
 MARGIN_BOUND = 16
 
 
