@@ -32,6 +32,7 @@
 #include "plugin/YPluginCreation.h"
 #include "product/CustomPlugin.h"
 #include "x11/YDrawerOpenGL.h"
+#include "BenchSkip.h"
 #include "product/ProductImages.h"
 #include "system/YGpuSettings.h"
 #include "system/YHashedName.h"
@@ -103,21 +104,23 @@ BENCHMARK(BM_KnobPaintSoftware)->Unit(benchmark::kMicrosecond);
 
 // Runs paint (given the drawer) once per iteration, BeginPaint to EndPaint
 // of a frame of width x height, in an override-redirect window of the X
-// display; skips without a display, GLX or a context.
+// display; skips without a display, GLX or a context. The benchmarks that
+// run it have fixed iteration counts (about a second on llvmpipe), as a
+// skipped run needs (BenchSkip.h).
 template <class Paint>
 void RunOpenGLPaints(benchmark::State& state, int32_t width, int32_t height, Paint&& paint) {
   std::unique_ptr<YX11Display> connection;
   try {
     connection = std::make_unique<YX11Display>();
   } catch (const YException&) {
-    state.SkipWithError("no X display");
+    SkipRun(state, "no X display");
     return;
   }
   Display* x = connection->Get();
   int32_t depth = 0;
   auto* visual = static_cast<Visual*>(YDrawerOpenGL::ChooseVisual(x, false, depth));
   if (visual == nullptr) {
-    state.SkipWithError("no GLX");
+    SkipRun(state, "no GLX");
     return;
   }
   XSetWindowAttributes attributes{};
@@ -133,7 +136,7 @@ void RunOpenGLPaints(benchmark::State& state, int32_t width, int32_t height, Pai
     YDrawerOpenGL drawer;
     YControl window;
     if (!drawer.CreateContext(x, native)) {
-      state.SkipWithError("no OpenGL context");
+      SkipRun(state, "no OpenGL context");
     } else {
       YGpuSettings::Set(YGpuSettings::Enable, 1);
       window.size = YPoint{width, height};
@@ -155,7 +158,7 @@ void BM_KnobPaintOpenGL(benchmark::State& state) {
   KnobScene scene;
   RunOpenGLPaints(state, scene.Width(), scene.Height(), [&](YDrawer& drawer) { scene.Knob->Paint(drawer); });
 }
-BENCHMARK(BM_KnobPaintOpenGL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KnobPaintOpenGL)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // The product's plug-in and its editor window under a parent control.
 struct EditorScene {
@@ -239,7 +242,7 @@ void BM_EditorPaintOpenGL(benchmark::State& state) {
   scene.Lay();
   RunOpenGLPaints(state, scene.Window->size.X, scene.Window->size.Y, [&](YDrawer& drawer) { scene.Paint(drawer); });
 }
-BENCHMARK(BM_EditorPaintOpenGL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorPaintOpenGL)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

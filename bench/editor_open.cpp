@@ -33,6 +33,7 @@
 #include "plugin/YPluginCreation.h"
 
 #include "BenchEditorHost.h"
+#include "BenchSkip.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ struct Instance {
 void OpenToFirstFrame(benchmark::State& state) {
   HostWindow host;
   if (host.X == nullptr) {
-    state.SkipWithError("no X display");
+    SkipRun(state, "no X display");
     return;
   }
   WriteGpuSettings(int32_t(state.range(0)));
@@ -119,14 +120,14 @@ BENCHMARK(OpenToFirstFrame)
 void IdleAt40Fps(benchmark::State& state) {
   HostWindow host;
   if (host.X == nullptr) {
-    state.SkipWithError("no X display");
+    SkipRun(state, "no X display");
     return;
   }
   WriteGpuSettings(int32_t(state.range(0)));
   Instance instance;
   int32_t width = 0, height = 0;
   if (instance.Effect == nullptr || !instance.Size(width, height)) {
-    state.SkipWithError("no editor");
+    SkipRun(state, "no editor");
     return;
   }
   host.Create(width, height);

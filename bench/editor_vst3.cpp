@@ -47,6 +47,7 @@
 #include "YVST3TestHostEditor.h"
 
 #include "BenchEditorHost.h"
+#include "BenchSkip.h"
 
 #ifndef TARNWICK_VST3_BUNDLE
 #define TARNWICK_VST3_BUNDLE ""
@@ -154,7 +155,7 @@ bool LibraryLoaded() {
 // false, with the benchmark skipped, without a display.
 bool Prepare(benchmark::State& state, const HostWindow& window) {
   if (window.X == nullptr) {
-    state.SkipWithError("no X display");
+    SkipRun(state, "no X display");
     return false;
   }
   KeepMesaLoaded();
@@ -183,7 +184,7 @@ void Vst3FirstFrame(benchmark::State& state) {
   if (state.range(2) == 0) {
     first = std::make_unique<HostedProduct>(window);
     if (!first->Plugin || !OpenShown(*first, window, percent)) {
-      state.SkipWithError("no first editor");
+      SkipRun(state, "no first editor");
       return;
     }
     first->Close();
@@ -223,7 +224,7 @@ void Vst3MetersMoving(benchmark::State& state) {
   const int64_t percent = state.range(1);
   HostedProduct product(window);
   if (!product.Plugin) {
-    state.SkipWithError(product.Error.c_str());
+    SkipRun(state, product.Error.c_str());
     return;
   }
   constexpr int32_t Block = 256;
@@ -281,7 +282,7 @@ void Vst3MetersMoving(benchmark::State& state) {
   // The audio alone: the plug-in playing without an editor.
   const Cpu alone = cpuPerSecond(measured * second);
   if (!product.Open() || !product.TurnUntil([&] { return window.ShowsPicture(); })) {
-    state.SkipWithError("no editor");
+    SkipRun(state, "no editor");
     return;
   }
   if (percent != 100) product.Resize(SizeOf(percent));

@@ -127,9 +127,22 @@ bool YPluginGuiWindow::IsFixedToBackground() const {
 }
 
 YPoint YPluginGuiWindow::GetContentSize() const {
-  if (!IsFixedToBackground()) return size;
   const YPoint full = GetBackgroundSize();
-  return YPoint{RoundToEven(full.X * scaleX), RoundToEven(full.Y * scaleY)};
+  if (IsFixedToBackground()) return YPoint{RoundToEven(full.X * scaleX), RoundToEven(full.Y * scaleY)};
+  if (full.X <= 0 || full.Y <= 0 || size.X <= 0 || size.Y <= 0) return size;
+  // The art at the smaller of the two scales, so that all of it shows in a
+  // window of other proportions (a host's own width or height); a bottom
+  // stretch fills a taller window's extra height itself.
+  if (int64_t(size.X) * full.Y <= int64_t(size.Y) * full.X)
+    return YPoint{size.X,
+                  bottomStretch > 0 ? size.Y : std::min(size.Y, RoundToEven(double(full.Y) * size.X / full.X))};
+  return YPoint{std::min(size.X, RoundToEven(double(full.X) * size.Y / full.Y)), size.Y};
+}
+
+YRect YPluginGuiWindow::PlaceContent(YPoint visible) const {
+  const int32_t left = std::max(0, (size.X - visible.X) / 2);
+  const int32_t top = std::max(0, (size.Y - visible.Y) / 2);
+  return YRect{left, top, left + visible.X - 1, top + visible.Y - 1};
 }
 
 double YPluginGuiWindow::LayoutScaleOf(YPoint contentSize) const {
@@ -153,7 +166,7 @@ void YPluginGuiWindow::UpdateRectangles() {
   const YPoint visible = GetContentSize();
   if (IsFixedToBackground()) SetFixedSize(visible.X, visible.Y);
   YControl::UpdateRectangles();
-  content = YRect{0, 0, visible.X - 1, visible.Y - 1};
+  content = IsFixedToBackground() ? YRect{0, 0, visible.X - 1, visible.Y - 1} : PlaceContent(visible);
   const double m = LayoutScaleOf(visible);
   layoutScaleX = m;
   layoutScaleY = m;
@@ -191,9 +204,7 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
   }
   const int32_t width = content.Right - content.Left + 1;
   const int32_t height = content.Bottom - content.Top + 1;
-  const bool coloured = bottomColor.Alpha != 0;
-  if (coloured && bottomStretch == 0 && (width < size.X || height < size.Y))
-    drawer.FillRectangle(YRect{0, 0, size.X - 1, size.Y - 1}, bottomColor, BlendAlphaBlend);
+  PaintMargins(drawer);
   YImageEntry* entry = background->GetEntryForSize(width, false);
   YBitmap* image = entry != nullptr ? entry->GetImage() : nullptr;
   if (image == nullptr || image->GetWidth() == 0 || image->GetHeight() == 0) return;
@@ -216,8 +227,9 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
   };
   const int32_t iw = image->GetWidth();
   const int32_t ih = image->GetHeight();
-  // The image at the content's width, its aspect kept.
-  const int32_t drawnHeight = int32_t(int64_t(ih) * width / iw);
+  // The image fills the content, whose size keeps its aspect; with a bottom
+  // stretch, at the content's width and its last rows stretched below.
+  const int32_t drawnHeight = bottomStretch > 0 ? int32_t(int64_t(ih) * width / iw) : height;
   const int32_t k = bottomStretch > 0 ? std::max(1, bottomStretch * ih / full.Y) : 0;
   if (k > 0 && drawnHeight < height) {
     const int32_t keptRows = ih - k;
@@ -228,11 +240,20 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
             YRect{0, keptRows, iw - 1, ih - 1}, false);
     return;
   }
-  stretch(0, YRect{content.Left, content.Top, content.Right, content.Top + drawnHeight - 1},
+  stretch(0, YRect{content.Left, content.Top, content.Right, content.Top + std::min(drawnHeight, height) - 1},
           YRect{0, 0, iw - 1, ih - 1}, true);
-  if (coloured && drawnHeight < height)
-    drawer.FillRectangle(YRect{content.Left, content.Top + drawnHeight, content.Right, content.Bottom}, bottomColor,
-                         BlendAlphaBlend);
+}
+
+void YPluginGuiWindow::PaintMargins(YDrawer& drawer) {
+  if (content.Left <= 0 && content.Top <= 0 && content.Right >= size.X - 1 && content.Bottom >= size.Y - 1) return;
+  // The editor's background around the art: the bottom colour, else black.
+  const YColor colour = bottomColor.Alpha != 0 ? bottomColor : YColor::FromValue(0xFF000000u);
+  const YRect bands[] = {{0, 0, size.X - 1, content.Top - 1},
+                         {0, content.Bottom + 1, size.X - 1, size.Y - 1},
+                         {0, content.Top, content.Left - 1, content.Bottom},
+                         {content.Right + 1, content.Top, size.X - 1, content.Bottom}};
+  for (const YRect& band : bands)
+    if (!band.IsEmpty()) drawer.FillRectangle(band, colour, BlendAlphaBlend);
 }
 
 // The knobs listed by the layout that are still on the window, in its

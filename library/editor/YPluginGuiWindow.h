@@ -179,6 +179,9 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   void PaintBackgroundCopy(YDrawer& drawer, const YRect& dest, YBitmap* scaled);
   // The knobs take no box from this pass.
   void ReleaseBackdrops();
+  // The window around the content (a host's size of other proportions than
+  // the art's) in the bottom colour, else black.
+  void PaintMargins(YDrawer& drawer);
   template <class Visit>
   void ForEachBackdropKnob(Visit visit);
   // The control's box in the window's coordinates.
@@ -219,6 +222,8 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   // control's size at a scale.
   bool IsFixedToBackground() const;
   YPoint GetContentSize() const;
+  // The content rectangle of that size, centred in the window.
+  YRect PlaceContent(YPoint visible) const;
   double LayoutScaleOf(YPoint contentSize) const;
   static YPoint PlacedExtent(const YControlPlacement& placement, double m);
   // Last: it goes first, before the image sets and controls it reads.

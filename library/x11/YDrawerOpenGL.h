@@ -239,9 +239,12 @@ class YDrawerOpenGL : public YDrawer {
   // The global GLXContext (null before the first window context).
   static void* GetGlobalContext();
   // Whether the OpenGL implementation of the display draws on the processor
-  // (Mesa's llvmpipe, softpipe or swrast, read from GL_RENDERER of the global
-  // context, which this makes when there is none yet); false when OpenGL
-  // cannot be started.
+  // (Mesa's llvmpipe, softpipe or swrast: the renderer GLX names without a
+  // context where it can, else GL_RENDERER of the global context, which this
+  // makes when there is none yet); false when OpenGL cannot be started. On
+  // such a renderer, unless the GPU mode forces OpenGL, the start makes no
+  // global context (the driver's threads would stay with it) until a window
+  // context is asked for.
   static bool DrawsInSoftware(_XDisplay* display);
   // Whether a GL_RENDERER text names one of those software rasterisers.
   static bool IsSoftwareRasteriser(const char* renderer);

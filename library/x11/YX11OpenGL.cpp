@@ -20,10 +20,12 @@
 #include <utility>
 
 #include "core/YException.h"
+#include "system/YGpuSettings.h"
 #include "system/YThread.h"
 #include "x11/YDrawerOpenGL.h"
 #include "x11/YOpenGLTexture.h"
 #include "x11/YX11Display.h"
+#include "x11/YX11WindowSystem.h"
 
 // Xlib's hook for a connection's errors (Xlibint.h, whose macros clash with
 // the standard library's names).
@@ -69,6 +71,11 @@ struct Global {
   Window Hidden = 0;
   GLXContext Context = nullptr;
   int ErrorBase = 0;  // GLX's first error code
+  // The renderer draws on the processor and the GPU mode lets the window
+  // system choose: the software drawer serves, and the global context (with
+  // the driver's rasteriser threads, which live as long as the connection)
+  // is made only when a window asks for OpenGL after all.
+  bool ContextDeferred = false;
   // The implementation's GL_RENDERER, read once from the global context.
   std::string Renderer;
   bool RendererRead = false;
@@ -158,13 +165,18 @@ bool ChooseConfig(Display* x) {
   return g.Visual != nullptr;
 }
 
-void CreateGlobalContext(Display* x) {
+// GLX 1.3 and the configuration (neither starts the driver's threads).
+void PrepareConfig(Display* x) {
   Global& g = State();
   int eventBase = 0, major = 0, minor = 0;
   if (!glXQueryExtension(x, &g.ErrorBase, &eventBase) || !glXQueryVersion(x, &major, &minor) ||
       (major == 1 && minor < 3))
     Fail("Error opening OpenGL library. ", x, 0);
   if (!ChooseConfig(x)) Fail("Error retrieving OpenGL pixel format. ", x, 0);
+}
+
+void CreateGlobalContext(Display* x) {
+  Global& g = State();
   SyncErrors(x);
   g.Context = glXCreateNewContext(x, g.Config, GLX_RGBA_TYPE, nullptr, True);
   if (int code = SyncErrors(x); code != 0 || g.Context == nullptr) {
@@ -243,19 +255,44 @@ void ReadRenderer(Display* x) {
   }
 }
 
+bool IsSoftwareRenderer() {
+  return State().RendererRead && YDrawerOpenGL::IsSoftwareRasteriser(State().Renderer.c_str());
+}
+
 // The whole start on the OpenGL connection to the named display, on the
-// thread that calls it; a failure is kept in Failure.
+// thread that calls it; a failure is kept in Failure. The renderer is asked
+// before any context exists: on a software rasteriser, unless the GPU mode
+// forces OpenGL, the start ends before the global context.
 void StartOn(const std::string& name) {
   Global& g = State();
   try {
     g.X = XOpenDisplay(name.c_str());
     if (g.X == nullptr) Fail("Error opening OpenGL library. ", nullptr, 0);
     CatchErrors(g.X);
-    CreateGlobalContext(g.X);
+    PrepareConfig(g.X);
     QueryRenderer(g.X);
+    if (IsSoftwareRenderer() && YGpuSettings::Get(YGpuSettings::Enable) != YX11WindowSystem::ForcedOpenGLMode) {
+      g.ContextDeferred = true;
+      return;
+    }
+    CreateGlobalContext(g.X);
   } catch (const YException& failure) {
     g.Failure = failure.GetMessage();
   }
+}
+
+// The global context a start deferred, made for a window that asks for
+// OpenGL after all (the GPU mode changed to forced).
+void CreateDeferredContext() {
+  Global& g = State();
+  if (!g.ContextDeferred) return;
+  g.ContextDeferred = false;
+  try {
+    CreateGlobalContext(g.X);
+  } catch (const YException& failure) {
+    g.Failure = failure.GetMessage();
+  }
+  ContextLive.store(g.Context != nullptr, std::memory_order_release);
 }
 
 // Waits for the start-up worker; the GUI thread's first step of every use.
@@ -437,6 +474,7 @@ bool YDrawerOpenGL::CreateContext(_XDisplay* x, unsigned long window) {
   errorText = YString();
   try {
     if (!Ready(x)) Fail("Error creating global OpenGL context. ", x, 0);
+    CreateDeferredContext();
     Global& g = State();
     if (!g.Failure.IsEmpty()) throw YException(YString(), g.Failure, 0);
     display = g.X;
@@ -540,8 +578,10 @@ bool YDrawerOpenGL::IsSoftwareRasteriser(const char* renderer) {
 }
 
 bool YDrawerOpenGL::DrawsInSoftware(_XDisplay* x) {
+  if (!Ready(x)) return false;
+  if (State().ContextDeferred) return true;
   // Without a global context the window's own set-up fails and reports it.
-  if (!Ready(x) || State().Context == nullptr) return false;
+  if (State().Context == nullptr) return false;
   if (!State().RendererRead) ReadRenderer(State().X);
   return IsSoftwareRasteriser(State().Renderer.c_str());
 }

@@ -189,30 +189,51 @@ TEST_F(PluginGuiWindowTest, WithoutBackgroundTheWindowIsBlack) {
     EXPECT_EQ(picture.GetPixel(at.X, at.Y).GetValue(), 0xFF000000u);
 }
 
-// An 80 x 60 background in an 80 x 100 window: the bottom colour fills the
-// rest, or the bottom rows stretch down over it.
-TEST_F(PluginGuiWindowTest, BottomColourAndBottomStretch) {
+// An 80 x 60 background (red its column, green its row) in windows of other
+// proportions: all of it shows at 1:1, centred, the rest of the window in the
+// bottom colour or black; a bottom stretch fills a taller window's height
+// with the image's last rows instead, and is centred like any other in a
+// wider one.
+TEST_F(PluginGuiWindowTest, TheWholeBackgroundShowsCentredAndTheMarginsTakeTheBottomColour) {
   const struct {
     const char* layout;
-    bool green;
-  } cases[] = {{"BottomColor=\"00FF00FF\"", true}, {"BottomColor=\"00FF00FF\" BottomStretch=\"10\"", false}};
+    YPoint window;
+    YRect content;
+    uint32_t margin;
+  } cases[] = {
+      {"", {80, 60}, {0, 0, 79, 59}, 0},
+      {"", {120, 60}, {20, 0, 99, 59}, 0xFF000000u},
+      {"", {80, 100}, {0, 20, 79, 79}, 0xFF000000u},
+      {"BottomColor=\"00FF00FF\"", {80, 100}, {0, 20, 79, 79}, 0xFF00FF00u},
+      {"BottomColor=\"00FF00FF\"", {121, 61}, {20, 0, 100, 60}, 0xFF00FF00u},
+      {"BottomColor=\"00FF00FF\" BottomStretch=\"10\"", {120, 60}, {20, 0, 99, 59}, 0xFF00FF00u},
+      {"BottomColor=\"00FF00FF\" BottomStretch=\"10\"", {80, 100}, {0, 0, 79, 99}, 0},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.layout);
+    SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.window.X) + "x" + std::to_string(c.window.Y));
     Make(std::string("<plugin ") + c.layout + "/>", 80, 60);
     MakeWindow().BuildEditorFromDescription();
-    Window->size = YPoint{80, 100};
+    Window->size = c.window;
     Window->UpdateRectangles();
+    EXPECT_EQ(Window->content, c.content);
     const YBitmap picture = PaintBackground(*Window);
-    // Above: the image itself (blue 90, green its row).
-    EXPECT_EQ(picture.GetPixel(5, 10).Blue, 90);
-    EXPECT_EQ(picture.GetPixel(5, 10).Green, 10);
-    const YColor below = picture.GetPixel(5, 95);
-    if (c.green) {
-      EXPECT_EQ(below.GetValue(), 0xFF00FF00u);
-    } else {
-      EXPECT_EQ(below.Blue, 90);
-      EXPECT_GE(below.Green, 50);
-    }
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < c.window.Y; ++y)
+      for (int32_t x = 0; x < c.window.X; ++x)
+        if ((x < c.content.Left || x > c.content.Right || y < c.content.Top || y > c.content.Bottom) &&
+            picture.GetPixel(x, y).GetValue() != c.margin)
+          ++wrong;
+    EXPECT_EQ(wrong, 0) << "margin pixels not in the margin colour";
+    // The image's first and last rows and columns, none cut.
+    const YColor first = picture.GetPixel(c.content.Left, c.content.Top);
+    EXPECT_EQ(first.Red, 0);
+    EXPECT_EQ(first.Green, 0);
+    EXPECT_EQ(first.Blue, 90);
+    const YColor last = picture.GetPixel(c.content.Right, c.content.Bottom);
+    EXPECT_NEAR(last.Red, 79, 1);
+    EXPECT_NEAR(last.Green, 59, 1);
+    EXPECT_EQ(last.Blue, 90);
+    if (c.content.GetHeight() > 61) EXPECT_GE(picture.GetPixel(5, c.content.Top + 80).Green, 50) << "stretched rows";
     delete Window;
     Window = nullptr;
   }

@@ -5,17 +5,23 @@
 # size, the plug-in's own X window (class "YWindow...", ours) has that size
 # (for VST 3 that height and at least that width: Ardour widens a resizable
 # view to the toolbar of its plug-in window).
-# The session file asks Ardour to reopen the window; then, for VST 3, the
-# editor's corner is dragged by xdotool and the rescaled art checked.
-#   bash tests/hosts/ardour-window-check.sh <name> <bundle.vst3> <library.so> [<width>x<height>]
+# With a golden picture of the editor at that size, the window's picture is
+# the golden scaled to the art it shows (the smaller of the two ratios,
+# centred, dark margins: tests/hosts/ardour/window_art.py), so an art cut at
+# the window's edge fails; then the editor's corner is dragged by xdotool and
+# the rescaled picture checked the same way. In both formats.
+# The session file asks Ardour to reopen the window.
+#   bash tests/hosts/ardour-window-check.sh <name> <bundle.vst3> <library.so> [<width>x<height> [<golden.png>]]
 # With ARDOUR_WINDOW_SHOTS naming a folder, the screen of each format is
-# saved there ("VST3.png", "VST2.png").
+# saved there ("VST3.png", "VST2.png", and "VST3-dragged.png",
+# "VST2-dragged.png" after the drag).
 # (a build without the sanitizers: foreign hosts hang at exit with them).
 set -euo pipefail
 name=$1
 bundle=$2
 library=$3
 size=${4:-}
+golden=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 scanners=/usr/lib/ardour7
 python=/usr/bin/python3
@@ -23,6 +29,7 @@ fail() { echo "ardour-window-check: $*" >&2; exit 1; }
 command -v ardour >/dev/null || fail "ardour is missing (install the Debian package ardour)"
 [ -d "$bundle" ] || fail "$bundle is missing"
 [ -f "$library" ] || fail "$library is missing"
+[ -z "$golden" ] || [ -f "$golden" ] || fail "$golden is missing"
 
 work=$(mktemp -d)
 xvfb_state=$work/xvfb.state
@@ -52,6 +59,7 @@ cp -p "$library" "$HOME/.vst/"
     fail "the VST 2.4 scanner refused $library"
 )
 
+export ARDOUR_CHECK_HERE=$here
 sh "$here/../x11/xvfb.sh" start "$xvfb_state"
 DISPLAY=$(sed -n 's/^DISPLAY=//p' "$xvfb_state")
 export DISPLAY
@@ -114,10 +122,14 @@ EOF
       fail "$label: no YWindow in $name's window"
     fi
   fi
-  "$python" - "$DISPLAY" "${own:-$window}" "$size" "$label" "${ARDOUR_WINDOW_SHOTS:-}" <<'EOF' || fail "$label: the window is not right"
+  local shot
+  shot=$(echo "$label" | tr -d ' ' | sed 's/2\.4/2/')
+  "$python" - "$DISPLAY" "${own:-$window}" "$size" "$label" "${ARDOUR_WINDOW_SHOTS:-}" "$golden" "$shot" <<'EOF' || fail "$label: the window is not right"
 import os, subprocess, sys, time
 from PIL import ImageGrab
-display, window, size, label, shots = sys.argv[1:6]
+display, window, size, label, shots, golden, shot = sys.argv[1:8]
+sys.path.insert(0, os.path.join(os.environ["ARDOUR_CHECK_HERE"], "ardour"))
+from window_art import art_problem
 
 # What is wrong with the window now (None when nothing is), its place and
 # size, its colours and the screen.
@@ -138,6 +150,10 @@ def look():
     colours = screen.crop((x, y, x + w, y + h)).getcolors(maxcolors=1 << 20)
     if colours is not None and len(colours) < 2:
         return "%s: the plug-in window is one colour" % label, (x, y, w, h), colours, screen
+    if golden:
+        problem = art_problem(screen.crop((x, y, x + w, y + h)), golden, label)
+        if problem is not None:
+            return problem, (x, y, w, h), colours, screen
     return None, (x, y, w, h), colours, screen
 
 deadline = time.monotonic() + 30
@@ -147,20 +163,21 @@ while True:
         break
     time.sleep(0.2)
 if shots:
-    screen.save(os.path.join(shots, label.replace(" ", "").replace("2.4", "2") + ".png"))
+    screen.save(os.path.join(shots, shot + ".png"))
 if problem is not None:
     sys.exit(problem)
 print("%s: %dx%d at %d,%d, %s colours" % (label, w, h, x, y, "many" if colours is None else len(colours)))
 EOF
-  # VST 3: the editor's corner dragged 80 x 88 pixels outwards by the pointer,
-  # as a user resizes it; the art follows: our window grows, and its picture
-  # is the picture before the drag rescaled to the new size (no black margin,
-  # nothing cut), within a bound for the resampling.
-  if [ "$type" = VST3 ] && [ -n "$own" ]; then
-    "$python" - "$DISPLAY" "$own" "$label" "${ARDOUR_WINDOW_SHOTS:-}" <<'EOF' || fail "$label: the corner drag does not rescale the art"
+  # The editor's corner dragged 200 x 220 pixels outwards by the pointer, as
+  # a user resizes it; the art follows: our window grows, and its picture is
+  # the whole art at the new size, as above.
+  if [ -n "$own" ] && [ -n "$golden" ]; then
+    "$python" - "$DISPLAY" "$own" "$label" "${ARDOUR_WINDOW_SHOTS:-}" "$golden" "$shot" <<'EOF' || fail "$label: the corner drag does not show the whole art rescaled"
 import os, subprocess, sys, time
-from PIL import Image, ImageChops, ImageGrab, ImageStat
-display, window, label, shots = sys.argv[1:5]
+from PIL import ImageChops, ImageGrab
+display, window, label, shots, golden, shot = sys.argv[1:7]
+sys.path.insert(0, os.path.join(os.environ["ARDOUR_CHECK_HERE"], "ardour"))
+from window_art import art_problem
 
 def place():
     info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=True).stdout
@@ -174,11 +191,10 @@ def xdotool(*words):
     subprocess.run(["xdotool"] + [str(w) for w in words], check=True, timeout=10)
 
 x, y, w, h = place()
-before = picture(x, y, w, h)
 corner = (x + w - 2, y + h - 2)
 xdotool("mousemove", *corner, "mousedown", 1)
-xdotool("mousemove", corner[0] + 40, corner[1] + 44)
-xdotool("mousemove", corner[0] + 80, corner[1] + 88)
+xdotool("mousemove", corner[0] + 100, corner[1] + 110)
+xdotool("mousemove", corner[0] + 200, corner[1] + 220)
 xdotool("mouseup", 1)
 xdotool("mousemove", 0, 0)
 # Waited for (at most 20 s): the window grown, then two pictures alike.
@@ -194,15 +210,10 @@ while True:
     last = now
     time.sleep(0.3)
 if shots:
-    now.save(os.path.join(shots, "VST3-dragged.png"))
-expected = before.resize(now.size, Image.BILINEAR)
-mean = sum(ImageStat.Stat(ImageChops.difference(now, expected)).mean) / 3
-# The bottom-right eighth holds art, not a black margin.
-tail = now.crop((nw * 7 // 8, nh * 7 // 8, nw, nh))
-dark = max(ImageStat.Stat(tail).extrema[c][1] for c in range(3)) < 16
-print("%s: dragged to %dx%d, mean difference %.1f from the rescaled picture" % (label, nw, nh, mean))
-if mean > 12 or dark:
-    sys.exit("%s: the dragged picture is not the art rescaled (mean %.1f, dark corner %s)" % (label, mean, dark))
+    now.save(os.path.join(shots, shot + "-dragged.png"))
+problem = art_problem(now, golden, label + " after the drag")
+if problem is not None:
+    sys.exit(problem)
 EOF
   fi
   # Ctrl+Q on the main window ends Ardour; else its process id does.

@@ -4,6 +4,8 @@
 // of one window drawn in another, the screenshot, and frames compared with
 // the software drawer's pixels.
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +126,49 @@ TEST_F(OpenGLWindowTest, ASoftwareRasteriserDrawsThroughTheSoftwareDrawerUnlessM
   YControl& forced = MakeWindow({60, 10}, {40, 30});
   EXPECT_TRUE(System->GetNativeWindow(&forced)->HasContext);
   ASSERT_NE(DrawerOf(forced), nullptr);
+}
+
+// A window system started in the automatic mode on the software rasteriser
+// asks GLX for the renderer without a context: no global context (the
+// driver's threads live with it until the connection closes) and no
+// llvmpipe thread; its windows still carry the GLX visual, and one that is
+// then forced to OpenGL makes the global context and draws through it.
+TEST_F(OpenGLWindowTest, TheAutomaticModeOnASoftwareRasteriserStartsNoGlobalContextUntilForced) {
+  NEEDS_DISPLAY();
+  const auto driverThreads = [] {
+    int32_t count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+      std::string name;
+      std::getline(std::ifstream(task.path() / "comm"), name);
+      if (name.find("llvmpipe") != std::string::npos) ++count;
+    }
+    return count;
+  };
+  Windows.clear();
+  Module.reset();
+  ASSERT_EQ(driverThreads(), 0);
+  YGpuSettings::Set(YGpuSettings::Enable, 2);
+  Module = std::make_unique<YWindowsModule>();
+  Module->InitGui(nullptr, std::make_unique<RecordingStyle>(), nullptr);
+  System = static_cast<YX11WindowSystem*>(YWindows::GetWindowSystem());
+  X = System->GetDisplay().Get();
+  YControl& automatic = MakeWindow({10, 10}, {40, 30});
+  YNativeWindow& record = *System->GetNativeWindow(&automatic);
+  EXPECT_TRUE(YDrawerOpenGL::DrawsInSoftware(X));
+  EXPECT_FALSE(record.HasContext);
+  EXPECT_TRUE(record.OpenGLVisual);
+  EXPECT_EQ(YDrawerOpenGL::GetGlobalContext(), nullptr);
+  EXPECT_EQ(driverThreads(), 0);
+  YGpuSettings::Set(YGpuSettings::Enable, 1);
+  System->ApplyGpuMode(&automatic);
+  ASSERT_TRUE(record.HasContext);
+  EXPECT_NE(YDrawerOpenGL::GetGlobalContext(), nullptr);
+  PaintBoxes(*DrawerOf(automatic), {40, 30}, {{{0, 0, 39, 29}, YColor::FromRgba(0, 255, 0)}});
+  YBitmap shot;
+  DrawerOf(automatic)->GetScreenShot(shot);
+  EXPECT_EQ(shot.GetPixel(5, 5), YColor::FromRgba(0, 255, 0, 255));
+  EXPECT_GT(driverThreads(), 0) << "drawn through llvmpipe";
 }
 
 TEST_F(OpenGLWindowTest, EveryWindowHasItsOwnContextBesideOneGlobal) {

@@ -410,7 +410,16 @@ tresult YAudioPluginVST3Adapter::YEditor::checkSizeConstraint(ViewRect* rect) {
     if (window == nullptr) return kResultFalse;
     const YPoint minimal = window->minimalSize;
     const YPoint requested{std::max(minimal.X, rect->getWidth()), std::max(minimal.Y, rect->getHeight())};
-    const YPoint allowed = window->ConstrainWindowSize(requested);
+    YPoint allowed = window->ConstrainWindowSize(requested);
+    // The editor's proportions within the size offered: a length the aspect
+    // made longer than offered shrinks the other one, and the editor asks
+    // again (never below its minimal size).
+    if (allowed.X > requested.X && allowed.X > 0)
+      allowed = window->ConstrainWindowSize(
+          YPoint{requested.X, std::max(minimal.Y, int32_t(int64_t(allowed.Y) * requested.X / allowed.X))});
+    else if (allowed.Y > requested.Y && allowed.Y > 0)
+      allowed = window->ConstrainWindowSize(
+          YPoint{std::max(minimal.X, int32_t(int64_t(allowed.X) * requested.Y / allowed.Y)), requested.Y});
     rect->right = rect->left + allowed.X;
     rect->bottom = rect->top + allowed.Y;
     return kResultOk;

@@ -260,6 +260,46 @@ TEST_F(ProductEditorAutomaticDrawer, OnASoftwareRasteriserTheEditorDrawsThroughT
   EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
 }
 
+// The process's threads, and those of them the GL driver runs (Mesa's
+// llvmpipe names its rasteriser threads "llvmpipe-N").
+struct ProcessThreads {
+  int32_t count = 0;
+  int32_t driver = 0;
+};
+ProcessThreads ReadProcessThreads() {
+  ProcessThreads threads;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    ++threads.count;
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.find("llvmpipe") != std::string::npos) ++threads.driver;
+  }
+  return threads;
+}
+
+// On the software rasteriser the editor decides its drawer without the
+// driver's threads: none runs while it is open, and once it is closed the
+// process has the threads it had before it opened (waited for: a worker
+// may still be ending).
+TEST_F(ProductEditorAutomaticDrawer, TheSoftwareRasteriserLeavesNoDriverThreadsBehind) {
+  const ProcessThreads before = ReadProcessThreads();
+  ASSERT_EQ(before.driver, 0);
+  {
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    YBitmap picture;
+    ASSERT_TRUE(editor.CaptureSettled(picture));
+    EXPECT_EQ(ReadProcessThreads().driver, 0) << "the driver's threads run while the editor is open";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ProcessThreads after = ReadProcessThreads();
+  while (after.count > before.count && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit)
+    after = ReadProcessThreads();
+  EXPECT_LE(after.count, before.count) << "threads left after the editor closed";
+  EXPECT_EQ(after.driver, 0);
+}
+
 TEST_F(ProductEditor, OpensAtItsDefaultSize) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
@@ -710,16 +750,30 @@ TEST_F(ProductEditor, AKnobsRightClickReachesTheHostsContextMenu) {
   EXPECT_EQ(handler.Menus[0]->Popups.size(), 1u);
 }
 
-// The host's size requests: each is constrained to the background's aspect,
-// and the editor takes the size the host then gives it.
-TEST_F(ProductEditor, ResizingThroughTheHostKeepsTheAspect) {
+// The host's size requests: each answer keeps the background's aspect and
+// fits the size offered (Ardour offers its toolbar's width), never below the
+// minimal size (half the default); the editor takes the size the host then
+// gives it.
+TEST_F(ProductEditor, CheckSizeConstraintAnswersTheEditorsProportionsWithinTheOffer) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  const struct { int32_t width, height; } requests[] = {{600, 600}, {1000, 500}, {300, 900}, {420, 460}};
+  const struct {
+    int32_t width, height, allowedWidth, allowedHeight;
+  } requests[] = {
+      {438, 460, 420, 460},   // Ardour's default: its toolbar's width
+      {420, 460, 420, 460},   // the editor's own size
+      {638, 680, 620, 680},   // Ardour after the corner drag
+      {600, 600, 547, 600},   // wider: the height decides
+      {1000, 500, 456, 500},  // far wider
+      {300, 900, 299, 328},   // taller: the width decides
+      {100, 100, 210, 230},   // below the minimal size
+  };
   for (const auto& request : requests) {
     SCOPED_TRACE(std::to_string(request.width) + "x" + std::to_string(request.height));
     ViewRect rect{0, 0, request.width, request.height};
     ASSERT_EQ(editor.view->checkSizeConstraint(&rect), kResultOk);
+    EXPECT_EQ(rect.getWidth(), request.allowedWidth);
+    EXPECT_EQ(rect.getHeight(), request.allowedHeight);
     EXPECT_TRUE(KeepsTheAspect(rect.getWidth(), rect.getHeight())) << rect.getWidth() << "x" << rect.getHeight();
     editor.parent->Resize(rect.getWidth(), rect.getHeight());
     EXPECT_EQ(editor.view->onSize(&rect), kResultFalse);
@@ -728,6 +782,108 @@ TEST_F(ProductEditor, ResizingThroughTheHostKeepsTheAspect) {
         << WindowSize(editor.EditorWindow()) << " for " << size;
   }
   EXPECT_TRUE(editor.frame.Resizes.empty()) << "the host's own sizes are not asked back";
+}
+
+// Where the art lies in a window of this size: scaled by the smaller of the
+// two ratios to the default size (420 x 460), centred.
+YRect ArtRectIn(int32_t width, int32_t height) {
+  const double scale = std::min(double(width) / DefaultWidth, double(height) / DefaultHeight);
+  const int32_t w = std::min(width, int32_t(std::lround(DefaultWidth * scale)));
+  const int32_t h = std::min(height, int32_t(std::lround(DefaultHeight * scale)));
+  const int32_t left = (width - w) / 2, top = (height - h) / 2;
+  return YRect{left, top, left + w - 1, top + h - 1};
+}
+
+// Pixels of the window outside the art that are not opaque black.
+int64_t MarginPixelsNotBlack(const YBitmap& picture, const YRect& art) {
+  int64_t wrong = 0;
+  for (int32_t y = 0; y < picture.GetHeight(); ++y)
+    for (int32_t x = 0; x < picture.GetWidth(); ++x)
+      if ((x < art.Left || x > art.Right || y < art.Top || y > art.Bottom) &&
+          picture.GetPixel(x, y).GetValue() != 0xFF000000u)
+        ++wrong;
+  return wrong;
+}
+
+// The mean channel difference between rows [first, last] of the art in the
+// picture and the golden scaled to the art's size (linear, at pixel centres).
+double MeanDifferenceFromScaledGolden(const YBitmap& picture, const YRect& art, const YBitmap& golden, int32_t first,
+                                      int32_t last) {
+  const int32_t width = int32_t(art.GetWidth());
+  const double sx = double(golden.GetWidth()) / width, sy = double(golden.GetHeight()) / double(art.GetHeight());
+  int64_t sum = 0, count = 0;
+  for (int32_t y = first; y <= last; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const YColor shown = picture.GetPixel(art.Left + x, art.Top + y);
+      const YColor wanted = golden.GetPixelLinear(float(std::max(0.0, (x + 0.5) * sx - 0.5)),
+                                                  float(std::max(0.0, (y + 0.5) * sy - 0.5)));
+      sum += std::abs(shown.Red - wanted.Red) + std::abs(shown.Green - wanted.Green) +
+             std::abs(shown.Blue - wanted.Blue);
+      count += 3;
+    }
+  return count > 0 ? double(sum) / count : 0.0;
+}
+
+// Whatever size a host gives the view, the whole art shows: scaled by the
+// smaller ratio, centred, the margins black, the knobs where the art has
+// them. Where a golden has the art's size, the art is that golden exactly
+// (at an even offset down: the faders' handles, placed in fractions of a
+// pixel, round to other rows at an odd one); elsewhere it is the nearest golden rescaled, in its last rows too (a cut
+// art misses them). Ardour's sizes are among them: its toolbar's width at
+// the default size and after a corner drag.
+TEST_F(ProductEditor, TheWholeArtFitsAnySizeTheHostGives) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const struct {
+    int32_t width, height;
+    const char* golden;
+    bool exact;
+  } sizes[] = {
+      {438, 460, "product_editor_software", true},   // wider: Ardour's default
+      {420, 520, "product_editor_software", true},   // taller
+      {420, 460, "product_editor_software", true},   // the default
+      {680, 690, "product_editor_150", true},        // wider at 150 %
+      {630, 758, "product_editor_150", true},        // taller at 150 %
+      {638, 680, "product_editor_150", false},       // Ardour after the corner drag
+      {300, 460, "product_editor_software", false},  // far taller
+  };
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ASSERT_TRUE(editor.HostResize(c.width, c.height));
+    YBitmap picture;
+    ASSERT_TRUE(editor.CaptureSettled(picture));
+    ASSERT_EQ(picture.GetWidth(), c.width);
+    ASSERT_EQ(picture.GetHeight(), c.height);
+    const YRect art = ArtRectIn(c.width, c.height);
+    EXPECT_EQ(MarginPixelsNotBlack(picture, art), 0);
+    YBitmap golden;
+    ASSERT_TRUE(
+        SnapshotDetail::Load(golden, SnapshotDetail::GoldenFolder(GoldenTest) / (std::string(c.golden) + ".png")));
+    if (c.exact) {
+      ASSERT_EQ(art.GetWidth(), golden.GetWidth());
+      ASSERT_EQ(art.GetHeight(), golden.GetHeight());
+      YBitmap shown;
+      shown.Create(golden.GetWidth(), golden.GetHeight());
+      for (int32_t y = 0; y < golden.GetHeight(); ++y)
+        for (int32_t x = 0; x < golden.GetWidth(); ++x)
+          shown.SetPixel(x, y, picture.GetPixel(art.Left + x, art.Top + y));
+      EXPECT_TRUE(SameBitmap(shown, golden)) << "the art differs from " << c.golden;
+    } else {
+      const int32_t rows = int32_t(art.GetHeight());
+      EXPECT_LT(MeanDifferenceFromScaledGolden(picture, art, golden, 0, rows - 1), 8.0);
+      EXPECT_LT(MeanDifferenceFromScaledGolden(picture, art, golden, rows - rows / 20, rows - 1), 8.0)
+          << "the art's last rows";
+    }
+    // knobA under its place in the scaled art.
+    const double scale = double(art.GetWidth()) / DefaultWidth;
+    ParamID found = 0;
+    auto finder = YVST3Ptr<IParameterFinder>::Query(editor.view);
+    ASSERT_TRUE(finder);
+    EXPECT_EQ(finder->findParameter(art.Left + int32_t(KnobA.x * scale), art.Top + int32_t(KnobA.y * scale), found),
+              kResultOk);
+    EXPECT_EQ(found, mix);
+  }
 }
 
 // The editor's corner dragged outward: the editor asks the host for a size
