@@ -233,7 +233,9 @@ TEST_F(PluginGuiWindowTest, TheWholeBackgroundShowsCentredAndTheMarginsTakeTheBo
     EXPECT_NEAR(last.Red, 79, 1);
     EXPECT_NEAR(last.Green, 59, 1);
     EXPECT_EQ(last.Blue, 90);
-    if (c.content.GetHeight() > 61) EXPECT_GE(picture.GetPixel(5, c.content.Top + 80).Green, 50) << "stretched rows";
+    if (c.content.GetHeight() > 61) {
+      EXPECT_GE(picture.GetPixel(5, c.content.Top + 80).Green, 50) << "stretched rows";
+    }
     delete Window;
     Window = nullptr;
   }
