@@ -410,7 +410,7 @@ void YListBox::PaintItem(YDrawer& drawer, const YRect& rect, int32_t index) {
   YListItem* item = ItemAt(index);
   if (item == nullptr) return;
   uint8_t state = item->GetState();
-  const bool isCurrent = index == GetCurrent();
+  const bool isCurrent = showCurrent && index == GetCurrent();
   if (isCurrent && !IsMultiSelect()) state |= YListItem::StateSelected;
   uint8_t visual = 0;
   GetVisualState(visual);
