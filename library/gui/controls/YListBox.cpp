@@ -293,6 +293,8 @@ void YListBox::SetSelectedIndex(const YLinkedValue<int32_t>& index, bool notify)
   if (itemSource == nullptr) return;
   const int32_t wanted = index.Get();
   if (wanted < 0 || wanted >= itemSource->GetCount()) return;
+  // A selection made is shown, also when it names the current entry again.
+  showCurrent = true;
   if (!currentIndex.Assign(index)) return;
   anchor = GetCurrent();
   Invalidate();

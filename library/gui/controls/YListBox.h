@@ -143,7 +143,8 @@ class YListBox : public YItemListControl {
   uint8_t options = OwnsSource | KeepOneSelected;
   bool highlightCurrent = false;
   // Whether the current entry is painted selected (a menu opened by the
-  // mouse shows none until an entry is pointed at or a key selects one).
+  // mouse shows none until an entry is pointed at or selected);
+  // SetSelectedIndex sets it.
   bool showCurrent = true;
   YString dragName;
   int32_t columnCount = 1;

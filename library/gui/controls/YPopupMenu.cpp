@@ -208,13 +208,13 @@ void YPopupMenu::PrepareRun() {
 }
 
 void YPopupMenu::SetKeyboardSelection(bool on) {
-  keyboardSelection = on;
   showCurrent = on;
+  pointerSelection = false;
   Invalidate();
 }
 
 bool YPopupMenu::StartKeyboardSelection(int32_t key) {
-  if (keyboardSelection) return false;
+  if (HasKeyboardSelection()) return false;
   const bool pointed = showCurrent;
   SetKeyboardSelection(true);
   if (pointed) return false;
@@ -353,7 +353,7 @@ int32_t YPopupMenu::OnEvent(YControlEvent* event) {
       switch (event->Key) {
         case PopupKeyEnter:
         case PopupKeySpace:
-          if (keyboardSelection) ChooseCurrentItem();
+          if (HasKeyboardSelection()) ChooseCurrentItem();
           return 1;
         case PopupKeyPageUp:
         case PopupKeyPageDown:
@@ -430,12 +430,10 @@ int32_t YPopupMenu::OnEvent(YControlEvent* event) {
 }
 
 void YPopupMenu::OnItemClick(YControlEvent* event, int32_t index) {
+  const bool keys = HasKeyboardSelection();
   YListBox::OnItemClick(event, index);
   // The pointer over an entry shows it; the keys still choose nothing.
-  if (index >= 0 && index < GetCount() && !showCurrent) {
-    showCurrent = true;
-    Invalidate();
-  }
+  if (!keys) pointerSelection = showCurrent;
   if (event->Type == YControlEvent::LeftButtonUp) ChooseCurrentItem();
 }
 
