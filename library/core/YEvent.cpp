@@ -80,4 +80,16 @@ YEventBase::RunScope::RunScope(const YEventBase* event) : Current(CurrentRun), E
   Current = this;
 }
 
-YEventBase::RunScope::~RunScope() { Current = Previous; }
+YEventBase::RunScope::~RunScope() {
+  // Runs on the GUI thread's fibers (platform/YPlatformFiber.h) end out of order:
+  // a run on a suspended fiber stays listed below the runs started since.
+  if (Current == this) {
+    Current = Previous;
+    return;
+  }
+  for (RunScope* run = Current; run != nullptr; run = run->Previous) {
+    if (run->Previous != this) continue;
+    run->Previous = Previous;
+    return;
+  }
+}

@@ -51,7 +51,19 @@ YControl::DeletionWatch::DeletionWatch(const YControl* control) : Control(contro
   CurrentWatch = this;
 }
 
-YControl::DeletionWatch::~DeletionWatch() { CurrentWatch = Previous; }
+YControl::DeletionWatch::~DeletionWatch() {
+  // The GUI thread's fibers (platform/YPlatformFiber.h) end watches out of order:
+  // a suspended fiber's watches stay listed, and marked, below newer ones.
+  if (CurrentWatch == this) {
+    CurrentWatch = Previous;
+    return;
+  }
+  for (DeletionWatch* watch = CurrentWatch; watch != nullptr; watch = watch->Previous) {
+    if (watch->Previous != this) continue;
+    watch->Previous = Previous;
+    return;
+  }
+}
 
 void YControl::DeletionWatch::MarkDeleted(const YControl* control) {
   for (DeletionWatch* watch = CurrentWatch; watch != nullptr; watch = watch->Previous) {
