@@ -828,9 +828,9 @@ void YControl::DispatchDroppedFiles(YControl* window, const YStringArray& files)
   if (current != nullptr) current->AcceptFiles(files);
 }
 
-bool YControl::IsInputWindow(YControl* window) {
+YControl* YControl::GetInputBlocker(YControl* window) {
   if (window->guiModule != nullptr && window->guiModule->ModalWindow != nullptr) {
-    return window->guiModule->ModalWindow == window;
+    return window->guiModule->ModalWindow == window ? nullptr : window->guiModule->ModalWindow;
   }
   YControl* top = window;
   while (!top->Has(Flag::WindowOpen) && top->owner != nullptr) top = top->owner;
@@ -840,7 +840,7 @@ bool YControl::IsInputWindow(YControl* window) {
     // leaves its owners their input.
     if (!open->Has(Flag::OpenNonModal)) deepest = open;
   }
-  return deepest == nullptr || deepest == window;
+  return deepest == window ? nullptr : deepest;
 }
 
 // ---- window dragging ----

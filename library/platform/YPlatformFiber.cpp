@@ -126,8 +126,8 @@ PlatformFiber* PlatformCreateFiber(PlatformFiberEntry entry, void* parameter, si
   const size_t page = pageSize > 0 ? size_t(pageSize) : 4096;
   const size_t stack = (stackBytes + page - 1) / page * page;
   const size_t bytes = stack + page;
-  void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
-                       -1, 0);
+  void* mapping =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;
   // The lowest page stays unreachable: an overflow faults there.
   if (mprotect(mapping, page, PROT_NONE) != 0) {

@@ -634,12 +634,13 @@ TEST_F(ProductEditorOpenGL, TheEditorsCornerRescalesTheArt) {
 
 // 150 % from the main menu (its fourth entry) asks the host for 630 x 690,
 // and the editor shows its art at that size.
+// The first Down selects the menu's first entry, "50%"; the fourth "150%".
 TEST_F(ProductEditor, OneHundredFiftyPercentFromTheMainMenuReachesTheHost) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
   const std::string menu = editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" +
                                           X11Test::AwaitFocusedPopup() +
-                                          "); [ -n \"$id\" ] && xdotool key Down Down Down Return; echo $id");
+                                          "); [ -n \"$id\" ] && xdotool key Down Down Down Down Return; echo $id");
   EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(editor.TurnUntil([&] { return !editor.frame.Resizes.empty(); }));
   EXPECT_EQ(editor.frame.Resizes.back().rect.getWidth(), 630);
