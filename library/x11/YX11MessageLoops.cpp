@@ -154,10 +154,11 @@ void YX11WindowSystem::EndModalLoopsOf(YControl* owner) {
   for (int32_t round = 0; round < 64; ++round) {
     const size_t first = oldest();
     if (first >= modalFrames.size()) return;
+    const uint64_t serial = modalFrames[first]->Serial;
     for (size_t i = first; i < modalFrames.size(); ++i) EndModalLoop(modalFrames[i]->Window, CancelResult);
-    const size_t before = modalFrames.size();
     loop.ResumeFinishedWaits();
-    if (modalFrames.size() >= before) return;
+    // Nothing went on (called from a fiber): the turns after this end them.
+    if (first < modalFrames.size() && modalFrames[first]->Serial == serial) return;
   }
 }
 

@@ -1,12 +1,14 @@
 // The window system's modal loops and the bounded pump's refusal during a
 // style update, on the GUI thread's event loop without a display: end
-// requests, the first result winning, a quit taken by a modal loop, and the
-// test runner's bound on a loop nobody ends.
+// requests, the first result winning, a quit taken by a modal loop, modal
+// runs on a host's turn (the turn's fiber waits), and the test runner's
+// bound on a loop nobody ends.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +107,149 @@ TEST_F(MessageLoopsTest, NestedModalLoopsEachTakeTheQuit) {
   EXPECT_EQ(log, (std::vector<std::string>{"inner ended", "outer ended"}));
   // The outer modal loop took the re-posted quit and asked for it again.
   EXPECT_EQ(Loop.Pump(), 1);
+}
+
+// ---- modal runs on a host's turn ----
+
+// A caller as the GUI code is one: it opens the window modally, waits and
+// writes down the answer.
+void OpenAndLog(YX11WindowSystem& system, YControl& window, const std::string& name, std::vector<std::string>& log) {
+  log.push_back(name + " opens");
+  system.RunModalLoop(&window);
+  log.push_back(name + " answered " + std::to_string(window.GetWindowResult()));
+}
+
+TEST_F(MessageLoopsTest, AModalRunOnAHostsTurnLeavesTheTurnAndALaterTurnBringsTheAnswer) {
+  std::vector<std::string> log;
+  Loop.Post([&] { OpenAndLog(System, Window, "box", log); });
+  Loop.OnHostTimer();
+  // The host's callback returned with the box still open.
+  EXPECT_EQ(log, std::vector<std::string>{"box opens"});
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  // The host's later turns run what comes meanwhile.
+  int32_t ran = 0;
+  for (int32_t turn = 0; turn < 3; ++turn) {
+    Loop.Post([&] { ++ran; });
+    Loop.OnDescriptorReady(0);
+  }
+  EXPECT_EQ(ran, 3);
+  EXPECT_EQ(log.size(), 1u);
+  Loop.Post([&] { System.EndModalLoop(&Window, 4); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"box opens", "box answered 4"}));
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+  // Our own loop, not a host's turn: the run is a nested loop again.
+  Window.SetWindowResult(0);
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  System.RunModalLoop(&Window);
+  EXPECT_EQ(Window.GetWindowResult(), 1);
+}
+
+// A second box asked for while one waits (the first box's own question, or
+// another turn's) ends first; the older one's answer waits for it, as the
+// outer of two nested loops does.
+TEST_F(MessageLoopsTest, ASecondModalRunWhileOneWaitsEndsFirst) {
+  std::vector<std::string> log;
+  Loop.Post([&] { OpenAndLog(System, Window, "first", log); });
+  Loop.OnHostTimer();
+  Loop.Post([&] { OpenAndLog(System, Other, "second", log); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(Loop.GetWaitingCount(), 2);
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"first opens", "second opens"}));
+  Loop.Post([&] { System.EndModalLoop(&Other, 3); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"first opens", "second opens", "second answered 3", "first answered 1"}));
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+}
+
+// The owner going (an editor closed while its box is open): the owner's box
+// and every one opened after it answer cancel, and their callers return
+// before EndModalLoopsOf does; an older box of another owner stays.
+TEST_F(MessageLoopsTest, EndingAnOwnersModalRunsCancelsThemAndTheirCallersReturnFirst) {
+  YControl owner;
+  YControl later;
+  Window.owner = &owner;
+  std::vector<std::string> log;
+  Loop.Post([&] { OpenAndLog(System, Other, "other's", log); });
+  Loop.OnHostTimer();
+  Loop.Post([&] { OpenAndLog(System, Window, "owner's", log); });
+  Loop.OnHostTimer();
+  Loop.Post([&] { OpenAndLog(System, later, "later", log); });
+  Loop.OnHostTimer();
+  System.EndModalLoopsOf(&owner);
+  EXPECT_EQ(log, (std::vector<std::string>{"other's opens", "owner's opens", "later opens", "later answered 2",
+                                           "owner's answered 2"}));
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  // A caller that asks again on its way out is cancelled again.
+  Window.SetWindowResult(0);
+  Loop.Post([&] {
+    System.RunModalLoop(&Window);
+    log.push_back("asks again");
+    Window.SetWindowResult(0);
+    OpenAndLog(System, Window, "again", log);
+  });
+  Loop.OnHostTimer();
+  System.EndModalLoopsOf(&owner);
+  EXPECT_EQ(log.back(), "again answered 2");
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  System.EndModalLoopsOf(nullptr);
+  EXPECT_EQ(log.back(), "other's answered 2");
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+}
+
+// While the box waits, the holds of the GUI lock its caller took are let
+// go: the host's other threads get the lock; the caller has them back when
+// it goes on.
+TEST_F(MessageLoopsTest, AWaitingCallerLetsAnotherThreadTakeTheGuiLock) {
+  YCriticalSection lock;
+  Loop.SetWaitLock(&lock);
+  int32_t holdsAfterAnswer = 0;
+  Loop.Post([&] {
+    lock.Enter();
+    lock.Enter();
+    System.RunModalLoop(&Window);
+    holdsAfterAnswer = lock.GetHoldCount();
+    lock.Leave();
+    lock.Leave();
+  });
+  // The host holds it once around its callback, as the adapters do.
+  lock.Enter();
+  Loop.OnHostTimer();
+  EXPECT_EQ(lock.GetHoldCount(), 1);
+  lock.Leave();
+  bool taken = false;
+  std::thread other([&] {
+    lock.Enter();
+    taken = true;
+    lock.Leave();
+  });
+  other.join();
+  EXPECT_TRUE(taken);
+  lock.Enter();
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(holdsAfterAnswer, 3);
+  EXPECT_EQ(lock.GetHoldCount(), 1);
+  lock.Leave();
+}
+
+// The turn's own work (the requests and events each report theirs).
+TEST_F(MessageLoopsTest, WhatAnAnsweredCallerThrowsComesOutOfTheTurnThatResumedIt) {
+  Loop.RunHostTurn([&] {
+    System.RunModalLoop(&Window);
+    throw std::runtime_error("after the answer");
+  });
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  EXPECT_THROW(Loop.OnHostTimer(), std::runtime_error);
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+  // The next turn runs as any.
+  bool ran = false;
+  Loop.Post([&] { ran = true; });
+  Loop.OnHostTimer();
+  EXPECT_TRUE(ran);
 }
 
 // ---- the test runner's bound ----
