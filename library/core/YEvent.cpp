@@ -1,5 +1,7 @@
 #include "core/YEvent.h"
 
+#include "core/YScopeChain.h"
+
 namespace {
 // The innermost handler run on this thread (a chain through nested runs). A
 // run binds its reference to it once, so that its end restores the chain
@@ -80,16 +82,4 @@ YEventBase::RunScope::RunScope(const YEventBase* event) : Current(CurrentRun), E
   Current = this;
 }
 
-YEventBase::RunScope::~RunScope() {
-  // Runs on the GUI thread's fibers (platform/YPlatformFiber.h) end out of order:
-  // a run on a suspended fiber stays listed below the runs started since.
-  if (Current == this) {
-    Current = Previous;
-    return;
-  }
-  for (RunScope* run = Current; run != nullptr; run = run->Previous) {
-    if (run->Previous != this) continue;
-    run->Previous = Previous;
-    return;
-  }
-}
+YEventBase::RunScope::~RunScope() { LeaveScopeChain(Current, this, &RunScope::Previous); }

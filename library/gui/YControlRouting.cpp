@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/YGuard.h"
+#include "core/YScopeChain.h"
 #include "core/YStringArray.h"
 #include "graphics/YStyleBase.h"
 #include "gui/YControl.h"
@@ -51,19 +52,7 @@ YControl::DeletionWatch::DeletionWatch(const YControl* control) : Control(contro
   CurrentWatch = this;
 }
 
-YControl::DeletionWatch::~DeletionWatch() {
-  // The GUI thread's fibers (platform/YPlatformFiber.h) end watches out of order:
-  // a suspended fiber's watches stay listed, and marked, below newer ones.
-  if (CurrentWatch == this) {
-    CurrentWatch = Previous;
-    return;
-  }
-  for (DeletionWatch* watch = CurrentWatch; watch != nullptr; watch = watch->Previous) {
-    if (watch->Previous != this) continue;
-    watch->Previous = Previous;
-    return;
-  }
-}
+YControl::DeletionWatch::~DeletionWatch() { LeaveScopeChain(CurrentWatch, this, &DeletionWatch::Previous); }
 
 void YControl::DeletionWatch::MarkDeleted(const YControl* control) {
   for (DeletionWatch* watch = CurrentWatch; watch != nullptr; watch = watch->Previous) {

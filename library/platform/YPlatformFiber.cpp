@@ -15,12 +15,14 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARNWICK_FIBER_ASAN 1
-#include <sanitizer/common_interface_defs.h>
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TARNWICK_FIBER_ASAN 1
-#include <sanitizer/common_interface_defs.h>
 #endif
+#endif
+#if TARNWICK_FIBER_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 #if defined(__SANITIZE_THREAD__)
@@ -165,6 +167,11 @@ void PlatformDestroyFiber(PlatformFiber* fiber) {
   if (fiber == nullptr || fiber->Running) return;
 #if TARNWICK_FIBER_TSAN
   if (fiber->TsanFiber != nullptr) __tsan_destroy_fiber(fiber->TsanFiber);
+#endif
+#if TARNWICK_FIBER_ASAN
+  // The frames' red zones would stay marked in the shadow of the pages, and
+  // the next mapping there (an image's pixels) would read as a stack.
+  __asan_unpoison_memory_region(fiber->StackBottom, fiber->StackBytes);
 #endif
   munmap(fiber->Mapping, fiber->MappingBytes);
   delete fiber;

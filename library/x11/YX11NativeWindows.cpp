@@ -92,11 +92,14 @@ void SetAtoms(Display* x, Window window, const char* property, const std::vector
                   reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
 }
 
-// Adds _NET_WM_STATE_MODAL to the unmapped window's states, or takes it out
-// (the window manager reads them when it maps the window).
+// The unmapped window's states (the window manager reads them when it maps
+// the window): the ones the window was made with, and _NET_WM_STATE_MODAL
+// when modal. States a window manager wrote while it managed the window (a
+// manager that has ended since leaves them behind: "hidden") go.
 void SetModalState(Display* x, Window window, bool modal) {
   const Atom property = Intern(x, "_NET_WM_STATE");
   const Atom modalAtom = Intern(x, "_NET_WM_STATE_MODAL");
+  const Atom own[] = {Intern(x, "_NET_WM_STATE_ABOVE"), Intern(x, "_NET_WM_STATE_SKIP_TASKBAR")};
   std::vector<Atom> states;
   Atom type = 0;
   int format = 0;
@@ -109,7 +112,7 @@ void SetModalState(Display* x, Window window, bool modal) {
     if (type == XA_ATOM && format == 32) {
       const auto* atoms = reinterpret_cast<const Atom*>(data);
       for (unsigned long i = 0; i < count; ++i)
-        if (atoms[i] != modalAtom) states.push_back(atoms[i]);
+        if (std::find(std::begin(own), std::end(own), atoms[i]) != std::end(own)) states.push_back(atoms[i]);
     }
     XFree(data);
   }

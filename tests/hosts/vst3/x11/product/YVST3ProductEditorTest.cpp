@@ -524,15 +524,21 @@ TEST_F(ProductEditor, F1ShowsHelpAndARightClickTheMainMenu) {
 
 // ---- input that never stops, and a host that goes on ----
 
+// A right click on the background opens the main menu; once it holds the
+// keyboard, xdotool types the keys (its key words). The menu's window id,
+// or an empty line when no menu took the keyboard.
+std::string KeysInTheMainMenu(HostedEditor& editor, const std::string& keys) {
+  return editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
+                        "); [ -n \"$id\" ] && xdotool key " + keys + "; echo $id");
+}
+
 // Return and space typed while the main menu holds the keyboard (a preset
 // name with a space typed into the wrong window) choose nothing: the menu
 // opened by the mouse has no entry selected for the keys.
 TEST_F(ProductEditor, ReturnAndSpaceWithTheMainMenuOpenChangeNothing) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  const std::string menu = editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" +
-                                          X11Test::AwaitFocusedPopup() +
-                                          "); [ -n \"$id\" ] && xdotool key Return space Return space; echo $id");
+  const std::string menu = KeysInTheMainMenu(editor, "Return space Return space");
   ASSERT_NE(menu, "\n") << "no menu took the keyboard";
   for (int i = 0; i < 20; ++i) editor.Turn(10);
   EXPECT_TRUE(editor.frame.Resizes.empty()) << "a size was chosen";
@@ -610,8 +616,17 @@ class Openbox {
   ~Openbox() {
     if (Pid <= 0) return;
     kill(Pid, SIGTERM);
+    // Not our child (the shell that started it is gone): it has ended once
+    // it is no process or a zombie nobody reaped yet.
+    const auto running = [&] {
+      std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) return false;
+      const size_t close = line.rfind(')');
+      return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+    };
     const auto start = std::chrono::steady_clock::now();
-    while (kill(Pid, 0) == 0 && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit)
+    while (running() && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // The root's property goes with it; the next test starts unmanaged.
     X11Test::Tool("xprop -root -remove _NET_SUPPORTING_WM_CHECK");
@@ -640,7 +655,7 @@ TEST_F(ProductEditor, KeysTypedAfterAClickOnTheEditorReachItsDialog) {
       }
     }
     HostedEditor editor(*plugin);
-    ASSERT_TRUE(editor.Open());
+    ASSERT_TRUE(editor.Open()) << X11Test::Tool("xwininfo -root -tree | head -40");
     // Points of the editor's window wherever the window manager put it.
     const std::string window = std::to_string(editor.EditorWindow());
     const auto at = [&](Point p) { return "mousemove --window " + window + " " + At(p); };
@@ -782,9 +797,7 @@ TEST_F(ProductEditorOpenGL, TheEditorsCornerRescalesTheArt) {
 TEST_F(ProductEditor, OneHundredFiftyPercentFromTheMainMenuReachesTheHost) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  const std::string menu = editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" +
-                                          X11Test::AwaitFocusedPopup() +
-                                          "); [ -n \"$id\" ] && xdotool key Down Down Down Down Return; echo $id");
+  const std::string menu = KeysInTheMainMenu(editor, "Down Down Down Down Return");
   EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(editor.TurnUntil([&] { return !editor.frame.Resizes.empty(); }));
   EXPECT_EQ(editor.frame.Resizes.back().rect.getWidth(), 630);
