@@ -641,41 +641,38 @@ class Openbox {
 
 // A click on the editor while its value entry is open brings the entry
 // forward with the keyboard: the keys typed next are the entry's (Escape
-// closes it), without a window manager and under openbox, which focuses the
-// window clicked.
-TEST_F(ProductEditor, KeysTypedAfterAClickOnTheEditorReachItsDialog) {
-  for (const bool managed : {false, true}) {
-    SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
-    std::unique_ptr<Openbox> manager;
-    if (managed) {
-      manager = std::make_unique<Openbox>();
-      if (!manager->Ready) {
-        std::printf("[  SKIPPED ] the openbox case: openbox is not installed or did not start\n");
-        continue;
-      }
-    }
-    HostedEditor editor(*plugin);
-    ASSERT_TRUE(editor.Open()) << X11Test::Tool("xwininfo -root -tree | head -40");
-    // Points of the editor's window wherever the window manager put it.
-    const std::string window = std::to_string(editor.EditorWindow());
-    const auto at = [&](Point p) { return "mousemove --window " + window + " " + At(p); };
-    const std::string shown = editor.Xdotool(at(KnobA) + " keydown shift click 1 keyup shift; " +
-                                             X11Test::AwaitWindowNamed(ValueEntryTitle));
-    ASSERT_GT(shown.size(), 1u) << "no value entry";
-    const std::string entry = shown.substr(0, shown.find('\n'));
-    const std::string focusedThere = X11Test::Bounded("sh -c 'until [ \"$(xdotool getwindowfocus)\" = " + entry +
-                                                      " ]; do sleep 0.05; done; echo focused'");
-    const auto awaitFocus = [&] { return X11Test::RunWhile(focusedThere, [&] { editor.Turn(10); }); };
-    EXPECT_EQ(awaitFocus(), "focused\n") << "the entry never had the keyboard";
-    for (int round = 0; round < 2; ++round) {
-      editor.Xdotool(at(round == 0 ? Background : ButtonB) + " click 1");
-      EXPECT_EQ(awaitFocus(), "focused\n") << "the click kept the keyboard from the entry";
-    }
-    editor.Xdotool("key Escape");
-    EXPECT_TRUE(editor.TurnUntil([&] { return !ValueEntryShown(); })) << "Escape did not reach the entry";
-    // The editor takes clicks again.
-    EXPECT_TRUE(editor.frame.Resizes.empty());
+// closes it). The editor's window is found wherever a window manager put it.
+void ExpectKeysAfterClicksReachTheValueEntry(YVST3TestPlugin& plugin) {
+  HostedEditor editor(plugin);
+  ASSERT_TRUE(editor.Open());
+  const std::string window = std::to_string(editor.EditorWindow());
+  const auto at = [&](Point p) { return "mousemove --window " + window + " " + At(p); };
+  const std::string shown =
+      editor.Xdotool(at(KnobA) + " keydown shift click 1 keyup shift; " + X11Test::AwaitWindowNamed(ValueEntryTitle));
+  ASSERT_GT(shown.size(), 1u) << "no value entry";
+  const std::string entry = shown.substr(0, shown.find('\n'));
+  const std::string focusedThere = X11Test::Bounded("sh -c 'until [ \"$(xdotool getwindowfocus)\" = " + entry +
+                                                    " ]; do sleep 0.05; done; echo focused'");
+  const auto awaitFocus = [&] { return X11Test::RunWhile(focusedThere, [&] { editor.Turn(10); }); };
+  EXPECT_EQ(awaitFocus(), "focused\n") << "the entry never had the keyboard";
+  for (const Point clicked : {Background, ButtonB}) {
+    editor.Xdotool(at(clicked) + " click 1");
+    EXPECT_EQ(awaitFocus(), "focused\n") << "the click kept the keyboard from the entry";
   }
+  editor.Xdotool("key Escape");
+  EXPECT_TRUE(editor.TurnUntil([&] { return !ValueEntryShown(); })) << "Escape did not reach the entry";
+  EXPECT_TRUE(editor.frame.Resizes.empty());
+}
+
+TEST_F(ProductEditor, KeysTypedAfterAClickOnTheEditorReachItsDialog) {
+  ExpectKeysAfterClicksReachTheValueEntry(*plugin);
+}
+
+// The same under openbox, which focuses the window clicked (the host's).
+TEST_F(ProductEditor, UnderOpenboxKeysTypedAfterAClickOnTheEditorReachItsDialog) {
+  Openbox manager;
+  if (!manager.Ready) GTEST_SKIP() << "openbox is not installed or did not start";
+  ExpectKeysAfterClicksReachTheValueEntry(*plugin);
 }
 
 // A right click on knobA asks the host for its own menu of the macro
