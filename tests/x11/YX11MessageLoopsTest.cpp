@@ -235,6 +235,83 @@ TEST_F(MessageLoopsTest, AWaitingCallerLetsAnotherThreadTakeTheGuiLock) {
   lock.Leave();
 }
 
+// Two hundred rounds in a seeded random order of boxes opened on host
+// turns (up to four waiting at once), answered or cancelled through their
+// owner, with plain turns between: each caller gets its own answer, the
+// answers come youngest first, and at the end nothing waits and the host's
+// hold of the GUI lock is as it was.
+TEST_F(MessageLoopsTest, TwoHundredRandomRoundsOfBoxesOnHostTurnsAnswerYoungestFirst) {
+  YCriticalSection lock;
+  Loop.SetWaitLock(&lock);
+  YControl owner;
+  YControl boxes[4];
+  for (YControl& box : boxes) box.owner = &owner;
+  // The open boxes, youngest last, each with the answer it has (0: none yet).
+  struct Open {
+    int32_t Index;
+    int32_t Code;
+  };
+  std::vector<Open> open;
+  std::vector<std::string> answers;
+  std::vector<std::string> expected;
+  uint32_t seed = 188;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  // The callers that go on after a turn: the youngest answered ones.
+  const auto settle = [&] {
+    while (!open.empty() && open.back().Code != 0) {
+      expected.push_back(std::to_string(open.back().Index) + ":" + std::to_string(open.back().Code));
+      open.pop_back();
+    }
+  };
+  lock.Enter();
+  for (int32_t round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t action = next(4);
+    if (action == 0 && open.size() < 4) {
+      const int32_t index = int32_t(open.size());
+      boxes[index].SetWindowResult(0);
+      open.push_back({index, 0});
+      Loop.Post([&, index] {
+        lock.Enter();
+        System.RunModalLoop(&boxes[index]);
+        answers.push_back(std::to_string(index) + ":" + std::to_string(boxes[index].GetWindowResult()));
+        lock.Leave();
+      });
+      Loop.OnHostTimer();
+    } else if (action == 1 && !open.empty()) {
+      // A box without an answer, any of them, answers with a code of the
+      // round; an older one waits for the younger ones.
+      std::vector<size_t> unanswered;
+      for (size_t i = 0; i < open.size(); ++i)
+        if (open[i].Code == 0) unanswered.push_back(i);
+      if (unanswered.empty()) continue;
+      Open& chosen = open[unanswered[next(uint32_t(unanswered.size()))]];
+      chosen.Code = 1 + int32_t(next(5));
+      Loop.Post([&, index = chosen.Index, code = chosen.Code] { System.EndModalLoop(&boxes[index], code); });
+      Loop.OnHostTimer();
+    } else if (action == 2 && next(8) == 0) {
+      // The owner goes: every box without an answer answers cancel.
+      for (Open& box : open)
+        if (box.Code == 0) box.Code = 2;
+      System.EndModalLoopsOf(&owner);
+    } else {
+      Loop.OnDescriptorReady(0);
+    }
+    settle();
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(Loop.GetWaitingCount(), int32_t(open.size()));
+    EXPECT_EQ(lock.GetHoldCount(), 1);
+  }
+  System.EndModalLoopsOf(nullptr);
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+  EXPECT_EQ(lock.GetHoldCount(), 1);
+  lock.Leave();
+  EXPECT_GT(answers.size(), 20u);
+}
+
 // The turn's own work (the requests and events each report theirs).
 TEST_F(MessageLoopsTest, WhatAnAnsweredCallerThrowsComesOutOfTheTurnThatResumedIt) {
   Loop.RunHostTurn([&] {
