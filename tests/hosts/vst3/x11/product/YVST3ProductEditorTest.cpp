@@ -596,6 +596,22 @@ TEST_F(ProductEditor, WithAValueEntryOpenTheHostsTimerFiresAndItsWindowRepaints)
   editor.loop.unregisterTimer(&timer);
 }
 
+// The host closes the view while the value entry waits for its answer: the
+// entry answers cancel and goes before the editor detaches (the sanitizers
+// watch the caller's code unwind), and the next view opens an entry again.
+TEST_F(ProductEditor, ClosingTheViewWithTheValueEntryOpenCancelsTheEntry) {
+  for (int32_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    const std::string id = editor.Xdotool("mousemove " + At(KnobA) + " keydown shift click 1 keyup shift; " +
+                                          X11Test::AwaitWindowNamed(ValueEntryTitle));
+    ASSERT_GT(id.size(), 1u) << "no value entry";
+    editor.Close();
+    EXPECT_TRUE(editor.TurnUntil([&] { return !ValueEntryShown(); })) << "the entry stayed";
+  }
+}
+
 // openbox on the test's display while it lives: started in the background,
 // ready once it names itself on the root window (_NET_SUPPORTING_WM_CHECK),
 // ended by its process id.
