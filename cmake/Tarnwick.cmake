@@ -241,7 +241,7 @@ set(TARNWICK_TEST_UNITY_ALONE
 # The test programs and test names that the ThreadSanitizer tree runs
 # (tools/test-tsan.sh): it builds only the test sources that hold such a test,
 # with their helpers.
-set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/dsp tests/params tests/plugin tests/generator tests/windows tests/x11
+set(TARNWICK_TSAN_TEST_DIRS tests/platform tests/core tests/system tests/dsp tests/params tests/plugin tests/generator tests/windows tests/x11
     tests/gui/editors tests/modules tests/editor tests/graphics tests/hosts/vst3)
 set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Concurren|Scratch|AnotherThread|LockIsHeld)")
 

@@ -11,7 +11,7 @@ source tools/env.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TSAN=ON -DTARNWICK_BENCH=OFF -DTARNWICK_UNITY=ON >/dev/null
 # Every program first, in one build: the build keeps every core busy to its
 # end, and the runs below need no core the build waits for.
-cmake --build build-tsan -j "$jobs" --target core_tests system_tests dsp_tests params_tests plugin_tests \
+cmake --build build-tsan -j "$jobs" --target platform_tests core_tests system_tests dsp_tests params_tests plugin_tests \
   generator_tests windows_tests x11_tests graphics_tests gui_editors_tests modules_tests editor_tests editor_x11_tests \
   vst3_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
@@ -19,6 +19,8 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export XDG_DATA_HOME="$root/build-tsan/test-home/data" XDG_CONFIG_HOME="$root/build-tsan/test-home/config"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 filter='*Lock*:*Critical*:*Event*:*Thread*:*Semaphore*:*Random*:*Concurren*:*Scratch*'
+# The GUI thread's fibers: every switch announced to the sanitizer.
+build-tsan/tests/platform/platform_tests --gtest_brief=1 --gtest_filter='YPlatformFiberTest.*'
 build-tsan/tests/core/core_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/system/system_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/dsp/dsp_tests --gtest_brief=1 --gtest_filter="$filter"
@@ -52,7 +54,7 @@ trap 'sh tests/x11/xvfb.sh stop "$xvfb_state"' EXIT
 # Mesa's start on its worker among them (Mesa's own rasteriser threads are
 # left out: tools/tsan-mesa.supp).
 TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$root/tools/tsan-mesa.supp" TARNWICK_XVFB_STATE="$xvfb_state" \
-  build-tsan/tests/x11/x11_tests --gtest_brief=1 --gtest_filter='*AnotherThread*:*Timers*'
+  build-tsan/tests/x11/x11_tests --gtest_brief=1 --gtest_filter='*AnotherThread*:*Timers*:MessageLoopsTest.*HostsTurn*:MessageLoopsTest.ASecondModal*:MessageLoopsTest.EndingAnOwners*'
 # The editor open (software drawing) while another thread runs audio blocks.
 TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/editor/x11/editor_x11_tests --gtest_brief=1 \
   --gtest_filter='*AnotherThread*'

@@ -48,6 +48,9 @@ class YCriticalSection final : public YLockable {
 
   // Whether the calling thread holds the lock now.
   bool IsHeldByCurrentThread() const { return Owner.load(std::memory_order_relaxed) == CurrentThread(); }
+  // How many holds the calling thread has (0 when another thread or none
+  // holds it).
+  int32_t GetHoldCount() const { return IsHeldByCurrentThread() ? Depth : 0; }
 
  private:
   // The lock word. The holder's recursion is counted in Depth, so the word is

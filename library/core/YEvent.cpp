@@ -1,5 +1,7 @@
 #include "core/YEvent.h"
 
+#include "core/YScopeChain.h"
+
 namespace {
 // The innermost handler run on this thread (a chain through nested runs). A
 // run binds its reference to it once, so that its end restores the chain
@@ -80,4 +82,4 @@ YEventBase::RunScope::RunScope(const YEventBase* event) : Current(CurrentRun), E
   Current = this;
 }
 
-YEventBase::RunScope::~RunScope() { Current = Previous; }
+YEventBase::RunScope::~RunScope() { LeaveScopeChain(Current, this, &RunScope::Previous); }

@@ -66,6 +66,10 @@ void YPluginEditorWindow::DetachFromHost() {
   DetachNativeWindow();
 }
 
+void YPluginEditorWindow::EndDialogs() {
+  if (HasWindowSystem()) GetWindowSystem()->EndModalLoopsOf(this);
+}
+
 bool YPluginEditorWindow::HoldLayout() {
   const bool laidOut = root->Has(Flag::LaidOut);
   root->Clear(Flag::LaidOut);

@@ -39,6 +39,8 @@ class YPluginEditorWindow : public YControl, public YEditorWindowInterface {
   bool HasNativeWindow() const override { return Has(Flag::HasNativeWindow); }
   void SetHostWindow(uintptr_t parent) override { YControl::SetHostWindow(parent); }
   void DetachFromHost() override;
+  // The window system's EndModalLoopsOf for this window.
+  void EndDialogs() override;
   bool HoldLayout() override;
   void RestoreLayout(bool laidOut) override;
   void UpdateLayout() override { YControl::UpdateLayout(); }

@@ -638,7 +638,11 @@ class YControl : public YEventReceiver {
   static void StartDragDrop(YControl* source, const YString& name);
   static void FinishDragDrop(YControl* target, YControlEvent* event);
   static void DispatchDroppedFiles(YControl* window, const YStringArray& files);
-  static bool IsInputWindow(YControl* window);
+  static bool IsInputWindow(YControl* window) { return GetInputBlocker(window) == nullptr; }
+  // The modal window that takes the window's input instead of it (the
+  // deepest open modal window of its owners' chain, or the GUI module's
+  // modal window), none when the window takes its own input.
+  static YControl* GetInputBlocker(YControl* window);
   void BeginWindowMove(YPoint point);
   bool TrackWindowDrag(YControlEvent* event);
   bool EndWindowDrag(YControlEvent* event);

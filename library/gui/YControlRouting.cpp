@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/YGuard.h"
+#include "core/YScopeChain.h"
 #include "core/YStringArray.h"
 #include "graphics/YStyleBase.h"
 #include "gui/YControl.h"
@@ -51,7 +52,7 @@ YControl::DeletionWatch::DeletionWatch(const YControl* control) : Control(contro
   CurrentWatch = this;
 }
 
-YControl::DeletionWatch::~DeletionWatch() { CurrentWatch = Previous; }
+YControl::DeletionWatch::~DeletionWatch() { LeaveScopeChain(CurrentWatch, this, &DeletionWatch::Previous); }
 
 void YControl::DeletionWatch::MarkDeleted(const YControl* control) {
   for (DeletionWatch* watch = CurrentWatch; watch != nullptr; watch = watch->Previous) {
@@ -816,9 +817,9 @@ void YControl::DispatchDroppedFiles(YControl* window, const YStringArray& files)
   if (current != nullptr) current->AcceptFiles(files);
 }
 
-bool YControl::IsInputWindow(YControl* window) {
+YControl* YControl::GetInputBlocker(YControl* window) {
   if (window->guiModule != nullptr && window->guiModule->ModalWindow != nullptr) {
-    return window->guiModule->ModalWindow == window;
+    return window->guiModule->ModalWindow == window ? nullptr : window->guiModule->ModalWindow;
   }
   YControl* top = window;
   while (!top->Has(Flag::WindowOpen) && top->owner != nullptr) top = top->owner;
@@ -828,7 +829,7 @@ bool YControl::IsInputWindow(YControl* window) {
     // leaves its owners their input.
     if (!open->Has(Flag::OpenNonModal)) deepest = open;
   }
-  return deepest == nullptr || deepest == window;
+  return deepest == window ? nullptr : deepest;
 }
 
 // ---- window dragging ----

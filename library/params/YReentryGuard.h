@@ -42,20 +42,26 @@ class YReentryGuard {
       }
       if (Stack.Depth >= MaxDepth) return;
       Stack.Active[Stack.Depth++] = &guard;
-      Entered = true;
+      Guard = &guard;
     }
     ~Scope() {
-      if (Entered) --Stack.Depth;
+      if (Guard == nullptr) return;
+      // Usually the top; the GUI thread's fibers may end scopes out of order.
+      int32_t i = Stack.Depth - 1;
+      while (i > 0 && Stack.Active[i] != Guard) --i;
+      for (; i + 1 < Stack.Depth; ++i) Stack.Active[i] = Stack.Active[i + 1];
+      --Stack.Depth;
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
-    bool IsNested() const { return !Entered; }
+    bool IsNested() const { return Guard == nullptr; }
 
    private:
     // The thread's stack, looked up once for the scope's life.
     ThreadStack& Stack;
-    bool Entered = false;
+    // The guard entered, none when nested.
+    const YReentryGuard* Guard = nullptr;
   };
 
   // Whether the calling thread is inside this guard now.

@@ -64,6 +64,7 @@ void YAudioPlugin::SetEditorAttached(bool attached) {
   GetWindowContext().EditorOpen.store(attached, std::memory_order_release);
   HoldHostLoop(attached && EditorWindow != nullptr);
   if (attached || !EditorWindow || !EditorWindow->HasNativeWindow()) return;
+  EditorWindow->EndDialogs();
   OnEditorClosing();
   EditorWindow->DetachFromHost();
 }
@@ -136,6 +137,7 @@ void YAudioPlugin::DestroyEditorContents() {
 
 void YAudioPlugin::DestroyPluginWindow() {
   YGuard(DestroyPluginWindowOperation, [&] {
+    if (EditorWindow) EditorWindow->EndDialogs();
     HoldHostLoop(false);
     UndoButtonsHook = nullptr;
     YLocker lock(&GetEditorLock());

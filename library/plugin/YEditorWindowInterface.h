@@ -30,6 +30,10 @@ class YEditorWindowInterface {
   // The host's view closed: the window closes as a window does, leaves the
   // host's window and drops its native window; it and its controls stay.
   virtual void DetachFromHost() = 0;
+  // Before the window closes or goes: the dialogs it owns that wait for an
+  // answer (on a host turn's fiber) are cancelled and the code that opened
+  // them returns, while everything it may touch is still there.
+  virtual void EndDialogs() {}
 
   // Holds back the relayout of the window's root: clears its laid-out state
   // and returns the old one, which RestoreLayout puts back.

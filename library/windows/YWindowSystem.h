@@ -89,6 +89,13 @@ class YWindowSystem {
   virtual int32_t PumpMessages() = 0;
   virtual void RunModalLoop(YControl* window) = 0;
   virtual void EndModalLoop(YControl* window, int32_t result) = 0;
+  // The answer of a modal run ended from outside: closed, cancelled.
+  static constexpr int32_t CancelResult = 2;
+  // Ends the modal runs that wait for the owner's windows (the owner going:
+  // an editor closed while its dialog is open) with CancelResult, and lets
+  // the code waiting for them unwind before the owner goes. A system whose
+  // modal runs are nested loops has nothing waiting here.
+  virtual void EndModalLoopsOf(YControl* owner) { static_cast<void>(owner); }
   virtual void RunMessageLoop() = 0;
   virtual void QuitMessageLoop() = 0;
   // The resize outline on the screen; drawing it twice removes it.

@@ -8,12 +8,14 @@
 
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YGuard.h"
 #include "gui/YTimer.h"
 #include "platform/YPlatformClock.h"
+#include "platform/YPlatformFiber.h"
 #include "windows/YMessageLoopCounter.h"
 #include "x11/YX11Display.h"
 
@@ -22,7 +24,13 @@ YX11EventLoop::YX11EventLoop() {
   if (wakeDescriptor < 0) ThrowException(YFormat::FromLiteral("Could not create temporary background window."));
 }
 
-YX11EventLoop::~YX11EventLoop() { close(wakeDescriptor); }
+YX11EventLoop::~YX11EventLoop() {
+  // Fibers still waiting lose their stacks unwound: the window system ends
+  // its windows' waits before it goes.
+  for (TurnFiber* turn : waitingFibers) DestroyTurn(turn);
+  DestroyTurn(spareFiber);
+  close(wakeDescriptor);
+}
 
 uint32_t YX11EventLoop::GetTime() { return PlatformMilliseconds(); }
 
@@ -164,7 +172,7 @@ std::vector<int> YX11EventLoop::GetDescriptors() const {
 }
 
 void YX11EventLoop::OnDescriptorReady(int /*descriptor*/) {
-  Dispatch(true);
+  RunHostTurn([this] { Dispatch(true); });
   WakeForQueuedEvents();
 }
 
@@ -173,8 +181,105 @@ void YX11EventLoop::OnHostTimer() {
   // its timer handles what Xlib holds already and reads the socket only as a
   // backstop, when nothing has read it for ConnectionBackstopMilliseconds (a
   // host that never calls back for it), not at every frame.
-  Dispatch(uint32_t(GetTime() - lastConnectionRead) >= ConnectionBackstopMilliseconds);
+  const bool readConnection = uint32_t(GetTime() - lastConnectionRead) >= ConnectionBackstopMilliseconds;
+  RunHostTurn([this, readConnection] { Dispatch(readConnection); });
   WakeForQueuedEvents();
+}
+
+// ---- fibers ----
+
+void YX11EventLoop::RunTurnFiber(void* parameter) {
+  auto* turn = static_cast<TurnFiber*>(parameter);
+  // One fiber serves turn after turn while none of them waits.
+  for (;;) {
+    try {
+      const std::function<void()> job = std::move(turn->Job);
+      turn->Job = nullptr;
+      job();
+    } catch (...) {
+      turn->Error = std::current_exception();
+    }
+    turn->Busy = false;
+    PlatformSuspendFiber();
+  }
+}
+
+void YX11EventLoop::DestroyTurn(TurnFiber* turn) {
+  if (turn == nullptr) return;
+  PlatformDestroyFiber(turn->Fiber);
+  delete turn;
+}
+
+void YX11EventLoop::SwitchToTurn(TurnFiber* turn) {
+  turn->ResumerHolds = waitLock != nullptr ? waitLock->GetHoldCount() : 0;
+  TurnFiber* outer = runningFiber;
+  runningFiber = turn;
+  PlatformResumeFiber(turn->Fiber);
+  runningFiber = outer;
+  std::exception_ptr error = std::exchange(turn->Error, nullptr);
+  if (turn->Busy) {
+    waitingFibers.push_back(turn);
+  } else if (spareFiber == nullptr) {
+    spareFiber = turn;
+  } else {
+    DestroyTurn(turn);
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+void YX11EventLoop::RunHostTurn(const std::function<void()>& job) {
+  if (PlatformCurrentFiber() != nullptr || fibersFailed) {
+    job();
+    return;
+  }
+  TurnFiber* turn = std::exchange(spareFiber, nullptr);
+  if (turn == nullptr) {
+    turn = new TurnFiber;
+    turn->Fiber = PlatformCreateFiber(&RunTurnFiber, turn);
+    if (turn->Fiber == nullptr) {
+      // No memory for a stack: waits run nested loops, as on our own loop.
+      delete turn;
+      fibersFailed = true;
+      job();
+      return;
+    }
+  }
+  turn->Job = job;
+  turn->Busy = true;
+  SwitchToTurn(turn);
+  ResumeFinishedWaits();
+}
+
+bool YX11EventLoop::CanWaitOnFiber() const {
+  return runningFiber != nullptr && PlatformCurrentFiber() == runningFiber->Fiber;
+}
+
+void YX11EventLoop::WaitOnFiber(const std::function<bool()>& done) {
+  if (!CanWaitOnFiber()) return;
+  TurnFiber* turn = runningFiber;
+  while (!done()) {
+    turn->Done = &done;
+    // The holds this fiber took go while it waits: the host's other threads
+    // are not kept out of the GUI state for as long as a dialog is open.
+    int32_t released = 0;
+    while (waitLock != nullptr && waitLock->GetHoldCount() > turn->ResumerHolds) {
+      waitLock->Leave();
+      ++released;
+    }
+    PlatformSuspendFiber();
+    for (int32_t i = 0; i < released; ++i) waitLock->Enter();
+    turn->Done = nullptr;
+  }
+}
+
+void YX11EventLoop::ResumeFinishedWaits() {
+  if (PlatformCurrentFiber() != nullptr) return;
+  while (!waitingFibers.empty()) {
+    TurnFiber* youngest = waitingFibers.back();
+    if (youngest->Done != nullptr && !(*youngest->Done)()) return;
+    waitingFibers.pop_back();
+    SwitchToTurn(youngest);
+  }
 }
 
 void YX11EventLoop::WakeForQueuedEvents() {

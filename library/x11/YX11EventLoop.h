@@ -21,22 +21,37 @@
 // read only when written; what the due timers post runs in the same turn
 // without writing it.
 //
+// Fibers: a host's turn (OnDescriptorReady, OnHostTimer) runs on a fiber of
+// the GUI thread (platform/YPlatformFiber.h). Code on it that waits for a
+// modal window's answer (WaitOnFiber) suspends the fiber: the host's
+// callback returns and the host's loop goes on (its timers, its drawing);
+// later turns handle the events, and each turn ends by resuming the
+// youngest waiting fiber whose wait is over. Waits end youngest first, in
+// the order nested loops would end them; a turn that finds the youngest
+// still waiting resumes none. Our own poll loop (RunOnce, Run, Pump) runs
+// on the caller's stack and resumes no fiber: there a wait is a nested loop.
+// While a fiber is suspended, the holds it took of the GUI lock are let go,
+// and taken again when it goes on.
+//
 // The loop is the GUI timers' service (YTimerService). All calls except Post
 // on the GUI thread.
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "core/YCriticalSection.h"
 #include "windows/YTimerService.h"
 
 // Xlib's types, named without its header: code that includes the controls
 // must not see Xlib's macros.
 struct _XDisplay;
 union _XEvent;
+struct PlatformFiber;
 
 class YX11EventLoop : public YTimerService {
  public:
@@ -84,6 +99,27 @@ class YX11EventLoop : public YTimerService {
   // OnDescriptorReady and OnHostTimer end with it.
   void WakeForQueuedEvents();
 
+  // ---- fibers ----
+  // Runs the job as a host's turn: on a fiber (inline when already on one
+  // or when no fiber can be made), then resumes the waits that are over.
+  // What the job or a resumed fiber throws comes out here.
+  void RunHostTurn(const std::function<void()>& job);
+  // Whether the calling code runs on a turn's fiber, where WaitOnFiber
+  // leaves the host's callback.
+  bool CanWaitOnFiber() const;
+  // Suspends the turn's fiber until done() holds (looked at after each
+  // later turn); returns at once when done() holds already. Only on a
+  // turn's fiber (CanWaitOnFiber).
+  void WaitOnFiber(const std::function<bool()>& done);
+  // On the thread's own stack: resumes the youngest waiting fibers whose
+  // wait is over, until the youngest still waits or none is left.
+  void ResumeFinishedWaits();
+  // Fibers suspended in WaitOnFiber now.
+  int32_t GetWaitingCount() const { return int32_t(waitingFibers.size()); }
+  // The lock whose holds a waiting fiber lets go of (the GUI lock; none by
+  // default).
+  void SetWaitLock(YCriticalSection* lock) { waitLock = lock; }
+
   // Handles everything that is ready without waiting: the requests, the X
   // events, the due timers and then the requests those timers posted.
   int32_t Dispatch();
@@ -101,6 +137,32 @@ class YX11EventLoop : public YTimerService {
   int32_t DrainEvents(bool readConnection = true);
   int32_t RunTimers();
   int32_t Dispatch(bool readConnection);
+
+  // A turn's fiber: its job, whether it is inside one (false: idle, ready
+  // for the next turn), the wait it is suspended in, the GUI lock's holds
+  // of the stack that resumed it, and what its job threw.
+  struct TurnFiber {
+    PlatformFiber* Fiber = nullptr;
+    // Moved onto the fiber's stack as it starts: the caller's copy goes when
+    // its callback returns.
+    std::function<void()> Job;
+    bool Busy = false;
+    const std::function<bool()>* Done = nullptr;
+    int32_t ResumerHolds = 0;
+    std::exception_ptr Error;
+  };
+  static void RunTurnFiber(void* parameter);
+  // Switches to the fiber until it suspends; rethrows what its job threw.
+  // An idle fiber afterwards becomes the spare one (or goes), a busy one
+  // waits.
+  void SwitchToTurn(TurnFiber* turn);
+  void DestroyTurn(TurnFiber* turn);
+
+  std::vector<TurnFiber*> waitingFibers;  // youngest last
+  TurnFiber* spareFiber = nullptr;
+  TurnFiber* runningFiber = nullptr;
+  bool fibersFailed = false;
+  YCriticalSection* waitLock = nullptr;
 
   int wakeDescriptor = -1;
   // The eventfd was written and not read since (any thread).

@@ -19,6 +19,7 @@
 #include "x11/YX11HostWindows.h"
 #include "x11/YX11WindowSystem.h"
 #include "presets/YNewPresetQuestion.h"
+#include "system/YLibraryState.h"
 #include "windows/YWindows.h"
 #include "windows/YWindowsModule.h"
 
@@ -114,6 +115,7 @@ void YX11Gui::Install() {
   Installation& installed = Installed();
   if (installed.Count++ > 0) return;
   installed.Loop = std::make_unique<YX11EventLoop>();
+  installed.Loop->SetWaitLock(&YLibraryState::Get().GuiLock);
   installed.Services = std::make_unique<YX11GuiServices>(*installed.Loop);
   YTimerService::SetCurrent(installed.Loop.get());
   YWindows::SetGuiServices(installed.Services.get());

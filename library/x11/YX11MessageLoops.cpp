@@ -85,7 +85,19 @@ void YX11WindowSystem::RunModalLoop(YControl* window) {
     std::vector<ModalFrame*>& frames;
     ~Pop() { frames.pop_back(); }
   } pop{modalFrames};
-  while (!frame.Ended && !frame.Quit && window->GetWindowResult() == 0) {
+  const auto over = [&] { return frame.Ended || frame.Quit || window->GetWindowResult() != 0; };
+  if (loop.CanWaitOnFiber()) {
+    // On a host's turn: the turn's fiber waits and the host's callback
+    // returns; the host's later turns bring the answer.
+    frame.OnFiber = true;
+    loop.WaitOnFiber([&] {
+      if (over()) return true;
+      const uint32_t open = loop.GetTime() - start;
+      if (limit != 0 && int32_t(open) >= 0 && open >= limit) AbortOpenModalLoop(window, open);
+      return false;
+    });
+  }
+  while (!over()) {
     if (limit == 0) {
       loop.RunOnce(-1);
       continue;
@@ -117,6 +129,37 @@ void YX11WindowSystem::EndModalLoop(YControl* window, int32_t result) {
       for (uint64_t serial : serials)
         if (frame->Serial == serial) frame->Ended = true;
   });
+}
+
+bool YX11WindowSystem::IsOwnedBy(const YControl* window, const YControl* owner) {
+  // The chain is short; the bound only guards against a loop.
+  for (int32_t step = 0; window != nullptr && step < 1024; ++step, window = window->owner) {
+    if (window == owner) return true;
+  }
+  return false;
+}
+
+void YX11WindowSystem::EndModalLoopsOf(YControl* owner) {
+  // Only the thread's own stack resumes fibers (a call from a fiber leaves
+  // the answers for the turns after it).
+  const auto oldest = [&]() -> size_t {
+    for (size_t i = 0; i < modalFrames.size(); ++i) {
+      if (modalFrames[i]->OnFiber && (owner == nullptr || IsOwnedBy(modalFrames[i]->Window, owner))) return i;
+    }
+    return modalFrames.size();
+  };
+  // Each round cancels the waits from the oldest of the owner's up (the
+  // younger ones end first, as nested loops would) and lets them unwind; a
+  // caller that opens another window on the way out is cancelled again.
+  for (int32_t round = 0; round < 64; ++round) {
+    const size_t first = oldest();
+    if (first >= modalFrames.size()) return;
+    const uint64_t serial = modalFrames[first]->Serial;
+    for (size_t i = first; i < modalFrames.size(); ++i) EndModalLoop(modalFrames[i]->Window, CancelResult);
+    loop.ResumeFinishedWaits();
+    // Nothing went on (called from a fiber): the turns after this end them.
+    if (first < modalFrames.size() && modalFrames[first]->Serial == serial) return;
+  }
 }
 
 void YX11WindowSystem::RunMessageLoop() {

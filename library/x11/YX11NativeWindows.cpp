@@ -92,6 +92,34 @@ void SetAtoms(Display* x, Window window, const char* property, const std::vector
                   reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
 }
 
+// The unmapped window's states (the window manager reads them when it maps
+// the window): the ones the window was made with, and _NET_WM_STATE_MODAL
+// when modal. States a window manager wrote while it managed the window (a
+// manager that has ended since leaves them behind: "hidden") go.
+void SetModalState(Display* x, Window window, bool modal) {
+  const Atom property = Intern(x, "_NET_WM_STATE");
+  const Atom modalAtom = Intern(x, "_NET_WM_STATE_MODAL");
+  const Atom own[] = {Intern(x, "_NET_WM_STATE_ABOVE"), Intern(x, "_NET_WM_STATE_SKIP_TASKBAR")};
+  std::vector<Atom> states;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr) {
+    if (type == XA_ATOM && format == 32) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < count; ++i)
+        if (std::find(std::begin(own), std::end(own), atoms[i]) != std::end(own)) states.push_back(atoms[i]);
+    }
+    XFree(data);
+  }
+  if (modal) states.push_back(modalAtom);
+  SetAtoms(x, window, "_NET_WM_STATE", states);
+}
+
 // A private copy's writable characters are UTF-16 whatever the storage (a
 // borrowed literal's own are 8-bit).
 std::string Utf8(const YString& text) {
@@ -163,6 +191,15 @@ void SetPlacedHints(Display* x, Window window, YPoint position) {
   hints.y = position.Y;
   hints.win_gravity = StaticGravity;
   XSetWMNormalHints(x, window, &hints);
+}
+
+bool IsPress(int32_t type) {
+  return (type >= YControlEvent::LeftButtonDown && type <= YControlEvent::MiddleButtonDown) ||
+         (type >= YControlEvent::LeftDoubleClick && type <= YControlEvent::MiddleDoubleClick);
+}
+
+bool IsKeyEvent(int32_t type) {
+  return type == YControlEvent::KeyDown || type == YControlEvent::KeyUp || type == YControlEvent::Char;
 }
 
 }  // namespace
@@ -630,6 +667,11 @@ void YX11WindowSystem::ShowNow(YControl* window) {
   }
   Display* x = display->Get();
   YX11ErrorTrap trap(x);
+  // A window run modally (a dialog) says so: the window manager keeps it
+  // above the window it is transient for, with the keyboard focus.
+  if (!record->Popup && !record->Hosted)
+    SetModalState(x, record->Native,
+                  window->Has(YControl::Flag::WindowOpen) && !window->Has(YControl::Flag::OpenNonModal));
   XMapRaised(x, record->Native);
   // From now on the server (and the window manager) say where it is: a
   // window the user moved while shown keeps that place when shown again.
@@ -1000,6 +1042,24 @@ void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& recor
   if (!ReadX11InputRecord(event, input)) return;
   for (YControlEvent& translated : record.Input.Translate(input)) {
     translated.Window = window;
+    // Shown popups take their input (the menus of a chain are all open,
+    // though only the top one runs as the open window).
+    YControl* const blocker = record.Popup ? nullptr : YControl::GetInputBlocker(window);
+    if (blocker != nullptr && IsPress(translated.Type)) {
+      // A click on a window a modal dialog holds (the editor under its
+      // dialog) brings the dialog forward with the keyboard focus, as a
+      // modal dialog's owner does.
+      ActivateNativeWindow(blocker);
+      continue;
+    }
+    if (blocker != nullptr && IsKeyEvent(translated.Type)) {
+      // Keys that still reach such a window (a window manager focused it, or
+      // its host gave it the focus) are the dialog's.
+      translated.Window = blocker;
+      int32_t handled = 0;
+      DispatchCounted(blocker, translated, handled);
+      continue;
+    }
     if (IsMouseEvent(translated.Type)) {
       const int32_t action = GateMouse(window, record, translated);
       if (action == YMouseGateResult::UpdateCursorOnly || action == YMouseGateResult::Swallow) continue;

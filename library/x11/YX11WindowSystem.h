@@ -92,10 +92,16 @@ class YX11WindowSystem : public YWindowSystem {
   int32_t PumpMessages() override;
   // Runs the event loop until the window has a result, an end request for
   // it arrives or a quit is asked for; a quit ends this loop and is asked for
-  // again for the loop outside it. With TARNWICK_MODAL_LIMIT set (whole
-  // seconds; only test runs set it), a loop still open after that long
-  // names its window on standard error and aborts the program.
+  // again for the loop outside it. On a host's turn (the event loop's
+  // fibers) the turn's fiber waits instead and the host's loop goes on. With
+  // TARNWICK_MODAL_LIMIT set (whole seconds; only test runs set it), a loop
+  // still open after that long names its window on standard error and
+  // aborts the program.
   void RunModalLoop(YControl* window) override;
+  // Ends with CancelResult every run that waits on a fiber for a window the
+  // owner owns (itself included; every one for none), and the younger runs
+  // above them, and lets their callers unwind before this returns.
+  void EndModalLoopsOf(YControl* owner) override;
   // The first result wins: a window that has one already is left alone.
   void EndModalLoop(YControl* window, int32_t result) override;
   void RunMessageLoop() override;
@@ -268,7 +274,10 @@ class YX11WindowSystem : public YWindowSystem {
     uint64_t Serial = 0;
     bool Ended = false;
     bool Quit = false;
+    // The run waits on a host turn's fiber (YX11EventLoop::WaitOnFiber).
+    bool OnFiber = false;
   };
+  static bool IsOwnedBy(const YControl* window, const YControl* owner);
   std::vector<ModalFrame*> modalFrames;  // innermost last
   uint64_t nextModalSerial = 1;
   uint32_t modalLoopStart = 0;

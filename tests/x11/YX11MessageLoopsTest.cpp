@@ -1,12 +1,14 @@
 // The window system's modal loops and the bounded pump's refusal during a
 // style update, on the GUI thread's event loop without a display: end
-// requests, the first result winning, a quit taken by a modal loop, and the
-// test runner's bound on a loop nobody ends.
+// requests, the first result winning, a quit taken by a modal loop, modal
+// runs on a host's turn (the turn's fiber waits), and the test runner's
+// bound on a loop nobody ends.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +107,226 @@ TEST_F(MessageLoopsTest, NestedModalLoopsEachTakeTheQuit) {
   EXPECT_EQ(log, (std::vector<std::string>{"inner ended", "outer ended"}));
   // The outer modal loop took the re-posted quit and asked for it again.
   EXPECT_EQ(Loop.Pump(), 1);
+}
+
+// ---- modal runs on a host's turn ----
+
+// A caller as the GUI code is one: it opens the window modally, waits and
+// writes down the answer.
+void OpenAndLog(YX11WindowSystem& system, YControl& window, const std::string& name, std::vector<std::string>& log) {
+  log.push_back(name + " opens");
+  system.RunModalLoop(&window);
+  log.push_back(name + " answered " + std::to_string(window.GetWindowResult()));
+}
+
+TEST_F(MessageLoopsTest, AModalRunOnAHostsTurnLeavesTheTurnAndALaterTurnBringsTheAnswer) {
+  std::vector<std::string> log;
+  Loop.Post([&] { OpenAndLog(System, Window, "box", log); });
+  Loop.OnHostTimer();
+  // The host's callback returned with the box still open.
+  EXPECT_EQ(log, std::vector<std::string>{"box opens"});
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  // The host's later turns run what comes meanwhile.
+  int32_t ran = 0;
+  for (int32_t turn = 0; turn < 3; ++turn) {
+    Loop.Post([&] { ++ran; });
+    Loop.OnDescriptorReady(0);
+  }
+  EXPECT_EQ(ran, 3);
+  EXPECT_EQ(log.size(), 1u);
+  Loop.Post([&] { System.EndModalLoop(&Window, 4); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"box opens", "box answered 4"}));
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+  // Our own loop, not a host's turn: the run is a nested loop again.
+  Window.SetWindowResult(0);
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  System.RunModalLoop(&Window);
+  EXPECT_EQ(Window.GetWindowResult(), 1);
+}
+
+// A second box asked for while one waits (the first box's own question, or
+// another turn's) ends first; the older one's answer waits for it, as the
+// outer of two nested loops does.
+TEST_F(MessageLoopsTest, ASecondModalRunWhileOneWaitsEndsFirst) {
+  std::vector<std::string> log;
+  Loop.Post([&] { OpenAndLog(System, Window, "first", log); });
+  Loop.OnHostTimer();
+  Loop.Post([&] { OpenAndLog(System, Other, "second", log); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(Loop.GetWaitingCount(), 2);
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"first opens", "second opens"}));
+  Loop.Post([&] { System.EndModalLoop(&Other, 3); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"first opens", "second opens", "second answered 3", "first answered 1"}));
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+}
+
+// The owner going (an editor closed while its box is open): the owner's box
+// and every one opened after it answer cancel, and their callers return
+// before EndModalLoopsOf does; an older box of another owner stays.
+TEST_F(MessageLoopsTest, EndingAnOwnersModalRunsCancelsThemAndTheirCallersReturnFirst) {
+  YControl owner;
+  YControl later;
+  Window.owner = &owner;
+  std::vector<std::string> log;
+  Loop.Post([&] { OpenAndLog(System, Other, "other's", log); });
+  Loop.OnHostTimer();
+  Loop.Post([&] { OpenAndLog(System, Window, "owner's", log); });
+  Loop.OnHostTimer();
+  Loop.Post([&] { OpenAndLog(System, later, "later", log); });
+  Loop.OnHostTimer();
+  System.EndModalLoopsOf(&owner);
+  EXPECT_EQ(log, (std::vector<std::string>{"other's opens", "owner's opens", "later opens", "later answered 2",
+                                           "owner's answered 2"}));
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  // A caller that asks again on its way out is cancelled again.
+  Window.SetWindowResult(0);
+  Loop.Post([&] {
+    System.RunModalLoop(&Window);
+    log.push_back("asks again");
+    Window.SetWindowResult(0);
+    OpenAndLog(System, Window, "again", log);
+  });
+  Loop.OnHostTimer();
+  System.EndModalLoopsOf(&owner);
+  EXPECT_EQ(log.back(), "again answered 2");
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  System.EndModalLoopsOf(nullptr);
+  EXPECT_EQ(log.back(), "other's answered 2");
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+}
+
+// While the box waits, the holds of the GUI lock its caller took are let
+// go: the host's other threads get the lock; the caller has them back when
+// it goes on.
+TEST_F(MessageLoopsTest, AWaitingCallerLetsAnotherThreadTakeTheGuiLock) {
+  YCriticalSection lock;
+  Loop.SetWaitLock(&lock);
+  int32_t holdsAfterAnswer = 0;
+  Loop.Post([&] {
+    lock.Enter();
+    lock.Enter();
+    System.RunModalLoop(&Window);
+    holdsAfterAnswer = lock.GetHoldCount();
+    lock.Leave();
+    lock.Leave();
+  });
+  // The host holds it once around its callback, as the adapters do.
+  lock.Enter();
+  Loop.OnHostTimer();
+  EXPECT_EQ(lock.GetHoldCount(), 1);
+  lock.Leave();
+  bool taken = false;
+  std::thread other([&] {
+    lock.Enter();
+    taken = true;
+    lock.Leave();
+  });
+  other.join();
+  EXPECT_TRUE(taken);
+  lock.Enter();
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(holdsAfterAnswer, 3);
+  EXPECT_EQ(lock.GetHoldCount(), 1);
+  lock.Leave();
+}
+
+// Two hundred rounds in a seeded random order of boxes opened on host
+// turns (up to four waiting at once), answered or cancelled through their
+// owner, with plain turns between: each caller gets its own answer, the
+// answers come youngest first, and at the end nothing waits and the host's
+// hold of the GUI lock is as it was.
+TEST_F(MessageLoopsTest, TwoHundredRandomRoundsOfBoxesOnHostTurnsAnswerYoungestFirst) {
+  YCriticalSection lock;
+  Loop.SetWaitLock(&lock);
+  YControl owner;
+  YControl boxes[4];
+  for (YControl& box : boxes) box.owner = &owner;
+  // The open boxes, youngest last, each with the answer it has (0: none yet).
+  struct Open {
+    int32_t Index;
+    int32_t Code;
+  };
+  std::vector<Open> open;
+  std::vector<std::string> answers;
+  std::vector<std::string> expected;
+  uint32_t seed = 188;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  // The callers that go on after a turn: the youngest answered ones.
+  const auto settle = [&] {
+    while (!open.empty() && open.back().Code != 0) {
+      expected.push_back(std::to_string(open.back().Index) + ":" + std::to_string(open.back().Code));
+      open.pop_back();
+    }
+  };
+  lock.Enter();
+  for (int32_t round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t action = next(4);
+    if (action == 0 && open.size() < 4) {
+      const int32_t index = int32_t(open.size());
+      boxes[index].SetWindowResult(0);
+      open.push_back({index, 0});
+      Loop.Post([&, index] {
+        lock.Enter();
+        System.RunModalLoop(&boxes[index]);
+        answers.push_back(std::to_string(index) + ":" + std::to_string(boxes[index].GetWindowResult()));
+        lock.Leave();
+      });
+      Loop.OnHostTimer();
+    } else if (action == 1 && !open.empty()) {
+      // A box without an answer, any of them, answers with a code of the
+      // round; an older one waits for the younger ones.
+      std::vector<size_t> unanswered;
+      for (size_t i = 0; i < open.size(); ++i)
+        if (open[i].Code == 0) unanswered.push_back(i);
+      if (unanswered.empty()) continue;
+      Open& chosen = open[unanswered[next(uint32_t(unanswered.size()))]];
+      chosen.Code = 1 + int32_t(next(5));
+      Loop.Post([&, index = chosen.Index, code = chosen.Code] { System.EndModalLoop(&boxes[index], code); });
+      Loop.OnHostTimer();
+    } else if (action == 2 && next(8) == 0) {
+      // The owner goes: every box without an answer answers cancel.
+      for (Open& box : open)
+        if (box.Code == 0) box.Code = 2;
+      System.EndModalLoopsOf(&owner);
+    } else {
+      Loop.OnDescriptorReady(0);
+    }
+    settle();
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(Loop.GetWaitingCount(), int32_t(open.size()));
+    EXPECT_EQ(lock.GetHoldCount(), 1);
+  }
+  System.EndModalLoopsOf(nullptr);
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+  EXPECT_EQ(lock.GetHoldCount(), 1);
+  lock.Leave();
+  EXPECT_GT(answers.size(), 20u);
+}
+
+// The turn's own work (the requests and events each report theirs).
+TEST_F(MessageLoopsTest, WhatAnAnsweredCallerThrowsComesOutOfTheTurnThatResumedIt) {
+  Loop.RunHostTurn([&] {
+    System.RunModalLoop(&Window);
+    throw std::runtime_error("after the answer");
+  });
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  EXPECT_THROW(Loop.OnHostTimer(), std::runtime_error);
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+  // The next turn runs as any.
+  bool ran = false;
+  Loop.Post([&] { ran = true; });
+  Loop.OnHostTimer();
+  EXPECT_TRUE(ran);
 }
 
 // ---- the test runner's bound ----

@@ -293,6 +293,8 @@ void YListBox::SetSelectedIndex(const YLinkedValue<int32_t>& index, bool notify)
   if (itemSource == nullptr) return;
   const int32_t wanted = index.Get();
   if (wanted < 0 || wanted >= itemSource->GetCount()) return;
+  // A selection made is shown, also when it names the current entry again.
+  showCurrent = true;
   if (!currentIndex.Assign(index)) return;
   anchor = GetCurrent();
   Invalidate();
@@ -410,7 +412,7 @@ void YListBox::PaintItem(YDrawer& drawer, const YRect& rect, int32_t index) {
   YListItem* item = ItemAt(index);
   if (item == nullptr) return;
   uint8_t state = item->GetState();
-  const bool isCurrent = index == GetCurrent();
+  const bool isCurrent = showCurrent && index == GetCurrent();
   if (isCurrent && !IsMultiSelect()) state |= YListItem::StateSelected;
   uint8_t visual = 0;
   GetVisualState(visual);

@@ -142,6 +142,10 @@ class YListBox : public YItemListControl {
   YPlainEvent ItemsMoved;
   uint8_t options = OwnsSource | KeepOneSelected;
   bool highlightCurrent = false;
+  // Whether the current entry is painted selected (a menu opened by the
+  // mouse shows none until an entry is pointed at or selected);
+  // SetSelectedIndex sets it.
+  bool showCurrent = true;
   YString dragName;
   int32_t columnCount = 1;
   int32_t columnWidth = 10;

@@ -26,6 +26,10 @@ constexpr int32_t PopupColorArrow = 1;
 constexpr int32_t PopupCursorForbidden = 5;
 constexpr int32_t PopupKeyEnter = 13;
 constexpr int32_t PopupKeySpace = 32;
+constexpr int32_t PopupKeyPageUp = 33;
+constexpr int32_t PopupKeyPageDown = 34;
+constexpr int32_t PopupKeyEnd = 35;
+constexpr int32_t PopupKeyHome = 36;
 // Without a window system nothing limits the menu.
 constexpr int32_t PopupUnlimitedArea = 1 << 20;
 
@@ -199,6 +203,32 @@ void YPopupMenu::PrepareRun() {
   childMenu = nullptr;
   parentMenu = nullptr;
   ownerControl = nullptr;
+  // Opened at the pointer: nothing is chosen by a key typed now.
+  SetKeyboardSelection(false);
+}
+
+void YPopupMenu::SetKeyboardSelection(bool on) {
+  showCurrent = on;
+  pointerSelection = false;
+  Invalidate();
+}
+
+bool YPopupMenu::StartKeyboardSelection(int32_t key) {
+  if (HasKeyboardSelection()) return false;
+  const bool pointed = showCurrent;
+  SetKeyboardSelection(true);
+  if (pointed) return false;
+  const int32_t count = GetCount();
+  const bool fromEnd = key == YControlEvent::KeyArrowUp || key == PopupKeyEnd;
+  for (int32_t step = 0; step < count; ++step) {
+    const int32_t index = fromEnd ? count - 1 - step : step;
+    YListItem* item = ItemAt(index);
+    if (item != nullptr && item->IsEnabled()) {
+      SetSelectedIndex(index, true);
+      break;
+    }
+  }
+  return true;
 }
 
 int32_t YPopupMenu::ExecuteModal() {
@@ -258,6 +288,8 @@ void YPopupMenu::OpenSubmenu(YPopupMenu* submenu, int32_t index) {
   submenu->chosenItem = nullptr;
   submenu->childMenu = nullptr;
   submenu->parentMenu = this;
+  // Opened by hovering: the Right key selects its entry after this.
+  submenu->SetKeyboardSelection(false);
   submenu->ShowWindow();
   // The keyboard stays with this menu.
   ActivateMenu();
@@ -321,8 +353,16 @@ int32_t YPopupMenu::OnEvent(YControlEvent* event) {
       switch (event->Key) {
         case PopupKeyEnter:
         case PopupKeySpace:
-          ChooseCurrentItem();
+          if (HasKeyboardSelection()) ChooseCurrentItem();
           return 1;
+        case PopupKeyPageUp:
+        case PopupKeyPageDown:
+        case PopupKeyEnd:
+        case PopupKeyHome:
+        case YControlEvent::KeyArrowUp:
+        case YControlEvent::KeyArrowDown:
+          if (StartKeyboardSelection(event->Key)) return 1;
+          break;
         case YControlEvent::KeyEscape:
           GetTopMenu()->resultId = -1;
           CloseChain(ResultClosed);
@@ -344,6 +384,7 @@ int32_t YPopupMenu::OnEvent(YControlEvent* event) {
           if (entry != nullptr && entry->submenu != nullptr) {
             if (entry->IsEnabled()) {
               OpenSubmenu(entry->submenu, GetCurrent());
+              entry->submenu->SetKeyboardSelection(true);
               entry->submenu->ActivateMenu();
             } else {
               OpenSubmenu(nullptr, GetCurrent());
@@ -389,7 +430,10 @@ int32_t YPopupMenu::OnEvent(YControlEvent* event) {
 }
 
 void YPopupMenu::OnItemClick(YControlEvent* event, int32_t index) {
+  const bool keys = HasKeyboardSelection();
   YListBox::OnItemClick(event, index);
+  // The pointer over an entry shows it; the keys still choose nothing.
+  if (!keys) pointerSelection = showCurrent;
   if (event->Type == YControlEvent::LeftButtonUp) ChooseCurrentItem();
 }
 

@@ -12,6 +12,15 @@
 // entry and its id stay readable. A menu opened by a menu bar (ownerControl)
 // reports to the bar instead with a WindowNotice event whose Code is 1 or 2.
 //
+// Keys: a menu opened at the pointer (ExecuteModal, Open) or a sub-menu
+// opened by hovering its entry has nothing selected for the keys: Return and
+// space choose nothing (text typed while it holds the keyboard picks no
+// entry, even with the pointer over one) until an arrow, Home, End or a page
+// key selects one, or the code selects one (SetSelectedIndex); the first
+// Down selects the first enabled entry, the first Up the last. A sub-menu
+// opened by the Right key and the menu bar's menus start with their entry
+// selected.
+//
 // The chain: childMenu and parentMenu link the open menus top to bottom.
 // Sub-menus belong to their entries, not to the menu that shows them.
 //
@@ -80,6 +89,10 @@ class YPopupMenu : public YListBox {
   YPopupMenu* GetTopMenu();
   // Gives this menu's window the keyboard.
   void ActivateMenu();
+  // Whether Return and space choose the current entry (see Keys above); on
+  // selects the current entry for them and shows it.
+  bool HasKeyboardSelection() const { return showCurrent && !pointerSelection; }
+  void SetKeyboardSelection(bool on);
   // Whether the control is a menu of this menu's chain.
   bool IsInChain(const YControl* control);
 
@@ -107,6 +120,12 @@ class YPopupMenu : public YListBox {
   void OnCloseClicked(YButtonClickArgs* args);
   // Closes every open menu below this one and clears their child links.
   void CloseChildChain();
+  // A moving key (arrows, Home, End, pages) in a menu without a keyboard
+  // selection: selects the first or last enabled entry unless the pointer
+  // shows one already (then the list box moves from it). True when handled.
+  bool StartKeyboardSelection(int32_t key);
+  // The entry shown was only pointed at: the keys do not choose it.
+  bool pointerSelection = false;
   // The window owner given at construction (sub-menus of described menus
   // get the same).
   YControl* windowOwner;

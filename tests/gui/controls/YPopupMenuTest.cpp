@@ -347,7 +347,7 @@ TEST(YPopupMenuTest, ChoosingByKeyEndsTheRunWithTheEntry) {
   counter.Count = &chosen;
   f.Menu->GetMenuItem(2)->Chosen.AddHandler(&counter, &Counter::On);
   f.Gui.System.ModalScript.push_back([&] {
-    f.Menu->SetSelectedIndex(2, false);
+    for (int32_t i = 0; i < 3; ++i) f.Key(*f.Menu, Event::KeyArrowDown);
     f.Key(*f.Menu, 13);
   });
   EXPECT_EQ(f.Menu->ExecuteModal(), 1);
@@ -357,11 +357,70 @@ TEST(YPopupMenuTest, ChoosingByKeyEndsTheRunWithTheEntry) {
   EXPECT_EQ(chosen, 1);
 }
 
+// A menu opened at the pointer holds the keyboard with nothing selected for
+// it: text typed meanwhile (Return, a space) picks nothing, even with the
+// pointer over an entry; the first moving key selects an end entry.
+TEST(YPopupMenuTest, OpenedByTheMouseTheKeysChooseNothingUntilAnArrowSelects) {
+  struct Case {
+    const char* Name;
+    bool Hover;                 // the pointer moves over entry 1 first
+    std::vector<int32_t> Keys;  // typed after the opening
+    int64_t Result;             // the chosen id, -1 for none (still open)
+  };
+  const Case cases[] = {
+      {"Return and space", false, {13, 32, 13}, -1},
+      {"hovered, Return and space", true, {13, 32}, -1},
+      {"Down, Return", false, {Event::KeyArrowDown, 13}, 100},
+      {"Down, space", false, {Event::KeyArrowDown, 32}, 100},
+      {"Up, Return", false, {Event::KeyArrowUp, 13}, 102},
+      {"Down, Down, Return", false, {Event::KeyArrowDown, Event::KeyArrowDown, 13}, 101},
+      {"hovered, Down, Return", true, {Event::KeyArrowDown, 13}, 102},
+  };
+  for (const Case& c : cases) {
+    MenuFixture f;
+    f.Menu->Open();
+    f.Menu->UpdateRectangles();
+    EXPECT_FALSE(f.Menu->HasKeyboardSelection()) << c.Name;
+    EXPECT_FALSE(f.Menu->showCurrent) << c.Name;
+    if (c.Hover) {
+      const YRect row = f.Menu->GetItemRect(1);
+      Event move = GuiTest::World::Mouse(*f.Menu, Event::MouseMove, row.Left + 2, row.Top + 2);
+      f.Menu->OnEvent(&move);
+      EXPECT_EQ(f.Menu->GetCurrent(), 1) << c.Name;
+      EXPECT_TRUE(f.Menu->showCurrent) << c.Name;
+    }
+    for (int32_t key : c.Keys) {
+      f.Key(*f.Menu, key);
+      f.Key(*f.Menu, key, Event::KeyUp);
+    }
+    f.Run();
+    EXPECT_EQ(f.Menu->resultId, c.Result) << c.Name;
+    EXPECT_EQ(f.Menu->chosenItem != nullptr, c.Result != -1) << c.Name;
+    EXPECT_EQ(f.Menu->GetWindowResult(), c.Result == -1 ? 0 : YPopupMenu::ResultChosen) << c.Name;
+  }
+}
+
+TEST(YPopupMenuTest, ASubmenuOpenedByRightHasItsEntrySelectedOneOpenedByHoverNone) {
+  MenuFixture f;
+  YPopupMenu* sub = f.AddSubmenu(*f.Menu, 0, "S");
+  f.Menu->Open();
+  f.Menu->OpenSubmenuAt(0);
+  EXPECT_FALSE(sub->HasKeyboardSelection());
+  f.Key(*sub, 13);
+  EXPECT_EQ(f.Menu->resultId, -1);
+  f.Key(*sub, Event::KeyArrowLeft);
+  f.Key(*f.Menu, Event::KeyArrowDown);
+  f.Key(*f.Menu, Event::KeyArrowRight);
+  EXPECT_TRUE(sub->HasKeyboardSelection());
+  f.Key(*sub, 13);
+  EXPECT_EQ(f.Menu->resultId, 200 + sub->GetCurrent());
+}
+
 TEST(YPopupMenuTest, AnEntryOfCommandIdMinusOneReadsAsClosed) {
   MenuFixture f(0);
   f.Menu->AddItem(Block(-1));
   f.Gui.System.ModalScript.push_back([&] {
-    f.Menu->SetSelectedIndex(0, false);
+    f.Key(*f.Menu, Event::KeyArrowDown);
     f.Key(*f.Menu, 32);
   });
   EXPECT_EQ(f.Menu->ExecuteModal(), 2);
@@ -434,9 +493,10 @@ TEST(YPopupMenuHostTest, AChoiceReachesTheSubclassAndTheMenuGoes) {
   host.Entries = 2;
   host.ShowPopupMenu(&w.Window);
   ASSERT_NE(host.menu, nullptr);
-  host.menu->SetSelectedIndex(1, false);
-  Event enter = GuiTest::World::Key(*host.menu, Event::KeyDown, 13);
-  host.menu->OnEvent(&enter);
+  for (int32_t key : {int32_t(Event::KeyArrowDown), int32_t(Event::KeyArrowDown), 13}) {
+    Event press = GuiTest::World::Key(*host.menu, Event::KeyDown, key);
+    host.menu->OnEvent(&press);
+  }
   YEventQueue::GetGlobal().ExecuteAll();
   EXPECT_EQ(host.Commands, std::vector<int32_t>{8});
   EXPECT_EQ(host.Anchor, &w.Window);

@@ -14,9 +14,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include "ProductBundle.h"
 #include "X11ParentWindow.h"
@@ -724,6 +727,175 @@ TEST_F(ProductEditor, F1ShowsHelpAndARightClickTheMainMenu) {
   EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Help$'").empty(); }));
 }
 
+// ---- input that never stops, and a host that goes on ----
+
+// A right click on the background opens the main menu; once it holds the
+// keyboard, xdotool types the keys (its key words). The menu's window id,
+// or an empty line when no menu took the keyboard.
+std::string KeysInTheMainMenu(HostedEditor& editor, const std::string& keys) {
+  return editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
+                        "); [ -n \"$id\" ] && xdotool key " + keys + "; echo $id");
+}
+
+// Return and space typed while the main menu holds the keyboard (a preset
+// name with a space typed into the wrong window) choose nothing: the menu
+// opened by the mouse has no entry selected for the keys.
+TEST_F(ProductEditor, ReturnAndSpaceWithTheMainMenuOpenChangeNothing) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const std::string menu = KeysInTheMainMenu(editor, "Return space Return space");
+  ASSERT_NE(menu, "\n") << "no menu took the keyboard";
+  for (int i = 0; i < 20; ++i) editor.Turn(10);
+  EXPECT_TRUE(editor.frame.Resizes.empty()) << "a size was chosen";
+  // Still open with the keyboard: Escape closes it.
+  const std::string focused = X11Test::Tool("xdotool getwindowfocus");
+  EXPECT_EQ(focused + "\n", menu);
+  editor.Xdotool("key Escape");
+  for (int i = 0; i < 10; ++i) editor.Turn(10);
+  EXPECT_TRUE(editor.frame.Resizes.empty());
+  EXPECT_EQ(WindowSize(editor.EditorWindow()), std::to_string(DefaultWidth) + "x" + std::to_string(DefaultHeight));
+}
+
+// A timer of the host's own run loop, counting its calls.
+struct CountingTimer final : Linux::ITimerHandler {
+  tresult queryInterface(const TUID, void** object) override {
+    *object = nullptr;
+    return kNoInterface;
+  }
+  uint32 addRef() override { return 1; }
+  uint32 release() override { return 1; }
+  void onTimer() override { ++Count; }
+  int32_t Count = 0;
+};
+
+// The value entry's title (a Shift click on knobA opens it).
+constexpr char ValueEntryTitle[] = "Enter new value.*";
+
+bool ValueEntryShown() {
+  return !X11Test::Tool(std::string("xdotool search --onlyvisible --name '^") + ValueEntryTitle + "$'").empty();
+}
+
+// A plug-in's dialog never stops its host: with the value entry open the
+// host's loop turns, its own timer fires, and its window shows the editor
+// redrawn at a size the host gives it meanwhile.
+TEST_F(ProductEditor, WithAValueEntryOpenTheHostsTimerFiresAndItsWindowRepaints) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  CountingTimer timer;
+  ASSERT_EQ(editor.loop.registerTimer(&timer, 10), kResultOk);
+  const std::string id = editor.Xdotool("mousemove " + At(KnobA) + " keydown shift click 1 keyup shift; " +
+                                        X11Test::AwaitWindowNamed(ValueEntryTitle));
+  ASSERT_GT(id.size(), 1u) << "no value entry";
+  const int32_t before = timer.Count;
+  EXPECT_TRUE(editor.TurnUntil([&] { return timer.Count >= before + 10; })) << timer.Count - before;
+  EXPECT_TRUE(ValueEntryShown());
+  EXPECT_TRUE(editor.HostResize(630, 690)) << WindowSize(editor.EditorWindow());
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_EQ(picture.GetWidth(), 630);
+  EXPECT_EQ(picture.GetHeight(), 690);
+  EXPECT_TRUE(ValueEntryShown());
+  X11Test::RunWhile(X11Test::FocusWindow(id.substr(0, id.find('\n'))) + " && xdotool key Escape",
+                    [&] { editor.Turn(10); });
+  EXPECT_TRUE(editor.TurnUntil([&] { return !ValueEntryShown(); }));
+  editor.loop.unregisterTimer(&timer);
+}
+
+// The host closes the view while the value entry waits for its answer: the
+// entry answers cancel and goes before the editor detaches (the sanitizers
+// watch the caller's code unwind), and the next view opens an entry again.
+TEST_F(ProductEditor, ClosingTheViewWithTheValueEntryOpenCancelsTheEntry) {
+  for (int32_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    const std::string id = editor.Xdotool("mousemove " + At(KnobA) + " keydown shift click 1 keyup shift; " +
+                                          X11Test::AwaitWindowNamed(ValueEntryTitle));
+    ASSERT_GT(id.size(), 1u) << "no value entry";
+    editor.Close();
+    EXPECT_TRUE(editor.TurnUntil([&] { return !ValueEntryShown(); })) << "the entry stayed";
+  }
+}
+
+// openbox on the test's display while it lives: started in the background,
+// ready once it names itself on the root window (_NET_SUPPORTING_WM_CHECK),
+// ended by its process id.
+class Openbox {
+ public:
+  Openbox() {
+    if (X11Test::Tool("command -v openbox").empty()) return;
+    Pid = std::atoi(X11Test::Tool("openbox --sm-disable >/dev/null 2>&1 & echo $!").c_str());
+    const auto start = std::chrono::steady_clock::now();
+    while (Pid > 0 && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
+      if (X11Test::Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) {
+        Ready = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~Openbox() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    // Not our child (the shell that started it is gone): it has ended once
+    // it is no process or a zombie nobody reaped yet.
+    const auto running = [&] {
+      std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) return false;
+      const size_t close = line.rfind(')');
+      return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+    };
+    const auto start = std::chrono::steady_clock::now();
+    while (running() && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The root's property goes with it; the next test starts unmanaged.
+    X11Test::Tool("xprop -root -remove _NET_SUPPORTING_WM_CHECK");
+  }
+  Openbox(const Openbox&) = delete;
+  Openbox& operator=(const Openbox&) = delete;
+  bool Ready = false;
+
+ private:
+  pid_t Pid = 0;
+};
+
+// A click on the editor while its value entry is open brings the entry
+// forward with the keyboard: the keys typed next are the entry's (Escape
+// closes it). The editor's window is found wherever a window manager put it.
+void ExpectKeysAfterClicksReachTheValueEntry(YVST3TestPlugin& plugin) {
+  HostedEditor editor(plugin);
+  ASSERT_TRUE(editor.Open());
+  const std::string window = std::to_string(editor.EditorWindow());
+  const auto at = [&](Point p) { return "mousemove --window " + window + " " + At(p); };
+  const std::string shown =
+      editor.Xdotool(at(KnobA) + " keydown shift click 1 keyup shift; " + X11Test::AwaitWindowNamed(ValueEntryTitle));
+  ASSERT_GT(shown.size(), 1u) << "no value entry";
+  const std::string entry = shown.substr(0, shown.find('\n'));
+  const std::string focusedThere = X11Test::Bounded("sh -c 'until [ \"$(xdotool getwindowfocus)\" = " + entry +
+                                                    " ]; do sleep 0.05; done; echo focused'");
+  const auto awaitFocus = [&] { return X11Test::RunWhile(focusedThere, [&] { editor.Turn(10); }); };
+  EXPECT_EQ(awaitFocus(), "focused\n") << "the entry never had the keyboard";
+  for (const Point clicked : {Background, ButtonB}) {
+    editor.Xdotool(at(clicked) + " click 1");
+    EXPECT_EQ(awaitFocus(), "focused\n") << "the click kept the keyboard from the entry";
+  }
+  editor.Xdotool("key Escape");
+  EXPECT_TRUE(editor.TurnUntil([&] { return !ValueEntryShown(); })) << "Escape did not reach the entry";
+  EXPECT_TRUE(editor.frame.Resizes.empty());
+}
+
+TEST_F(ProductEditor, KeysTypedAfterAClickOnTheEditorReachItsDialog) {
+  ExpectKeysAfterClicksReachTheValueEntry(*plugin);
+}
+
+// The same under openbox, which focuses the window clicked (the host's).
+TEST_F(ProductEditor, UnderOpenboxKeysTypedAfterAClickOnTheEditorReachItsDialog) {
+  Openbox manager;
+  if (!manager.Ready) GTEST_SKIP() << "openbox is not installed or did not start";
+  ExpectKeysAfterClicksReachTheValueEntry(*plugin);
+}
+
 // A right click on knobA asks the host for its own menu of the macro
 // (IComponentHandler3): the recording menu gets the plug-in's entries and
 // pops up; the plug-in's own main menu does not open after it.
@@ -955,12 +1127,11 @@ TEST_F(ProductEditorOpenGL, TheEditorsCornerRescalesTheArt) {
 
 // 150 % from the main menu (its fourth entry) asks the host for 630 x 690,
 // and the editor shows its art at that size.
+// The first Down selects the menu's first entry, "50%"; the fourth "150%".
 TEST_F(ProductEditor, OneHundredFiftyPercentFromTheMainMenuReachesTheHost) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  const std::string menu = editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" +
-                                          X11Test::AwaitFocusedPopup() +
-                                          "); [ -n \"$id\" ] && xdotool key Down Down Down Return; echo $id");
+  const std::string menu = KeysInTheMainMenu(editor, "Down Down Down Down Return");
   EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(editor.TurnUntil([&] { return !editor.frame.Resizes.empty(); }));
   EXPECT_EQ(editor.frame.Resizes.back().rect.getWidth(), 630);
