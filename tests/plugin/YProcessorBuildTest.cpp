@@ -184,7 +184,9 @@ TEST(ProcessorBuild, ColumnDelaysSkipRowsNothingReadsLater) {
       for (int32_t ch = 0; ch < delay.GetChannels(); ++ch) {
         const YLatencyDelay& line = *delay.DelayLines[r * delay.GetChannels() + ch];
         EXPECT_EQ(line.GetBuffer().Capacity() > 0, read) << c.Name << ", row " << r << ", channel " << ch;
-        if (read) EXPECT_EQ(line.GetLength(), delay.Delay[r]) << c.Name << ", row " << r;
+        if (read) {
+          EXPECT_EQ(line.GetLength(), delay.Delay[r]) << c.Name << ", row " << r;
+        }
       }
     }
   }
