@@ -93,8 +93,7 @@ std::unique_ptr<YVST3TestPlugin> StartInstance(YVST3TestHost& host, const std::v
   for (size_t at = 0; at + BlockLength <= noise[0].size(); at += BlockLength) {
     for (int32_t c = 0; c < plugin->InputChannels(0); ++c) {
       const std::vector<float>& channel = noise[size_t(c) % noise.size()];
-      std::copy(channel.begin() + ptrdiff_t(at), channel.begin() + ptrdiff_t(at + BlockLength),
-                plugin->Input(0, c));
+      std::copy(channel.begin() + ptrdiff_t(at), channel.begin() + ptrdiff_t(at + BlockLength), plugin->Input(0, c));
     }
     if (plugin->Process(BlockLength) != kResultOk) {
       error = "the product does not process: " + host.LastError();
