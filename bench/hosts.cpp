@@ -15,6 +15,17 @@
 // fixed cost per block: (share at 32 - share at 4096) x the 32-sample
 // block's period.
 //
+// BundleBlockModes: blocks of 64 and 4096 samples called three ways, in
+// turns of a tenth of a second of audio each: back to back (`back_to_back_pct`),
+// paced (`paced_pct`: each block started at its deadline at 48 kHz on this
+// thread, which sleeps between blocks, as a host's audio thread; SCHED_FIFO
+// where the process may raise itself, `fifo` 1, best effort otherwise) and
+// cold (`cold_pct`: a pass over a 64 MB buffer between blocks, so that the
+// block finds none of its data in the caches). Each is the thread's
+// processor time over its blocks' audio duration, measured around each
+// process call alike; `paced_ratio` and `cold_ratio` are the two over back
+// to back.
+//
 // BundleBypassedShareOfACore: 512-sample blocks with the host's bypass on,
 // after the switch's crossfade: what the product costs while it only delays
 // its input by its latency.
@@ -39,7 +50,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -50,6 +63,8 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include "TestSignals.h"
@@ -399,6 +414,104 @@ void BundleShareOfACore(benchmark::State& state) {
   state.counters["adapter_pct"] = share.Bundle - share.InProcess;
 }
 
+// ---- paced and cold blocks ----
+
+// The calling thread under SCHED_FIFO for the scope, as a host's audio
+// thread runs, where the process may raise itself; Raised says whether it did.
+class RealTimeScope {
+ public:
+  RealTimeScope() {
+    pthread_getschedparam(pthread_self(), &oldPolicy, &oldParameters);
+    sched_param parameters{};
+    parameters.sched_priority = std::min(sched_get_priority_max(SCHED_FIFO), 70);
+    Raised = pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters) == 0;
+  }
+  ~RealTimeScope() {
+    if (Raised) pthread_setschedparam(pthread_self(), oldPolicy, &oldParameters);
+  }
+  RealTimeScope(const RealTimeScope&) = delete;
+  RealTimeScope& operator=(const RealTimeScope&) = delete;
+  bool Raised = false;
+
+ private:
+  int oldPolicy = SCHED_OTHER;
+  sched_param oldParameters{};
+};
+
+// Sleeps until the absolute monotonic time `deadline` (returns at once when
+// it has passed).
+void SleepUntil(const timespec& deadline) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+timespec AddNanoseconds(timespec t, int64_t nanoseconds) {
+  const int64_t total = int64_t(t.tv_nsec) + nanoseconds;
+  t.tv_sec += time_t(total / 1000000000);
+  t.tv_nsec = long(total % 1000000000);
+  return t;
+}
+
+void BundleBlockModes(benchmark::State& state) {
+  const int32_t blockLength = int32_t(state.range(0));
+  std::string error;
+  BundleInstance bundle(blockLength, error);
+  if (!bundle.Ready()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  NoiseRing signal(blockLength);
+  const int32_t second = int32_t(SampleRate) / blockLength;
+  for (int32_t b = 0; b < second; ++b, signal.Advance()) bundle.Process(signal);
+  // Larger than any cache of the machine: one byte of each line is read and
+  // written back.
+  std::vector<uint8_t> flush(size_t(64) << 20, 1);
+  const auto pass = [&] {
+    for (size_t i = 0; i < flush.size(); i += 64) flush[i] = uint8_t(flush[i] + 1);
+    benchmark::DoNotOptimize(flush.data());
+  };
+  const auto timed = [&](double& seconds) {
+    const double start = ThreadSeconds();
+    bundle.Process(signal);
+    seconds += ThreadSeconds() - start;
+    signal.Advance();
+  };
+  const int64_t period = int64_t(std::llround(1e9 * blockLength / SampleRate));
+  const int32_t turn = std::max(1, second / 10);
+  double backToBack = 0.0, paced = 0.0, cold = 0.0;
+  int64_t blocks = 0;
+  bool fifo = false;
+  for (auto _ : state) {
+    for (int32_t b = 0; b < turn; ++b) timed(backToBack);
+    {
+      // Only the paced turn runs as a host's audio thread.
+      const RealTimeScope realTime;
+      fifo = realTime.Raised;
+      timespec deadline{};
+      clock_gettime(CLOCK_MONOTONIC, &deadline);
+      for (int32_t b = 0; b < turn; ++b) {
+        deadline = AddNanoseconds(deadline, period);
+        SleepUntil(deadline);
+        timed(paced);
+      }
+    }
+    for (int32_t b = 0; b < turn; ++b) {
+      pass();
+      timed(cold);
+    }
+    benchmark::DoNotOptimize(bundle.Output(0));
+    blocks += turn;
+  }
+  if (blocks == 0) return;
+  const double realTimeSeconds = double(blocks) * blockLength / SampleRate;
+  state.counters["back_to_back_pct"] = 100.0 * backToBack / realTimeSeconds;
+  state.counters["paced_pct"] = 100.0 * paced / realTimeSeconds;
+  state.counters["cold_pct"] = 100.0 * cold / realTimeSeconds;
+  state.counters["paced_ratio"] = backToBack > 0.0 ? paced / backToBack : 0.0;
+  state.counters["cold_ratio"] = backToBack > 0.0 ? cold / backToBack : 0.0;
+  state.counters["fifo"] = fifo ? 1.0 : 0.0;
+}
+
 void BundleBypassedShareOfACore(benchmark::State& state) {
   const int32_t blockLength = int32_t(state.range(0));
   std::string error;
@@ -531,6 +644,7 @@ BENCHMARK(BundleShareOfACore)
     ->ArgsProduct({{32, 64, 512, 4096},
                    {int64_t(KernelBuild::Sse2), int64_t(KernelBuild::Avx2), int64_t(KernelBuild::Avx512)}})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BundleBlockModes)->ArgName("block")->Arg(64)->Arg(4096)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BundleBypassedShareOfACore)->ArgName("block")->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BundleHostListsPerBlock)->ArgName("lists")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // 2000 blocks per case, a fixed measurement rather than a timed loop.

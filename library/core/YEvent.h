@@ -59,7 +59,11 @@ class YEventReceiver {
   bool IsListeningTo(const YEventBase* event) const;
 
  private:
-  YArray<YEventBase*, 5> Events;
+  // One inline: every event is a receiver too (of the events it relays) and
+  // most listen to one event or none; a parameter holds six events, and a
+  // host session thousands of parameters. A listener of many events keeps
+  // them on the heap (they are added off the audio thread, under the lock).
+  YArray<YEventBase*, 1> Events;
 };
 
 // A member function of a listener class, kept as the bytes of its pointer to
@@ -271,7 +275,9 @@ class YEvent : public YEventBase {
   // ExecuteLater's work, under the event lock; queue is not null.
   bool PostLocked(YEventQueue* queue, A& argument) requires Postable;
 
-  YArray<Handler, 2> Handlers;
+  // One inline: most events have one handler or none (a parameter's events:
+  // its host entry, its owner); more go to the heap as they are added.
+  YArray<Handler, 1> Handlers;
   YArray<A, 1, true> Pending;
   // Handlers' count, written under the event lock.
   std::atomic<int32_t> HandlerCountHint{0};

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <new>
 #include <utility>
+#include <vector>
 
+#include "core/YLocker.h"
 #include "kernels/FFTKernels.h"
 #include "kernels/KernelTable.h"
 #include "platform/YPlatformMemory.h"
@@ -17,6 +19,59 @@ namespace {
 
 // Largest order a plan accepts; larger sizes are cut to it.
 constexpr int32_t kMaxOrder = 27;
+
+// The plans in use, one per order, scaling and build, shared by every YFFT of
+// the process: a plan is only read once made, and at the spectral stage's
+// sizes it is over a hundred kilobytes, the same in every instance. The last
+// user frees it. The table lives as long as the process (a plan released by
+// another static object's destructor still finds it).
+struct SharedPlan {
+  int32_t Order;
+  bool NormaliseInverse;
+  KernelBuild Build;
+  uint8_t* Memory;
+  const void* Plan;
+  int32_t Users;
+};
+
+struct SharedPlans {
+  YCriticalSection Lock;
+  std::vector<SharedPlan> Plans;
+
+  static SharedPlans& Get() {
+    static SharedPlans* plans = new SharedPlans();
+    return *plans;
+  }
+
+  // The plan for the order, scaling and build, made if no one holds it.
+  SharedPlan Acquire(int32_t order, bool normaliseInverse, KernelBuild build) {
+    YLocker lock(&Lock);
+    for (SharedPlan& plan : Plans) {
+      if (plan.Order == order && plan.NormaliseInverse == normaliseInverse && plan.Build == build) {
+        ++plan.Users;
+        return plan;
+      }
+    }
+    auto* memory = static_cast<uint8_t*>(PlatformAlignedAlloc(FFTPlanBytes(order), kFFTMemoryAlignment));
+    if (!memory) throw std::bad_alloc();
+    const SharedPlan plan{order, normaliseInverse, build, memory, MakeFFTPlan(memory, order, normaliseInverse, build),
+                          1};
+    Plans.push_back(plan);
+    return plan;
+  }
+
+  void Release(uint8_t* memory) {
+    YLocker lock(&Lock);
+    for (size_t i = 0; i < Plans.size(); ++i) {
+      if (Plans[i].Memory != memory) continue;
+      if (--Plans[i].Users == 0) {
+        PlatformAlignedFree(memory);
+        Plans.erase(Plans.begin() + ptrdiff_t(i));
+      }
+      return;
+    }
+  }
+};
 
 }  // namespace
 
@@ -40,7 +95,7 @@ YFFT& YFFT::operator=(YFFT&& other) noexcept {
 YFFT::~YFFT() { FreePlan(); }
 
 void YFFT::FreePlan() {
-  PlatformAlignedFree(PlanMemory);
+  if (PlanMemory != nullptr) SharedPlans::Get().Release(PlanMemory);
   PlanMemory = nullptr;
   PlanData = nullptr;
   PlatformAlignedFree(WorkBuffer);
@@ -57,11 +112,9 @@ void YFFT::SetSize(int32_t size) {
 
   int32_t order = 0;
   for (int32_t rest = size; rest >= 2 && order < kMaxOrder; rest /= 2) ++order;
-  const size_t bytes = FFTPlanBytes(order);
-  auto* memory = static_cast<uint8_t*>(PlatformAlignedAlloc(bytes, kFFTMemoryAlignment));
-  if (!memory) throw std::bad_alloc();
-  PlanData = MakeFFTPlan(memory, order, NormaliseInverse, CurrentKernelBuild());
-  PlanMemory = memory;
+  const SharedPlan plan = SharedPlans::Get().Acquire(order, NormaliseInverse, CurrentKernelBuild());
+  PlanData = plan.Plan;
+  PlanMemory = plan.Memory;
   WorkBufferSize = int32_t(FFTWorkBytes(order));
   Size = size;
   Order = order;

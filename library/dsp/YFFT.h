@@ -4,8 +4,10 @@
 //   data[0]  real DC term
 //   data[1]  real term at N/2 (Nyquist)
 //   data[2k], data[2k+1]  real and imaginary parts of bin k, k = 1 .. N/2-1
-// The plan owns its tables and work memory; they are made again only when the
-// size changes, and no transform allocates except the first one after that.
+// The plan's tables are shared by every plan of the same size, scaling and
+// build in the process (made by the first, freed by the last); the work memory
+// is each plan's own. They are made again only when the size changes, and no
+// transform allocates except the first one after that.
 
 #include <cstdint>
 
@@ -54,7 +56,8 @@ struct YFFT {
   uint8_t* WorkBuffer = nullptr;
   // Bytes needed for the work buffer.
   int32_t WorkBufferSize = 0;
-  // The plan (layout and tables), held inside PlanMemory.
+  // The plan (layout and tables), held inside PlanMemory, which the plans of
+  // the same order, scaling and build share.
   const void* PlanData = nullptr;
   uint8_t* PlanMemory = nullptr;
 

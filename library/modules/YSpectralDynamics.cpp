@@ -109,6 +109,7 @@ YSpectralDynamics::~YSpectralDynamics() {
   ReleaseDisplay(GetAnalyserDisplay(), AnalyserZoom);
   ReleaseDisplay(GetShapeDisplay(), CustomShapeZoom);
   DetectorChannels.Clear(false, true);
+  for (YLevelDetector& level : ColumnLevels) level.Free();
 }
 
 // ---- handlers ----
@@ -176,6 +177,12 @@ void YSpectralDynamics::PrepareArpeggiator() {
   CompileShapeTables();
 }
 
+void YSpectralDynamics::AttachColumnDetectors() {
+  const int32_t lines = DetectorChannels.GetCount();
+  for (int32_t i = 0; i < lines; ++i) DynamicsBlock.AttachChannel(DetectorChannels[i]);
+  for (YLevelDetector& level : ColumnLevels) DynamicsBlock.YDynamicsDetector::AttachChannel(level);
+}
+
 void YSpectralDynamics::SetupColumnDetectors() {
   const int32_t analysis = GetAnalysisChannelCount();
   FFTProcessor.AnalysisChannels = analysis;
@@ -183,21 +190,23 @@ void YSpectralDynamics::SetupColumnDetectors() {
 
   const int32_t detectors = analysis * ColumnCount;
   ColumnBank.Release(DetectorChannelPointers.Data(), DetectorChannelPointers.Count());
-  DetectorChannels.SetCount(std::min(detectors, DetectorChannels.GetCount()), false);
-  while (DetectorChannels.GetCount() < detectors) DetectorChannels.Append();
-  DetectorChannelPointers.Resize(detectors, true);
   // Only the processed channels' records lend their look-ahead lines to the
-  // signal (as the update sizes them); the other column records get none.
+  // signal (as the update sizes them); the other column detectors are levels
+  // alone.
   const int32_t lines = std::min(GetChannelCount(), detectors);
-  for (int32_t i = 0; i < detectors; ++i) {
-    DetectorChannelPointers[i] = &DetectorChannels[i].Level;
-    if (i < lines) {
-      DynamicsBlock.AttachChannel(DetectorChannels[i]);
-    } else {
-      DynamicsBlock.YDynamicsDetector::AttachChannel(DetectorChannels[i].Level);
-      DetectorChannels[i].LookAheadLine.Free();
-    }
+  DetectorChannels.SetCount(std::min(lines, DetectorChannels.GetCount()), false);
+  while (DetectorChannels.GetCount() < lines) DetectorChannels.Append();
+  const int32_t levels = detectors - lines;
+  while (ColumnLevels.GetCount() > levels) {
+    ColumnLevels.GetLast().Free();
+    ColumnLevels.RemoveAt(ColumnLevels.GetCount() - 1);
   }
+  if (ColumnLevels.GetCapacity() < levels) ColumnLevels.SetCapacity(levels);
+  while (ColumnLevels.GetCount() < levels) ColumnLevels.Add(YLevelDetector());
+  DetectorChannelPointers.Resize(detectors, true);
+  for (int32_t i = 0; i < detectors; ++i)
+    DetectorChannelPointers[i] = i < lines ? &DetectorChannels[i].Level : &ColumnLevels[i - lines];
+  AttachColumnDetectors();
   ColumnBank.Reserve(detectors);
   TimeTablesCurrent = false;
   for (YAlignedFloatArray& buffer : ChannelBuffers) {

@@ -388,7 +388,19 @@ class YSpectralDynamics : public YAudioPlugin {
   // Per analysis channel ColumnCount column detectors, channel a's columns
   // from a x ColumnCount on; the pointers lead to their level states.
   YAlignedVector<YLevelDetector*> DetectorChannelPointers;
+  // The first column detectors, one per processed channel: they lend their
+  // look-ahead lines to the signal and carry a side-chain record.
   YSideChainDetectorChannelArray DetectorChannels;
+  // The other column detectors' levels alone (detector DetectorChannels'
+  // count + i is ColumnLevels[i]): the records above are three times their
+  // size, and the product runs a thousand columns a channel.
+  YArray<YLevelDetector, 1> ColumnLevels;
+  // Column detector i's level state, and their count.
+  YLevelDetector& ColumnDetector(int32_t i) { return *DetectorChannelPointers[i]; }
+  int32_t GetColumnDetectorCount() const { return DetectorChannelPointers.Count(); }
+  // Attaches every column detector to DynamicsBlock: the first ones with their
+  // look-ahead lines and side-chain records, the others as levels.
+  void AttachColumnDetectors();
   // The column detectors' running state over the columns while the frames
   // step them (the records get it back before anything else reads them).
   YColumnDetectorBank ColumnBank;

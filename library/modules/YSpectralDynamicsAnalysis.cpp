@@ -153,7 +153,7 @@ bool YSpectralDynamics::FrameFitsLists(int32_t n) const {
   const int32_t analysis = FFTProcessor.AnalysisChannels;
   return FFTProcessor.WorkSpectra.GetCount() >= analysis && FFTProcessor.AnalysisColumns.GetCount() >= analysis &&
          FFTProcessor.StoredColumns.GetCount() >= analysis && FFTProcessor.FrameColumns.GetCount() >= analysis &&
-         ChannelWorkBuffers.GetCount() >= analysis && DetectorChannels.GetCount() >= analysis * ColumnCount &&
+         ChannelWorkBuffers.GetCount() >= analysis && GetColumnDetectorCount() >= analysis * ColumnCount &&
          ChannelBuffers[0].Count() >= analysis * ColumnCount && LogFrequencyMapper.GetFFTSize() == n &&
          LogFrequencyMapper.GetSpectrumLength() >= n / 2 + 1;
 }
@@ -317,7 +317,7 @@ void YSpectralDynamics::RunColumnDetectors(int32_t firstColumn, int32_t endColum
         if (x[i] > x[loudest]) loudest = i;
       }
       const double level = double(weights[loudest]) * double(x[loudest]);
-      const float gain = float(DynamicsBlock.GetGain(DetectorChannels[first].Level, level * level));
+      const float gain = float(DynamicsBlock.GetGain(ColumnDetector(first), level * level));
       YVector::Set(gain, gains, ColumnCount);
       const float mix = float(MixGain(gain));
       if (display || capturing) YVector::Mul(thresholds, x, levels, ColumnCount);

@@ -130,7 +130,7 @@ void YSpectralDynamics::GetTimeKey(double* key) const {
   // key that never compares equal).
   const bool manual = DynamicsBlock.ReleaseTimeMode == YReleaseTimeMode::Manual;
   key[0] = manual ? DynamicsBlock.SampleRate : std::nan("");
-  key[1] = double(DetectorChannels.GetCount());
+  key[1] = double(GetColumnDetectorCount());
   const YEnvelope* const shapes[2] = {&AttackShape, &ReleaseShape};
   const YContinuousParameter* const parameters[2] = {&AttackParameter, &ReleaseParameter};
   for (int32_t t = 0; t < 2; ++t) {
@@ -149,7 +149,7 @@ void YSpectralDynamics::CompileTimeTables() {
   GetTimeKey(LastTimeKey);
   TimeTablesCurrent = true;
   const double rate = DynamicsBlock.SampleRate;
-  const int32_t detectors = DetectorChannels.GetCount();
+  const int32_t detectors = GetColumnDetectorCount();
   // The records take the coefficients: the bank takes them again from there.
   ColumnBank.Release(DetectorChannelPointers.Data(), DetectorChannelPointers.Count());
   struct Target {
@@ -180,7 +180,7 @@ void YSpectralDynamics::CompileTimeTables() {
         const double t = std::clamp((hi - lo) * (v * v * v * v) + lo, lo, hi) * rate;
         c = TimeCoefficient(t);
       }
-      DetectorChannels[d].Level.*target.Coefficient = c;
+      ColumnDetector(d).*target.Coefficient = c;
     }
   }
 }
@@ -288,7 +288,7 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
                                            double(DynamicsBlock.SuperFastAttack),
                                            double(DynamicsBlock.CustomAttackShape.GetEditSerial()),
                                            double(DynamicsBlock.CustomReleaseShape.GetEditSerial()),
-                                           double(DetectorChannels.GetCount())};
+                                           double(GetColumnDetectorCount())};
   const bool gainChanged = !std::equal(std::begin(gainKey), std::end(gainKey), std::begin(LastGainKey));
   const bool curveChanged = !std::equal(std::begin(curveKey), std::end(curveKey), std::begin(LastCurveKey));
   const bool levelChanged = !std::equal(std::begin(levelKey), std::end(levelKey), std::begin(LastLevelKey));
@@ -337,10 +337,9 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
   // signal; the other column records need none.
   ColumnBank.Release(DetectorChannelPointers.Data(), DetectorChannelPointers.Count());
   const int32_t lines = std::min(GetChannelCount(), DetectorChannels.GetCount());
-  for (int32_t i = 0; i < DetectorChannels.GetCount(); ++i) {
-    YSideChainDetectorChannel& channel = DetectorChannels[i];
-    DynamicsBlock.YDynamicsDetector::AttachChannel(channel.Level);
-    if (i < lines) channel.LookAheadLine.SetLength(std::max(DynamicsBlock.LookAheadDelay, 0));
+  for (int32_t i = 0; i < GetColumnDetectorCount(); ++i) {
+    DynamicsBlock.YDynamicsDetector::AttachChannel(ColumnDetector(i));
+    if (i < lines) DetectorChannels[i].LookAheadLine.SetLength(std::max(DynamicsBlock.LookAheadDelay, 0));
   }
   TimeTablesCurrent = false;
 }

@@ -119,8 +119,11 @@ class YColumnDelay {
  public:
   YColumnDelay(int32_t rows, int32_t channels);
 
-  // Set-up: sizes and clears every delay line, points at the row buffers.
+  // Set-up: points at the row buffers and sizes the lines (SizeLines).
   void Prepare(YRowBufferTable& table);
+  // Set-up: sizes and clears the line of every delayed row that is read
+  // later, and frees those of the rows nothing reads (UnreadRows).
+  void SizeLines();
   // Audio thread: copies host inputs where a row still carries one, then
   // delays every row whose delay is above 0 in place (unread rows skipped).
   // Answers whether it rewrote any of the `watchedCount` buffers `watched`

@@ -139,15 +139,16 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
   YShapeSettings& active = g.ActiveShapeSettings;
   const bool listPost = (Options & ListPostOption) != 0 && BlockHostListing;
   if (StepSwitch) {
+    block.Steps = std::make_unique<YShapeStepParameters>();
     for (int32_t k = 0; k < YShapeParameterBlock::StepCount; ++k) {
-      YShapeBoundParameter& value = block.StepValues[k];
+      YShapeBoundParameter& value = block.Steps->StepValues[k];
       value.GetDoubleValue().SetRange(-1.0, 1.0);
       value.GetDoubleValue().SetDefault(0.0);
       InitBound(value, NumberedName("Value ", k + 1), edited.StepValues[k], active.StepValues[k], nullptr,
                 g.StepsChanged, BlockHostListing, BlockKey);
     }
     for (int32_t k = 0; k < YShapeParameterBlock::StepCount; ++k) {
-      YShapeStepTypeParameter& type = block.StepTypes[k];
+      YShapeStepTypeParameter& type = block.Steps->StepTypes[k];
       YSelectionValue& selection = type.GetSelectionValue();
       selection.GetStore() = YValueStore::Bind(g.StepTypes[k]);
       const int32_t current = g.StepTypes[k];
@@ -190,10 +191,11 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
     InitPointSet(block.AmplitudeTransform, g.AmplitudeShape);
   }
   if (ShapeHarmonicsSwitch) {
+    block.ShapeHarmonics = std::make_unique<YShapeHarmonicParameters>();
     for (int32_t k = 0; k < YShapeParameterBlock::ShapeHarmonicCount; ++k) {
-      InitRanged(block.ShapeHarmonicLevels[k], NumberedName("Level ", k + 1), edited.HarmonicLevels[k],
+      InitRanged(block.ShapeHarmonics->ShapeHarmonicLevels[k], NumberedName("Level ", k + 1), edited.HarmonicLevels[k],
                  active.HarmonicLevels[k], -1.0, 1.0, nullptr, operations, listPost, BlockKey);
-      InitBound(block.ShapeHarmonicPhases[k], NumberedName("Phase ", k + 1), edited.HarmonicPhases[k],
+      InitBound(block.ShapeHarmonics->ShapeHarmonicPhases[k], NumberedName("Phase ", k + 1), edited.HarmonicPhases[k],
                 active.HarmonicPhases[k], nullptr, operations, listPost, BlockKey);
     }
     if (!ShapeHarmonicHandlers) {
@@ -207,6 +209,8 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
   InitRanged(block.Offset, YString("Offset"), edited.PostAdd, active.PostAdd, -1.0, 1.0, &g.PostAddChanged, operations,
              listPost, PostKey);
   if ((Options & HarmonicsOption) == 0) return;
+  block.Harmonics = std::make_unique<YHarmonicsGeneratorParameters>();
+  YHarmonicsGeneratorParameters& h = *block.Harmonics;
 
   YHarmonics& he = g.EditedHarmonics;
   YHarmonics& ha = g.ActiveHarmonics;
@@ -228,17 +232,17 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
     // setting as default; the others keep 0..1 and default 0.
     const bool ranged = i == 0 || i == 1 || i == 5;
     if (ranged) {
-      InitRanged(block.HarmonicsSettings[i], YString::FromCString(HarmonicsSettingNames[i]), *editedSettings[i],
+      InitRanged(h.HarmonicsSettings[i], YString::FromCString(HarmonicsSettingNames[i]), *editedSettings[i],
                  *activeSettings[i], -1.0, 1.0, settingEvents[i], g.HarmonicsGeneratorChanged, BlockHostListing,
                  HarmonicsKey);
     } else {
-      InitBound(block.HarmonicsSettings[i], YString::FromCString(HarmonicsSettingNames[i]), *editedSettings[i],
+      InitBound(h.HarmonicsSettings[i], YString::FromCString(HarmonicsSettingNames[i]), *editedSettings[i],
                 *activeSettings[i], settingEvents[i], g.HarmonicsGeneratorChanged, BlockHostListing, HarmonicsKey);
     }
   }
   if (!HarmonicsSwitch) return;
   for (int32_t k = 0; k < YShapeParameterBlock::HarmonicCount; ++k) {
-    YHarmonicParameter* pairs[2] = {&block.HarmonicLevels[k], &block.HarmonicPhases[k]};
+    YHarmonicParameter* pairs[2] = {&h.HarmonicLevels[k], &h.HarmonicPhases[k]};
     float* targets[2] = {&ha.Magnitudes[k], &ha.Phases[k]};
     float* numbers[2] = {&he.Magnitudes[k], &he.Phases[k]};
     const char* prefixes[2] = {"Level ", "Phase "};
@@ -262,25 +266,29 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
 
 void YLFOShapeSection::OnStepValueChanged(YEventArgs* args) {
   const uint64_t k = args->Extra;
-  if (Block != nullptr && k < uint64_t(YShapeParameterBlock::StepCount)) SendEdit(Block->StepValues[k]);
+  if (Block != nullptr && Block->Steps != nullptr && k < uint64_t(YShapeParameterBlock::StepCount)) {
+    SendEdit(Block->Steps->StepValues[k]);
+  }
 }
 
 void YLFOShapeSection::OnStepTypeChanged(YEventArgs* args) {
   const uint64_t k = args->Extra;
-  if (Block != nullptr && k < uint64_t(YShapeParameterBlock::StepCount)) SendEdit(Block->StepTypes[k]);
+  if (Block != nullptr && Block->Steps != nullptr && k < uint64_t(YShapeParameterBlock::StepCount)) {
+    SendEdit(Block->Steps->StepTypes[k]);
+  }
 }
 
 void YLFOShapeSection::OnShapeHarmonicLevelChanged(YEventArgs* args) {
   const uint64_t k = args->Extra;
-  if (Block != nullptr && k < uint64_t(YShapeParameterBlock::ShapeHarmonicCount)) {
-    SendEdit(Block->ShapeHarmonicLevels[k]);
+  if (Block != nullptr && Block->ShapeHarmonics != nullptr && k < uint64_t(YShapeParameterBlock::ShapeHarmonicCount)) {
+    SendEdit(Block->ShapeHarmonics->ShapeHarmonicLevels[k]);
   }
 }
 
 void YLFOShapeSection::OnShapeHarmonicPhaseChanged(YEventArgs* args) {
   const uint64_t k = args->Extra;
-  if (Block != nullptr && k < uint64_t(YShapeParameterBlock::ShapeHarmonicCount)) {
-    SendEdit(Block->ShapeHarmonicPhases[k]);
+  if (Block != nullptr && Block->ShapeHarmonics != nullptr && k < uint64_t(YShapeParameterBlock::ShapeHarmonicCount)) {
+    SendEdit(Block->ShapeHarmonics->ShapeHarmonicPhases[k]);
   }
 }
 
@@ -300,7 +308,8 @@ void YLFOShapeSection::OnHarmonicLevelChanged(YEventArgs* args) {
   const uint64_t k = args->Extra;
   if (k >= uint64_t(YHarmonics::Capacity)) return;
   if (Block != nullptr && k < uint64_t(YShapeParameterBlock::HarmonicCount) && HarmonicsSwitch) {
-    SendEdit(Block->HarmonicLevels[k]);
+    // Without the generator's parameters there is nothing to edit.
+    if (Block->Harmonics != nullptr) SendEdit(Block->Harmonics->HarmonicLevels[k]);
     return;
   }
   CopyHarmonic(int32_t(k), false);
@@ -310,7 +319,8 @@ void YLFOShapeSection::OnHarmonicPhaseChanged(YEventArgs* args) {
   const uint64_t k = args->Extra;
   if (k >= uint64_t(YHarmonics::Capacity)) return;
   if (Block != nullptr && k < uint64_t(YShapeParameterBlock::HarmonicCount) && HarmonicsSwitch) {
-    SendEdit(Block->HarmonicPhases[k]);
+    // Without the generator's parameters there is nothing to edit.
+    if (Block->Harmonics != nullptr) SendEdit(Block->Harmonics->HarmonicPhases[k]);
     return;
   }
   CopyHarmonic(int32_t(k), true);
@@ -328,8 +338,9 @@ bool YLFOShapeSection::AnyParameterLinked(const YAudioPlugin& plugin) {
       }
       return false;
     };
-    if (StepSwitch &&
-        (any(b.StepValues, YShapeParameterBlock::StepCount) || any(b.StepTypes, YShapeParameterBlock::StepCount))) {
+    if (StepSwitch && b.Steps != nullptr &&
+        (any(b.Steps->StepValues, YShapeParameterBlock::StepCount) ||
+         any(b.Steps->StepTypes, YShapeParameterBlock::StepCount))) {
       return true;
     }
     const YParameter* operations[] = {&b.Phase, &b.Skew, &b.FullSkew, &b.Halve, &b.Invert, &b.CustomSample};
@@ -342,11 +353,14 @@ bool YLFOShapeSection::AnyParameterLinked(const YAudioPlugin& plugin) {
       return true;
     }
     // The levels keep the generator assignable; the phases do not.
-    if (ShapeHarmonicsSwitch && any(b.ShapeHarmonicLevels, YShapeParameterBlock::ShapeHarmonicCount)) return true;
+    if (ShapeHarmonicsSwitch && b.ShapeHarmonics != nullptr &&
+        any(b.ShapeHarmonics->ShapeHarmonicLevels, YShapeParameterBlock::ShapeHarmonicCount)) {
+      return true;
+    }
     if (plugin.IsListedParameterLinked(b.Scale) || plugin.IsListedParameterLinked(b.Offset)) return true;
-    if ((Options & HarmonicsOption) != 0) {
-      if (any(b.HarmonicsSettings, YShapeParameterBlock::HarmonicsSettingCount)) return true;
-      if (HarmonicsSwitch && any(b.HarmonicLevels, YShapeParameterBlock::HarmonicCount)) return true;
+    if ((Options & HarmonicsOption) != 0 && b.Harmonics != nullptr) {
+      if (any(b.Harmonics->HarmonicsSettings, YShapeParameterBlock::HarmonicsSettingCount)) return true;
+      if (HarmonicsSwitch && any(b.Harmonics->HarmonicLevels, YShapeParameterBlock::HarmonicCount)) return true;
     }
   }
   Generator->Assignable = false;
@@ -365,10 +379,10 @@ void YLFOShapeSection::RegisterParameters(YParameterList& list) {
   if (block == nullptr) return;
   list.AddParameter(&block->CustomSample, Name);
   auto group = [&](const char* part) { return JoinNameParts(Name, YString::FromCString(part)); };
-  if (StepSwitch) {
+  if (StepSwitch && block->Steps != nullptr) {
     const YString steps = group("Step sequencer");
-    for (YShapeBoundParameter& value : block->StepValues) list.AddParameter(&value, steps);
-    for (YShapeStepTypeParameter& type : block->StepTypes) list.AddParameter(&type, steps);
+    for (YShapeBoundParameter& value : block->Steps->StepValues) list.AddParameter(&value, steps);
+    for (YShapeStepTypeParameter& type : block->Steps->StepTypes) list.AddParameter(&type, steps);
   }
   const YString transformations = group("Transformations");
   for (YParameter* operation : {static_cast<YParameter*>(&block->Phase), static_cast<YParameter*>(&block->Skew),
@@ -386,26 +400,27 @@ void YLFOShapeSection::RegisterParameters(YParameterList& list) {
     registerPointSet(block->Transform, "Shape transformation");
     registerPointSet(block->AmplitudeTransform, "Shape amplitude transformation");
   }
-  if (ShapeHarmonicsSwitch) {
+  if (ShapeHarmonicsSwitch && block->ShapeHarmonics != nullptr) {
     const YString harmonics = group("Shape harmonics");
     for (int32_t n = 0; n < YShapeParameterBlock::ShapeHarmonicCount; ++n) {
-      list.AddParameter(&block->ShapeHarmonicLevels[n], harmonics);
-      list.AddParameter(&block->ShapeHarmonicPhases[n], harmonics);
+      list.AddParameter(&block->ShapeHarmonics->ShapeHarmonicLevels[n], harmonics);
+      list.AddParameter(&block->ShapeHarmonics->ShapeHarmonicPhases[n], harmonics);
     }
   }
   const YString post = group("Shape post-processing");
   list.AddParameter(&block->Scale, post);
   list.AddParameter(&block->Offset, post);
-  if ((Options & HarmonicsOption) == 0) return;
+  if ((Options & HarmonicsOption) == 0 || block->Harmonics == nullptr) return;
+  YHarmonicsGeneratorParameters& h = *block->Harmonics;
   constexpr int32_t half = YShapeParameterBlock::HarmonicsSettingCount / 2;
   const YString generator = group("Generator");
-  for (int32_t i = 0; i < half; ++i) list.AddParameter(&block->HarmonicsSettings[i], generator);
+  for (int32_t i = 0; i < half; ++i) list.AddParameter(&h.HarmonicsSettings[i], generator);
   const YString processor = group("Post-processor");
-  for (int32_t i = half; i < 2 * half; ++i) list.AddParameter(&block->HarmonicsSettings[i], processor);
+  for (int32_t i = half; i < 2 * half; ++i) list.AddParameter(&h.HarmonicsSettings[i], processor);
   if (!HarmonicsSwitch) return;
   const YString harmonics = group("Harmonics");
   for (int32_t n = 0; n < YShapeParameterBlock::HarmonicCount; ++n) {
-    list.AddParameter(&block->HarmonicLevels[n], harmonics);
-    list.AddParameter(&block->HarmonicPhases[n], harmonics);
+    list.AddParameter(&h.HarmonicLevels[n], harmonics);
+    list.AddParameter(&h.HarmonicPhases[n], harmonics);
   }
 }

@@ -61,31 +61,54 @@ class YShapeStepTypeParameter : public YSelectionParameter {
       : YSelectionParameter(YValueStore::Own<int32_t>(0), ItemCount, &YSignalGenerator::StepTypeNames) {}
 };
 
-// The block of a shape section, constructed whole and destroyed in reverse
-// order. Which members are bound depends on the section's switches.
-struct YShapeParameterBlock {
+// The step sequencer's parameters of a shape section (with StepSwitch).
+struct YShapeStepParameters {
   static constexpr int32_t StepCount = YShapeSettings::StepCapacity;
-  static constexpr int32_t ShapeHarmonicCount = YShapeSettings::HarmonicCount;
-  static constexpr int32_t HarmonicCount = 64;
-  static constexpr int32_t HarmonicsSettingCount = 10;
-
-  YShapeParameterBlock() = default;
-  YShapeParameterBlock(const YShapeParameterBlock&) = delete;
-  YShapeParameterBlock& operator=(const YShapeParameterBlock&) = delete;
-
   YShapeBoundParameter StepValues[StepCount];
   YShapeStepTypeParameter StepTypes[StepCount];
-  YShapeBoundParameter Phase, Skew, FullSkew, Halve, CustomSample;
-  YShapeSwitchParameter Invert;
-  YShapeEnvelopeParameters CustomShape, Transform, AmplitudeTransform;
+};
+
+// The shape's harmonics (with ShapeHarmonicsSwitch).
+struct YShapeHarmonicParameters {
+  static constexpr int32_t ShapeHarmonicCount = YShapeSettings::HarmonicCount;
   YShapeBoundParameter ShapeHarmonicLevels[ShapeHarmonicCount];
   YShapeBoundParameter ShapeHarmonicPhases[ShapeHarmonicCount];
-  YShapeBoundParameter Scale, Offset;
+};
+
+// The harmonics generator's parameters (with HarmonicsOption; the levels and
+// phases bound with HarmonicsSwitch as well).
+struct YHarmonicsGeneratorParameters {
+  static constexpr int32_t HarmonicCount = 64;
+  static constexpr int32_t HarmonicsSettingCount = 10;
   // "Harmonicity", "Slope", "Fullness", "Fundamental minimum", "Sample ratio",
   // "Sharpen", "Noise", "Clean", "Compress", "Harmonize".
   YHarmonicsGeneratorParameter HarmonicsSettings[HarmonicsSettingCount];
   YHarmonicParameter HarmonicLevels[HarmonicCount];
   YHarmonicParameter HarmonicPhases[HarmonicCount];
+};
+
+// The block of a shape section, constructed whole and destroyed in reverse
+// order. Which members are bound depends on the section's switches; the
+// groups of many parameters exist only where their switch was on when the
+// block was built (a parameter is over a kilobyte, and an LFO without them
+// lists ten).
+struct YShapeParameterBlock {
+  static constexpr int32_t StepCount = YShapeStepParameters::StepCount;
+  static constexpr int32_t ShapeHarmonicCount = YShapeHarmonicParameters::ShapeHarmonicCount;
+  static constexpr int32_t HarmonicCount = YHarmonicsGeneratorParameters::HarmonicCount;
+  static constexpr int32_t HarmonicsSettingCount = YHarmonicsGeneratorParameters::HarmonicsSettingCount;
+
+  YShapeParameterBlock() = default;
+  YShapeParameterBlock(const YShapeParameterBlock&) = delete;
+  YShapeParameterBlock& operator=(const YShapeParameterBlock&) = delete;
+
+  std::unique_ptr<YShapeStepParameters> Steps;
+  YShapeBoundParameter Phase, Skew, FullSkew, Halve, CustomSample;
+  YShapeSwitchParameter Invert;
+  YShapeEnvelopeParameters CustomShape, Transform, AmplitudeTransform;
+  std::unique_ptr<YShapeHarmonicParameters> ShapeHarmonics;
+  YShapeBoundParameter Scale, Offset;
+  std::unique_ptr<YHarmonicsGeneratorParameters> Harmonics;
 };
 
 class YLFOShapeSection : public YEventReceiver {

@@ -35,6 +35,7 @@ void MarkUnreadDelayRows(YChainBuild& build, int32_t stride) {
           read |= RowBit(r);  // it delays what the row holds
         }
       }
+      delay->SizeLines();
     }
     // The column's delay runs after its processors, which read before it.
     for (const int32_t start : processor.InputRowStart) {
@@ -95,8 +96,21 @@ void YColumnDelay::Prepare(YRowBufferTable& table) {
       const int32_t entry = RowStart[r] + ch;
       ChannelPointers[r * Channels + ch] =
           entry >= 0 && entry < table.GetCount() ? RowBufferData(table, entry, BufferIndex[r]) : nullptr;
+    }
+  }
+  SizeLines();
+}
+
+void YColumnDelay::SizeLines() {
+  for (int32_t r = 0; r < Rows; ++r) {
+    const bool unread = (UnreadRows & RowBit(r)) != 0;
+    for (int32_t ch = 0; ch < Channels; ++ch) {
       YLatencyDelay& line = *DelayLines[r * Channels + ch];
-      if (Delay[r] > 0 && line.GetRequestedLength() != Delay[r]) {
+      if (unread || Delay[r] <= 0) {
+        // Never run: no ring for it (a ring holds the column's whole
+        // latency, the spectral stage's 8672 frames in the product).
+        if (line.GetBuffer().Capacity() != 0) line.Free();
+      } else if (line.GetRequestedLength() != Delay[r]) {
         line.SetLength(std::max(Delay[r], 1));
         line.GetBuffer().Clear();
       }
@@ -442,6 +456,9 @@ class ChainCompiler {
         next[r] = RowSource{r, k};
       }
     }
+    // Every row counts as unread until the build has marked the rows later
+    // readers take (MarkUnreadDelayRows): only their lines get rings.
+    delay->UnreadRows = ~uint64_t(0);
     delay->Prepare(*Table);
     Result.Processors[Result.Processors.GetCount() - 1]->ColumnDelay = std::move(delay);
     TotalLatency += columnLatency;

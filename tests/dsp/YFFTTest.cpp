@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -319,6 +320,42 @@ TEST(YFFTTest, WithoutAPlanTransformsDoNothing) {
   EXPECT_EQ(fft.PlanData, nullptr);
   fft.Forward(data.data());
   EXPECT_EQ(data, (std::vector<float>{1.0f, 2.0f}));
+}
+
+// Plans of one size and scaling share their tables, plans of another do
+// not, and a shared plan keeps working after its first user is gone; the
+// work memory stays each plan's own.
+TEST(YFFTTest, PlansOfOneSizeShareTheirTables) {
+  std::vector<float> x = RandomBlock(512, 1.0f, 5u);
+  YFFT reference;
+  reference.SetSize(512);
+  std::vector<float> expected = x;
+  reference.Forward(expected.data());
+
+  auto first = std::make_unique<YFFT>();
+  first->SetSize(512);
+  YFFT second, otherSize, otherScaling;
+  second.SetSize(512);
+  otherSize.SetSize(256);
+  otherScaling.NormaliseInverse = false;
+  otherScaling.SetSize(512);
+  EXPECT_EQ(first->PlanData, reference.PlanData);
+  EXPECT_EQ(second.PlanData, reference.PlanData);
+  EXPECT_NE(otherSize.PlanData, reference.PlanData);
+  EXPECT_NE(otherScaling.PlanData, reference.PlanData);
+  std::vector<float> data = x;
+  first->Forward(data.data());
+  second.Forward(x.data());
+  EXPECT_NE(first->WorkBuffer, second.WorkBuffer);
+  first.reset();
+  reference.SetSize(0);
+  // The last user holds the tables alone now: the same spectrum as before.
+  data = RandomBlock(512, 1.0f, 5u);
+  second.Forward(data.data());
+  for (size_t i = 0; i < data.size(); ++i) ASSERT_EQ(data[i], expected[i]) << i;
+  second.Inverse(data.data());
+  const std::vector<float> original = RandomBlock(512, 1.0f, 5u);
+  for (size_t i = 0; i < data.size(); ++i) ASSERT_NEAR(data[i], original[i], 1e-5f) << i;
 }
 
 TEST(YFFTTest, MovedPlanKeepsWorking) {

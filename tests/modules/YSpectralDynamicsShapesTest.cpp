@@ -142,7 +142,7 @@ TEST(YSpectralDynamicsShapes, AttackAndReleaseShapesSetEachColumnsTimeOnEveryCha
   // Link off: two analysis channels, both follow the drawn shapes.
   ShapeFixture f(2, false);
   YSpectralDynamics& m = f.M();
-  ASSERT_EQ(m.DetectorChannels.GetCount(), 2 * Columns);
+  ASSERT_EQ(m.GetColumnDetectorCount(), 2 * Columns);
   const double rate = m.DynamicsBlock.SampleRate;
   ASSERT_EQ(rate, m.FrameRate);
   const auto coefficient = [&](double seconds) { return std::exp(-1.0 / (seconds * rate)); };
@@ -150,9 +150,9 @@ TEST(YSpectralDynamicsShapes, AttackAndReleaseShapesSetEachColumnsTimeOnEveryCha
   // Flat shapes: every column takes the parameter.
   ShapeFixture::Set(m.AttackParameter, 0.05);
   m.UpdateHook();
-  for (int32_t d = 0; d < m.DetectorChannels.GetCount(); ++d) {
-    ASSERT_NEAR(m.DetectorChannels[d].Level.AttackCoefficient, coefficient(0.05), 1e-12) << d;
-    ASSERT_NEAR(m.DetectorChannels[d].Level.ReleaseCoefficient, coefficient(0.1), 1e-12) << d;
+  for (int32_t d = 0; d < m.GetColumnDetectorCount(); ++d) {
+    ASSERT_NEAR(m.ColumnDetector(d).AttackCoefficient, coefficient(0.05), 1e-12) << d;
+    ASSERT_NEAR(m.ColumnDetector(d).ReleaseCoefficient, coefficient(0.1), 1e-12) << d;
   }
 
   // A drawn attack shape at 0.5 on the low half, 1 at the top.
@@ -161,8 +161,8 @@ TEST(YSpectralDynamicsShapes, AttackAndReleaseShapesSetEachColumnsTimeOnEveryCha
   m.CompileTimeTables();
   const double lo = 0.0, hi = 1.0;
   for (int32_t a = 0; a < 2; ++a) {
-    const YLevelDetector& low = m.DetectorChannels[a * Columns].Level;
-    const YLevelDetector& top = m.DetectorChannels[a * Columns + Columns - 1].Level;
+    const YLevelDetector& low = m.ColumnDetector(a * Columns);
+    const YLevelDetector& top = m.ColumnDetector(a * Columns + Columns - 1);
     EXPECT_NEAR(low.AttackCoefficient, coefficient(lo + (hi - lo) / 16.0), 1e-12) << a;
     EXPECT_NEAR(top.AttackCoefficient, coefficient(hi), 1e-9) << a;
     // The release shape is still flat.
@@ -221,7 +221,7 @@ TEST(YSpectralDynamicsShapes, GainChangesReachTheDetectorWithoutARebuild) {
   EXPECT_EQ(m.DynamicsBlock.Mix, 0.5);
   EXPECT_NEAR(Decibels(m.DynamicsBlock.OutputGain), -6.0, 1e-9);
   EXPECT_NEAR(m.DynamicsBlock.WetGain, 0.5 * std::pow(10.0, -6.0 / 20.0), 1e-12);
-  EXPECT_NEAR(m.DetectorChannels[5].Level.AttackCoefficient, std::exp(-1.0 / (0.2 * m.FrameRate)), 1e-12);
+  EXPECT_NEAR(m.ColumnDetector(5).AttackCoefficient, std::exp(-1.0 / (0.2 * m.FrameRate)), 1e-12);
   ASSERT_EQ(m.AttackShape.GetPointCount(), 2);
   EXPECT_NEAR(m.AttackShape.GetPoint(1).y, std::pow(0.2, 0.25), 1e-12);
   EXPECT_TRUE(m.AttackShape.GetPoint(1).Has(YEnvelopePoint::FixedX));

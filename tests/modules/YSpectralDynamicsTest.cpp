@@ -367,13 +367,10 @@ TEST(YSpectralDynamics, AStoredLookAheadDelayNeverSizesMoreThanTheParameterAllow
     m.Setup();
     const int32_t lines = m.ProcessedChannelCount;
     ASSERT_GE(lines, 1);
+    // Only the processed channels' column detectors hold look-ahead lines.
+    ASSERT_EQ(m.DetectorChannels.GetCount(), std::min(lines, m.GetColumnDetectorCount()));
     for (int32_t i = 0; i < m.DetectorChannels.GetCount(); ++i) {
-      const int32_t capacity = m.DetectorChannels[i].LookAheadLine.GetBuffer().Capacity();
-      if (i < lines) {
-        ASSERT_LE(capacity, 4 * (longest + 2)) << i;
-      } else {
-        ASSERT_EQ(capacity, 0) << i;
-      }
+      ASSERT_LE(m.DetectorChannels[i].LookAheadLine.GetBuffer().Capacity(), 4 * (longest + 2)) << i;
     }
   }
 }

@@ -74,8 +74,7 @@ class SpectralFixture {
   void ConfigureDetector() {
     YDynamicsDetectorSettings settings = CurveSettings(M().FrameRate);
     M().DynamicsBlock.ConfigureDynamics(settings);
-    for (int32_t i = 0; i < M().DetectorChannels.GetCount(); ++i)
-      M().DynamicsBlock.AttachChannel(M().DetectorChannels[i]);
+    M().AttachColumnDetectors();
   }
 
   // The naturality smoothing off, through the update hook (which configures
@@ -277,12 +276,12 @@ TEST(YSpectralFrameProcessor, HostSlopeChangeNeverWaitsForTheFrames) {
 TEST(YSpectralFrameProcessor, HandlersOfLinkQualityAndLookAhead) {
   SpectralFixture f(2, true);
   ASSERT_EQ(f.M().FFTProcessor.AnalysisChannels, 1);
-  ASSERT_EQ(f.M().DetectorChannels.GetCount(), Columns);
+  ASSERT_EQ(f.M().GetColumnDetectorCount(), Columns);
   // "Link" off re-initialises the module: one column detector set per channel.
   f.M().LinkParameter.GetStore().Get<int8_t>() = 0;
   f.M().LinkParameter.UpdateEvent.ExecuteImmediately(YEventArgs{nullptr, &f.M().LinkParameter, 0});
   EXPECT_EQ(f.M().FFTProcessor.AnalysisChannels, 2);
-  EXPECT_EQ(f.M().DetectorChannels.GetCount(), 2 * Columns);
+  EXPECT_EQ(f.M().GetColumnDetectorCount(), 2 * Columns);
   EXPECT_EQ(f.M().ChannelWorkBuffers.GetCount(), 2);
   EXPECT_EQ(f.M().FFTProcessor.StoredColumns.GetCount(), 2);
   EXPECT_EQ(f.M().ChannelBuffers[3].Count(), 2 * Columns);
@@ -351,7 +350,7 @@ TEST(YSpectralFrameProcessor, ColumnDetectorsKeepTheirStateOverFramesAndHandItBa
   };
   YDynamicsDetectorSettings settings = settingsOf();
   m.DynamicsBlock.ConfigureDynamics(settings);
-  for (int32_t i = 0; i < m.DetectorChannels.GetCount(); ++i) m.DynamicsBlock.AttachChannel(m.DetectorChannels[i]);
+  m.AttachColumnDetectors();
   YDynamicsDetectorSettings referenceSettings = settingsOf();
   YDynamicsDetector reference;
   reference.ConfigureDynamics(referenceSettings);
@@ -366,15 +365,15 @@ TEST(YSpectralFrameProcessor, ColumnDetectorsKeepTheirStateOverFramesAndHandItBa
       m.CanSleep();
       EXPECT_TRUE(m.ColumnBank.Holds());
       for (int32_t i = 0; i < Columns; ++i)
-        ASSERT_EQ(m.DetectorChannels[i].Level.LowestLevel, m.ColumnBank.GetLevels()[i]) << i;
+        ASSERT_EQ(m.ColumnDetector(i).LowestLevel, m.ColumnBank.GetLevels()[i]) << i;
     }
     if (frame == 6) {
       m.CompileTimeTables();
       EXPECT_FALSE(m.ColumnBank.Holds());
       // The tables' times: the reference columns take them too.
       for (int32_t i = 0; i < Columns; ++i) {
-        channels[size_t(i)].AttackCoefficient = m.DetectorChannels[i].Level.AttackCoefficient;
-        channels[size_t(i)].ReleaseCoefficient = m.DetectorChannels[i].Level.ReleaseCoefficient;
+        channels[size_t(i)].AttackCoefficient = m.ColumnDetector(i).AttackCoefficient;
+        channels[size_t(i)].ReleaseCoefficient = m.ColumnDetector(i).ReleaseCoefficient;
       }
     }
     // Louder and quieter frames by turns, so that both directions move.

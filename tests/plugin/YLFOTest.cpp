@@ -455,10 +455,11 @@ TEST_F(LFOTest, TheProductsShapeBlockHoldsTheOperationsScaleAndOffset) {
     EXPECT_EQ(Text(parameters[i]->GetDisplayName(false)), bound[i]);
     EXPECT_FALSE(parameters[i]->IsStored()) << bound[i];
   }
-  // Nothing else is bound.
-  EXPECT_TRUE(block.StepValues[0].GetDisplayName(false).IsEmpty());
-  EXPECT_TRUE(block.ShapeHarmonicLevels[0].GetDisplayName(false).IsEmpty());
-  EXPECT_TRUE(block.HarmonicsSettings[0].GetDisplayName(false).IsEmpty());
+  // Nothing else is bound; the groups behind switches that are off are not
+  // even made.
+  EXPECT_EQ(block.Steps, nullptr);
+  EXPECT_EQ(block.ShapeHarmonics, nullptr);
+  EXPECT_EQ(block.Harmonics, nullptr);
   EXPECT_EQ(block.CustomShape.GetParameterCount(), 0);
   // Keys with the section's base 5.
   EXPECT_EQ(lfo.ShapeSection.Shape.GetHostOrder(), 5);
@@ -559,28 +560,31 @@ TEST_F(LFOTest, TheFullBlockNamesAndLinksItsGroups) {
   // Without automation options the plug-in leaves the switches as set.
   section.Attach(&plugin, &generator, YString(), false);
   YShapeParameterBlock& block = *section.GetBlock();
-  EXPECT_EQ(Text(block.StepValues[0].GetDisplayName(false)), "Value 1");
-  EXPECT_EQ(Text(block.StepTypes[31].GetDisplayName(false)), "Shape 32");
-  EXPECT_EQ(Text(block.StepTypes[0].GetValueText()), "Default");
-  EXPECT_EQ(block.StepTypes[0].GetStepCount(), 37);
-  EXPECT_EQ(Text(block.ShapeHarmonicLevels[6].GetDisplayName(false)), "Level 7");
-  EXPECT_EQ(Text(block.HarmonicsSettings[3].GetDisplayName(false)), "Fundamental minimum");
-  EXPECT_EQ(Text(block.HarmonicLevels[63].GetDisplayName(false)), "Level 64");
+  ASSERT_NE(block.Steps, nullptr);
+  ASSERT_NE(block.ShapeHarmonics, nullptr);
+  ASSERT_NE(block.Harmonics, nullptr);
+  EXPECT_EQ(Text(block.Steps->StepValues[0].GetDisplayName(false)), "Value 1");
+  EXPECT_EQ(Text(block.Steps->StepTypes[31].GetDisplayName(false)), "Shape 32");
+  EXPECT_EQ(Text(block.Steps->StepTypes[0].GetValueText()), "Default");
+  EXPECT_EQ(block.Steps->StepTypes[0].GetStepCount(), 37);
+  EXPECT_EQ(Text(block.ShapeHarmonics->ShapeHarmonicLevels[6].GetDisplayName(false)), "Level 7");
+  EXPECT_EQ(Text(block.Harmonics->HarmonicsSettings[3].GetDisplayName(false)), "Fundamental minimum");
+  EXPECT_EQ(Text(block.Harmonics->HarmonicLevels[63].GetDisplayName(false)), "Level 64");
   EXPECT_EQ(block.CustomShape.GetParameterCount(), 128);
   EXPECT_EQ(block.Transform.GetParameterCount(), 128);
-  EXPECT_EQ(block.StepValues[0].GetHostOrder(), 78);
-  EXPECT_EQ(block.HarmonicsSettings[0].GetHostOrder(), 90000);
+  EXPECT_EQ(block.Steps->StepValues[0].GetHostOrder(), 78);
+  EXPECT_EQ(block.Harmonics->HarmonicsSettings[0].GetHostOrder(), 90000);
 
   // A linked phase of shape harmonic 3 does not keep the generator
   // assignable; its level does.
   YMultiParameterLink& link = plugin.GetMultiParameter(0)->AddLink();
-  plugin.List(block.ShapeHarmonicPhases[2]);
-  link.SetTargetIndex(block.ShapeHarmonicPhases[2].GetHostIndex());
+  plugin.List(block.ShapeHarmonics->ShapeHarmonicPhases[2]);
+  link.SetTargetIndex(block.ShapeHarmonics->ShapeHarmonicPhases[2].GetHostIndex());
   EXPECT_FALSE(section.AnyParameterLinked(plugin));
   EXPECT_FALSE(generator.Assignable);
   generator.Assignable = true;
-  plugin.List(block.ShapeHarmonicLevels[2]);
-  link.SetTargetIndex(block.ShapeHarmonicLevels[2].GetHostIndex());
+  plugin.List(block.ShapeHarmonics->ShapeHarmonicLevels[2]);
+  link.SetTargetIndex(block.ShapeHarmonics->ShapeHarmonicLevels[2].GetHostIndex());
   EXPECT_TRUE(section.AnyParameterLinked(plugin));
   EXPECT_TRUE(generator.Assignable);
 
@@ -596,7 +600,7 @@ TEST_F(LFOTest, TheFullBlockNamesAndLinksItsGroups) {
   // A step edit is sent through its parameter.
   int32_t sent = 0;
   Counter counter(sent);
-  block.StepValues[4].EditedEvent.AddHandler(&counter, &Counter::On);
+  block.Steps->StepValues[4].EditedEvent.AddHandler(&counter, &Counter::On);
   args.Extra = 4;
   section.OnStepValueChanged(&args);
   EXPECT_EQ(sent, 1);

@@ -157,7 +157,7 @@ TEST(ProcessorBuild, LatencyInOneRowDelaysTheOthers) {
 }
 
 // A row's delay runs only when something after the column reads the row:
-// a later module, or the output sums.
+// a later module, or the output sums; only those rows' lines hold a ring.
 TEST(ProcessorBuild, ColumnDelaysSkipRowsNothingReadsLater) {
   struct Case {
     const char* Name;
@@ -177,7 +177,18 @@ TEST(ProcessorBuild, ColumnDelaysSkipRowsNothingReadsLater) {
     for (const auto& [row, column] : c.LaterModules) grid.Place(row, column);
     ASSERT_TRUE(grid.Build()) << c.Name;
     ASSERT_NE(grid.Processor(1).ColumnDelay, nullptr) << c.Name;
-    EXPECT_EQ(grid.Processor(1).ColumnDelay->UnreadRows, c.Unread) << c.Name;
+    const YColumnDelay& delay = *grid.Processor(1).ColumnDelay;
+    EXPECT_EQ(delay.UnreadRows, c.Unread) << c.Name;
+    for (int32_t r = 0; r < delay.GetRows(); ++r) {
+      const bool read = delay.Delay[r] > 0 && (c.Unread & RowBit(r)) == 0;
+      for (int32_t ch = 0; ch < delay.GetChannels(); ++ch) {
+        const YLatencyDelay& line = *delay.DelayLines[r * delay.GetChannels() + ch];
+        EXPECT_EQ(line.GetBuffer().Capacity() > 0, read) << c.Name << ", row " << r << ", channel " << ch;
+        if (read) {
+          EXPECT_EQ(line.GetLength(), delay.Delay[r]) << c.Name << ", row " << r;
+        }
+      }
+    }
   }
 }
 
