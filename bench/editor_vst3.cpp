@@ -48,6 +48,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "YVST3TestHost.h"
 #include "YVST3TestHostEditor.h"
@@ -265,13 +266,13 @@ class PacedAudio {
 // library loaded anew for each opening (as in Vst3FirstFrame with fresh:1),
 // set up for blocks of 128 and processing on another thread (PacedAudio)
 // for a fifth of a second before createView, and on through the opening.
-// "first_frame_ms" is the mean time from createView to the picture on the
-// screen; "late_blocks" the blocks over their period during the openings.
+// "first_frame_ms" is the median time from createView to the picture on
+// the screen; "late_blocks" the blocks over their period during the openings.
 void Vst3FirstFrameWithAudio(benchmark::State& state) {
   HostWindow window;
   if (!Prepare(state, window)) return;
-  double firstFrames = 0.0;
-  int64_t late = 0, openings = 0;
+  std::vector<double> firstFrames;
+  int64_t late = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto product = std::make_unique<HostedProduct>(window, PacedAudio::Block);
@@ -297,10 +298,12 @@ void Vst3FirstFrameWithAudio(benchmark::State& state) {
       state.SkipWithError("no picture within 10 s");
       break;
     }
-    firstFrames += std::chrono::duration<double, std::milli>(end - start).count();
-    ++openings;
+    firstFrames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
-  state.counters["first_frame_ms"] = firstFrames / double(std::max<int64_t>(openings, 1));
+  // The median: the first opening of the run also builds the data folder's
+  // font cache, which a host's data folder already holds.
+  std::sort(firstFrames.begin(), firstFrames.end());
+  if (!firstFrames.empty()) state.counters["first_frame_ms"] = firstFrames[firstFrames.size() / 2];
   state.counters["late_blocks"] = double(late);
 }
 BENCHMARK(Vst3FirstFrameWithAudio)
