@@ -17,6 +17,10 @@
 //     of the plug-in keeps the library loaded and has shown its editor at
 //     the size once before, so each opening is a second editor in the same
 //     process;
+//   - first frame with audio: as the first frame at 100 % with fresh:1, while
+//     another thread plays blocks of 128 at 48 kHz through the plug-in's
+//     process at real-time pace, as a host's audio thread does
+//     (Vst3FirstFrameWithAudio);
 //   - meters moving: the open editor with a tremolo sine at 48 kHz through
 //     the plug-in in blocks of 256, played at real-time pace, so the meters
 //     move at the editor's frame rate. "audio_cpu_percent" is the process's
@@ -37,11 +41,14 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "YVST3TestHost.h"
 #include "YVST3TestHostEditor.h"
@@ -81,13 +88,13 @@ struct HostedProduct {
   HostWindow& Window;
   std::string Error;
 
-  explicit HostedProduct(HostWindow& window) : Window(window) {
+  explicit HostedProduct(HostWindow& window, int32_t block = 256) : Window(window) {
     if (!Host.LoadBundle(TARNWICK_VST3_BUNDLE) || Host.Classes().empty()) {
       Error = "no bundle: " + Host.LastError();
       return;
     }
     Plugin = Host.CreatePlugin(Host.Classes()[0].cid);
-    if (!Plugin || Plugin->SetupProcessing(48000.0, 256) != kResultOk || Plugin->SetActive(true) != kResultOk ||
+    if (!Plugin || Plugin->SetupProcessing(48000.0, block) != kResultOk || Plugin->SetActive(true) != kResultOk ||
         Plugin->SetProcessing(true) != kResultOk) {
       Error = "no plug-in";
       Plugin.reset();
@@ -215,6 +222,96 @@ BENCHMARK(Vst3FirstFrame)
     ->ArgsProduct({{0, 1}, {100, 150, 200, 0}, {1, 0}})
     ->ArgNames({"opengl", "percent", "fresh"})
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A host's audio thread: blocks of 128 samples of a 440 Hz sine through the
+// plug-in's process, each started at its time at 48 kHz, until stopped.
+// "LateBlocks" counts the blocks that ended after the next one was due.
+class PacedAudio {
+ public:
+  static constexpr int32_t Block = 128;
+  static constexpr double Rate = 48000.0;
+  explicit PacedAudio(YVST3TestPlugin& plugin) : thread([this, &plugin] { Run(plugin); }) {}
+  ~PacedAudio() {
+    stop = true;
+    thread.join();
+  }
+  int64_t Played() const { return played.load(); }
+  int64_t LateBlocks() const { return late.load(); }
+
+ private:
+  void Run(YVST3TestPlugin& plugin) {
+    const auto blockTime = std::chrono::nanoseconds(int64_t(1e9 * Block / Rate));
+    auto next = std::chrono::steady_clock::now();
+    int64_t at = 0;
+    while (!stop) {
+      for (int32_t c = 0; c < plugin.InputChannels(0); ++c) {
+        float* in = plugin.Input(0, c);
+        for (int32_t i = 0; i < Block; ++i) in[i] = float(0.5 * std::sin(2.0 * M_PI * 440.0 * double(at + i) / Rate));
+      }
+      plugin.Process(Block);
+      at += Block;
+      played = at;
+      next += blockTime;
+      if (std::chrono::steady_clock::now() > next) ++late;
+      std::this_thread::sleep_until(next);
+    }
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> played{0}, late{0};
+  std::thread thread;
+};
+
+// The first frame of a host's first editor while its audio plays: the
+// library loaded anew for each opening (as in Vst3FirstFrame with fresh:1),
+// set up for blocks of 128 and processing on another thread (PacedAudio)
+// for a fifth of a second before createView, and on through the opening.
+// "first_frame_ms" is the median time from createView to the picture on
+// the screen; "late_blocks" the blocks over their period during the openings.
+void Vst3FirstFrameWithAudio(benchmark::State& state) {
+  HostWindow window;
+  if (!Prepare(state, window)) return;
+  std::vector<double> firstFrames;
+  int64_t late = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto product = std::make_unique<HostedProduct>(window, PacedAudio::Block);
+    if (!product->Plugin) {
+      state.ResumeTiming();
+      state.SkipWithError(product->Error.c_str());
+      break;
+    }
+    auto audio = std::make_unique<PacedAudio>(*product->Plugin);
+    while (audio->Played() < int64_t(0.2 * PacedAudio::Rate))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int64_t lateBefore = audio->LateBlocks();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const bool painted = OpenShown(*product, window, 100);
+    const auto end = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    late += audio->LateBlocks() - lateBefore;
+    audio.reset();
+    product.reset();
+    state.ResumeTiming();
+    if (!painted) {
+      state.SkipWithError("no picture within 10 s");
+      break;
+    }
+    firstFrames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  // The median: the first opening of the run also builds the data folder's
+  // font cache, which a host's data folder already holds.
+  std::sort(firstFrames.begin(), firstFrames.end());
+  if (!firstFrames.empty()) state.counters["first_frame_ms"] = firstFrames[firstFrames.size() / 2];
+  state.counters["late_blocks"] = double(late);
+}
+BENCHMARK(Vst3FirstFrameWithAudio)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("opengl")
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -42,7 +42,7 @@ build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='E
 # editor windows made and deleted, while blocks run.
 build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*:SaturatorDisplayThreadTest.*'
 # The process-wide images decoded and halved for editors on two threads.
-build-tsan/tests/graphics/graphics_tests --gtest_brief=1 --gtest_filter='ImageRowsTest.*Thread*'
+build-tsan/tests/graphics/graphics_tests --gtest_brief=1 --gtest_filter='ImageRowsTest.*Thread*:ImageRowsTest.Workers*'
 # The VST 3 adapter: restarts, automation and bypass from other threads while
 # the host calls and swaps its handler on its UI thread.
 build-tsan/tests/hosts/vst3/vst3_tests --gtest_brief=1 --gtest_filter='VST3Adapter.*AnotherThread*'

@@ -88,17 +88,22 @@ void YImageEntry::LoadImage() {
   }
 }
 
-namespace {
-
-// The lock of every entry's loading: the process-wide entries are shared by
-// every editor of the process. Recursive: a copy or a half loads its source
-// under it.
-std::recursive_mutex& LoadingLock() {
-  static std::recursive_mutex lock;
-  return lock;
+std::recursive_mutex& YImageEntry::LoadingLock() {
+  YImageEntry* root = this;
+  for (;;) {
+    if (root->HalfOf != nullptr)
+      root = root->HalfOf;
+    else if (root->Source != nullptr)
+      root = root->Source;
+    else
+      return root->OwnLoadingLock;
+  }
 }
 
-}  // namespace
+int64_t YImageEntry::GetDecodeWeight(int32_t rows) const {
+  const int64_t pixels = int64_t(Width) * std::clamp(rows, 0, Height);
+  return HalfOf != nullptr ? pixels * 5 : pixels;
+}
 
 YImageEntry::~YImageEntry() = default;
 

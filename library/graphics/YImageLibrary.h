@@ -23,8 +23,11 @@
 // The registry itself takes no locks: it is used on the editor's thread and
 // while the product is constructed; the process-wide library is written only
 // by the one-time registration, which takes its own lock. Loading an entry's
-// pixels (and making its half-size copy) takes one process-wide lock, since
-// the process-wide entries, decoded once, are shared by every editor.
+// pixels (and making its half-size copy) takes the lock of the entry's family
+// (the entry it is made from, through colour-adjusted sources and halves),
+// since the process-wide entries, decoded once, are shared by every editor;
+// entries of different families load at the same time on different threads
+// (an editor's first frame decodes its art ahead on several).
 //
 // An embedded image is decoded from the top as far as it is asked for
 // (GetImageRows): of a film strip, an editor's first picture decodes only the
@@ -35,6 +38,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -82,6 +86,9 @@ class YImageEntry {
   YImageEntry* GetHalf();
   // Whether every row is decoded (or the load has failed).
   bool IsComplete() const { return Loaded; }
+  // The pixels a decode of the first rows rows makes, those of the image a
+  // half halves included: what decoding ahead weighs its entries by.
+  int64_t GetDecodeWeight(int32_t rows) const;
   // The source rectangle of the image (pixel centres, inclusive) stretched to
   // width x height with the bilinear sampling of the drawers' StretchBlt
   // (YBitmap::StretchFrom): drawn 1:1 with BlendCopy at full opacity, the same
@@ -128,6 +135,11 @@ class YImageEntry {
   void Fail();
   // GetImageRows without handing the image out (under the loading lock).
   YBitmap* Decode(int32_t rows);
+  // The loading lock of the entry's family: the lock of the entry it is
+  // made from (through its source and the image it halves), whose loading
+  // is the only one it reaches into. Entries of other families load at the
+  // same time on other threads.
+  std::recursive_mutex& LoadingLock();
 
   int32_t Width = 0;
   int32_t Height = 0;
@@ -146,6 +158,8 @@ class YImageEntry {
     std::shared_ptr<YBitmap> Image;
   };
   std::vector<YScaledCopy> Scaled;
+  // The family's loading lock, if this entry is its root (LoadingLock).
+  std::recursive_mutex OwnLoadingLock;
 };
 
 // One pair of a bucket: the name and the entry the library owns.

@@ -667,6 +667,41 @@ TEST(ImageRowsTest, AWorkerThreadDecodesAheadOnlyWhatNobodyWasHandedYet) {
   ahead.Finish();  // nothing started: nothing to wait for
 }
 
+// Several images decoded at once, by the workers and by Finish on the
+// owner's thread: more strips than workers, each listed with its half apart
+// (one family: the half's rows reach into the strip while another thread may
+// be decoding the strip itself), and the GUI thread drawing another image
+// meanwhile. Every listed row is the image's. Run under ThreadSanitizer by
+// tools/test-tsan.sh.
+TEST(ImageRowsTest, WorkersDecodeImagesAtOnceAndEachImageWithItsHalfStaysWhole) {
+  constexpr int32_t Count = 6;
+  std::vector<std::unique_ptr<EmbeddedStrip>> strips;
+  YImageDecodeAhead ahead;
+  for (int32_t i = 0; i < Count; ++i) {
+    strips.push_back(std::make_unique<EmbeddedStrip>(300 + 40 * i));
+    YImageEntry* half = strips.back()->Entry->GetHalf();
+    ASSERT_NE(half, nullptr);
+    ahead.Add(half, 60 + 10 * i);
+    ahead.Add(strips.back()->Entry, i % 2 == 0 ? INT32_MAX : 50);
+  }
+  EmbeddedStrip drawn(300);
+  ahead.Start();
+  for (int32_t rows = 1; rows <= 300; rows += 37)
+    EXPECT_EQ(RowValues(*drawn.Entry->GetImageRows(rows), 0, rows), RowValues(drawn.Whole, 0, rows));
+  ahead.Finish();
+  for (int32_t i = 0; i < Count; ++i) {
+    SCOPED_TRACE(::testing::Message() << "strip " << i);
+    const EmbeddedStrip& strip = *strips[i];
+    const int32_t halfRows = 60 + 10 * i;
+    // Decodes nothing more: the rows are those the workers left.
+    const YBitmap* base = strip.Entry->GetImageRows(1);
+    EXPECT_EQ(strip.Entry->IsComplete(), i % 2 == 0);
+    EXPECT_EQ(RowValues(*base, 0, 2 * halfRows), RowValues(strip.Whole, 0, 2 * halfRows));
+    EXPECT_EQ(RowValues(*strip.Entry->GetHalf()->GetImageRows(halfRows), 0, halfRows),
+              RowValues(strip.Halved, 0, halfRows));
+  }
+}
+
 TEST(ImageRowsTest, AWorkerThreadsErrorIsRaisedOnceByFinishAndCancelDropsIt) {
   const std::vector<uint8_t> damaged = DamagedBody(6, 6);
   YImageLibrary library;
