@@ -23,8 +23,11 @@ constexpr int32_t kMaxOrder = 27;
 // The plans in use, one per order, scaling and build, shared by every YFFT of
 // the process: a plan is only read once made, and at the spectral stage's
 // sizes it is over a hundred kilobytes, the same in every instance. The last
-// user frees it. The table lives as long as the process (a plan released by
-// another static object's destructor still finds it).
+// user frees it. The table lives as long as the library and is never
+// destroyed (a plan released by another static object's destructor still
+// finds it); it sits in static storage and gives its list's memory back when
+// the last plan goes, so a library unloaded with no plan in use leaves
+// nothing on the heap.
 struct SharedPlan {
   int32_t Order;
   bool NormaliseInverse;
@@ -39,7 +42,8 @@ struct SharedPlans {
   std::vector<SharedPlan> Plans;
 
   static SharedPlans& Get() {
-    static SharedPlans* plans = new SharedPlans();
+    alignas(SharedPlans) static unsigned char storage[sizeof(SharedPlans)];
+    static SharedPlans* plans = new (storage) SharedPlans();
     return *plans;
   }
 
@@ -67,6 +71,7 @@ struct SharedPlans {
       if (--Plans[i].Users == 0) {
         PlatformAlignedFree(memory);
         Plans.erase(Plans.begin() + ptrdiff_t(i));
+        if (Plans.empty()) std::vector<SharedPlan>().swap(Plans);
       }
       return;
     }
