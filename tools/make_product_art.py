@@ -22,6 +22,8 @@ Writes into product/art/ (the source form the build converts to YIMG):
   faderL.png, faderR.png      slider handles, 64 x 36
   knobA.png, knobB.png, knobC.png
                               61 square frames stacked (130, 96 and 58 wide)
+  knobCbipolar.png            knobC for a bipolar macro: the arc grows from
+                              the top centre (position 0.5) towards the value
   meter.png                   22 x 480: 32 lit segments, revealed from the
                               bottom by the knob skin's filler
   logoANIM.png                75 frames of 292 x 200: the name charging up
@@ -360,6 +362,8 @@ KNOBS = {
     "knobB": (96, 40.5, 4.2, 31.0, 3.0, BLUE_LIT),
     "knobC": (58, 24.0, 3.2, 18.0, 2.3, AMBER_LIT),
 }
+# The bipolar strips and the knob each is drawn as.
+BIPOLAR_KNOBS = {"knobCbipolar": "knobC"}
 
 
 def knob_body(side, arc_r, arc_w, body_r):
@@ -384,41 +388,50 @@ def knob_body(side, arc_r, arc_w, body_r):
     return canvas
 
 
-def lit_up_to(c, r, angle, lit):
-    """The lit colour from position 0 to the angle along the sweep, a dark
-    one beyond (soft over a pixel and a half of the circle of radius r)."""
+def lit_between(c, r, a0, a1, lit):
+    """The lit colour from angle a0 to a1 along the sweep (a0 <= a1), a dark
+    one elsewhere (soft over a pixel and a half of the circle of radius r at
+    both ends)."""
     dark = (10, 10, 11)
 
     def paint(X, Y):
         along = (screen_angle(X, Y, c, c) - BASE_ANGLE) % 360.0
-        f = np.clip((angle - BASE_ANGLE - along) * math.pi / 180.0 * r / 1.5 + 0.5, 0.0, 1.0)
+        soft = math.pi / 180.0 * r / 1.5
+        f = np.clip((a1 - BASE_ANGLE - along) * soft + 0.5, 0.0, 1.0)
+        if a0 > BASE_ANGLE:
+            f = f * np.clip((along - (a0 - BASE_ANGLE)) * soft + 0.5, 0.0, 1.0)
         f = np.where(along > 360.0 - 2 * BASE_ANGLE + 20.0, 0.0, f)
         return tuple((dark[i] + (lit[i] - dark[i]) * f) / 255.0 for i in range(3)) + (1.0,)
     return paint
 
 
-def knob_strip(name):
+def knob_strip(name, origin=0.0):
+    """The knob's 61 frames; the value arc runs from the origin (a position:
+    0 for the knobs that grow from their minimum, 0.5 for a bipolar one) to
+    the value, on either side of it."""
     side, arc_r, arc_w, body_r, pointer_w, lit = KNOBS[name]
     c = side / 2.0
     u = side / 130.0
     base = knob_body(side, arc_r, arc_w, body_r)
     sweep = 360.0 - 2 * BASE_ANGLE
+    start = BASE_ANGLE + sweep * origin
     frames = []
     for i in range(KNOB_FRAMES):
         p = i / (KNOB_FRAMES - 1)
         canvas = Canvas(side, side)
         canvas.px[...] = base.px
         angle = BASE_ANGLE + sweep * p
+        a0, a1 = min(start, angle), max(start, angle)
         # The glow covers the whole sweep in every frame and only its colour
         # follows the value, so the strip's alpha plane codes once.
         track = arc(c, c, arc_r, BASE_ANGLE, BASE_ANGLE + sweep, arc_w - 0.6 * u)
-        canvas.glow(track, 2.0 * u + 0.5, lit_up_to(c, arc_r, angle, lit), 0.55,
+        canvas.glow(track, 2.0 * u + 0.5, lit_between(c, arc_r, a0, a1, lit), 0.55,
                     inside=circle(c, c, arc_r + arc_w / 2 + 3.0 * u + 1.0))
-        if p > 0:
-            value = arc(c, c, arc_r, BASE_ANGLE, angle, arc_w - 0.6 * u)
+        if a1 > a0:
+            value = arc(c, c, arc_r, a0, a1, arc_w - 0.6 * u)
             canvas.fill(value, rgb(lit))
             # A brighter core along the arc.
-            canvas.fill(arc(c, c, arc_r, BASE_ANGLE, angle, max(arc_w * 0.3, 0.8)), rgb(mix(lit, WHITE, 0.45), 0.6))
+            canvas.fill(arc(c, c, arc_r, a0, a1, max(arc_w * 0.3, 0.8)), rgb(mix(lit, WHITE, 0.45), 0.6))
         dx, dy = direction(angle)
         inner, outer = body_r * 0.38, body_r * 0.80
         pointer = capsule((c + dx * inner, c + dy * inner), (c + dx * outer, c + dy * outer), pointer_w)
@@ -636,7 +649,7 @@ def hit_area():
 FADERS = [(77, 260, AMBER_LIT), (681, 260, BLUE_LIT)]
 FADER_TRAVEL = 560
 METERS = [(154, 305), (759, 305)]
-KNOB_PLACES = [("knobA", 355, 135), ("knobB", 372, 581), ("knobC", 391, 806), ("knobC", 270, 713),
+KNOB_PLACES = [("knobA", 355, 135), ("knobB", 372, 581), ("knobCbipolar", 391, 806), ("knobC", 270, 713),
                ("knobC", 513, 713)]
 LOGO_AT = (274, 361)
 PRESETS = (332, 24, 221, 39)
@@ -690,7 +703,7 @@ def background():
     plate = rrect(222, 102, 618, 898, 18)
     raised(canvas, plate, (0x24, 0x24, 0x25), (0x1B, 0x1B, 0x1C))
     for name, kx, ky in KNOB_PLACES:
-        side, arc_r, arc_w, body_r, _, _ = KNOBS[name]
+        side, arc_r, arc_w, body_r, _, _ = KNOBS[BIPOLAR_KNOBS.get(name, name)]
         cx, cy = kx + side / 2.0, ky + side / 2.0
         canvas.fill(circle(cx, cy, side / 2.0 - 0.5), rgb((0, 0, 0), 0.18))
         canvas.inner_shadow(circle(cx, cy, side / 2.0 - 0.5), 2.5, rgb((0, 0, 0)), 0.45, dy=2.0)
@@ -739,7 +752,7 @@ def background():
 
 # Registration order of the images; every name is a file <name>.png.
 NAMES = ["a", "b", "bypass", "copy", "faderL", "faderR", "glassLOGO", "glasslogoSKLO", "glasslogoSKLOTHROUGH",
-         "knobA", "knobB", "knobC", "logoANIM", "meter", "plugin", "presetnext", "presetprev", "redo", "undo"]
+         "knobA", "knobB", "knobC", "knobCbipolar", "logoANIM", "meter", "plugin", "presetnext", "presetprev", "redo", "undo"]
 
 
 def all_images():
@@ -753,6 +766,9 @@ def all_images():
     images["glasslogoSKLOTHROUGH"] = hit_area()
     for name in KNOBS:
         images[name] = knob_strip(name)
+    # Tone runs from -100 to +100 %: its arc grows from the top centre.
+    for name, shape in BIPOLAR_KNOBS.items():
+        images[name] = knob_strip(shape, origin=0.5)
     images["logoANIM"] = logo_animation()
     images["meter"] = meter()
     images["plugin"] = background()

@@ -99,6 +99,11 @@ double YPluginGuiWindow::GetDisplayScale() const {
   return scale > 0.0 ? scale : 1.0;
 }
 
+double YPluginGuiWindow::GetContentZoom() const {
+  if (layoutScaleX <= 0.0 || GetBackgroundSize().X <= 0) return 1.0;
+  return layoutScaleX / (0.5 * GetDisplayScale());
+}
+
 uint8_t YPluginGuiWindow::GetModifierKeys() const {
   if (!HasWindowSystem()) return 0;
   return uint8_t(GetWindowSystem()->GetInputState() & (YControlEvent::ControlKey | YControlEvent::AltKey));

@@ -142,6 +142,10 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   // The scale of the window's style (1 without one): 100 % is half the
   // background at this scale.
   double GetDisplayScale() const;
+  // The editor's size factor (1 at 100 %: half the background at the
+  // display scale), from the last layout; menus opened from the editor take
+  // it, so their text and rows match the editor's.
+  double GetContentZoom() const override;
 
   // ---- the main menu and the editor's services (YPluginGuiWindowMenu.cpp) ----
   // A right click on the window itself, and the "menu" target: the main

@@ -417,8 +417,17 @@ class YControl : public YEventReceiver {
   bool ContainsFocus() const;
 
   // ---- style and appearance ----
-  // The root's style, else the module's; then its variant for the window.
+  // The root's style, else the module's; then its variant for the window
+  // (its display scale times the window's style zoom).
   YStyleBase* GetStyle() const;
+  // How much larger than its display scale a window's own style is made: 1,
+  // but for a window that takes the size of the one it opens from (a popup
+  // menu opened from an editor shown at 150 % is drawn at 150 %).
+  virtual double GetStyleZoom() const { return 1.0; }
+  // The zoom that windows opened from this control take as their style
+  // zoom, together with its parents': this control's own style zoom, or the
+  // size it shows its content at (the editor's size factor).
+  virtual double GetContentZoom() const { return GetStyleZoom(); }
   void SetStyle(YStyleBase* newStyle);
   void UseStyleOf(YControl* other);
   void RefitLayout();

@@ -240,6 +240,32 @@ TEST_F(MainMenuTest, SettingsGoThroughTheClipboardAndAnEmptyOneIsReported) {
   EXPECT_EQ(script.GetUnanswered(), 0);
 }
 
+// The menu opened from the editor takes its size, at any display scale: its
+// style is made that much larger (the rows themselves: the product's tests).
+TEST_F(MainMenuTest, TheMenuTakesTheEditorsSizeFactor) {
+  Build();
+  struct Case {
+    double DisplayScale;
+    int32_t Entry;
+    double Zoom;
+  };
+  const Case cases[] = {{1.0, 2, 1.0}, {1.0, 3, 1.5}, {1.0, 4, 2.0}, {1.5, 0, 0.5}, {1.5, 3, 1.5}};
+  for (const Case& c : cases) {
+    World->Style.Scale = c.DisplayScale;
+    Execute(YEditorMainMenu::SizeFirst + c.Entry);
+    Window->Relayout();
+    EXPECT_NEAR(Window->GetContentZoom(), c.Zoom, 0.01) << c.DisplayScale << " " << c.Entry;
+    double zoom = 0.0;
+    YModalScript script;
+    script.Then([&](YControl& menu) { zoom = menu.GetStyleZoom(); });
+    ShowEditorMainMenu(*Window);
+    EXPECT_NEAR(zoom, c.Zoom, 0.01) << c.DisplayScale << " " << c.Entry;
+    // The editor's own style keeps its display scale.
+    EXPECT_DOUBLE_EQ(Window->GetStyleZoom(), 1.0);
+  }
+  World->Style.Scale = 1.0;
+}
+
 TEST_F(MainMenuTest, SaveScreenshotWritesThePictureUnderTheChosenPngName) {
   Build();
   EditorFrameTest::ScreenshotSystem shots;

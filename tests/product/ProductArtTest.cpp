@@ -26,10 +26,26 @@
 namespace ProductArtTest {
 
 // The registration order the product's image table keeps.
-const char* const RegistrationOrder[] = {
-    "a",     "b",     "bypass", "copy",     "faderL", "faderR", "glassLOGO",  "glasslogoSKLO", "glasslogoSKLOTHROUGH",
-    "knobA", "knobB", "knobC",  "logoANIM", "meter",  "plugin", "presetnext", "presetprev",    "redo",
-    "undo"};
+const char* const RegistrationOrder[] = {"a",
+                                         "b",
+                                         "bypass",
+                                         "copy",
+                                         "faderL",
+                                         "faderR",
+                                         "glassLOGO",
+                                         "glasslogoSKLO",
+                                         "glasslogoSKLOTHROUGH",
+                                         "knobA",
+                                         "knobB",
+                                         "knobC",
+                                         "knobCbipolar",
+                                         "logoANIM",
+                                         "meter",
+                                         "plugin",
+                                         "presetnext",
+                                         "presetprev",
+                                         "redo",
+                                         "undo"};
 constexpr int32_t ImageCount = int32_t(sizeof(RegistrationOrder) / sizeof(RegistrationOrder[0]));
 
 // How many entries the process-wide library holds under exactly this name.
@@ -49,7 +65,7 @@ YImageEntry& Entry(const std::string& name) {
   return *entry;
 }
 
-TEST(ProductArtRegistration, TwoInstancesShareTheNineteenImagesRegisteredOnce) {
+TEST(ProductArtRegistration, TwoInstancesShareTheTwentyImagesRegisteredOnce) {
   ASSERT_EQ(ProductImagesCount, ImageCount);
   for (int32_t i = 0; i < ImageCount; ++i) EXPECT_STREQ(ProductImages[i].Name, RegistrationOrder[i]) << i;
 
@@ -146,19 +162,13 @@ TEST(ProductArtLayout, EachStripHoldsTheFramesItsControlCounts) {
     int32_t frames;
   };
   // Buttons: at rest and pressed (or on); knobs: 61 positions; the name: 75.
-  const Expected expected[] = {{"a", 2},
-                               {"b", 2},
-                               {"copy", 2},
-                               {"presetprev", 2},
-                               {"presetnext", 2},
-                               {"undo", 2},
-                               {"redo", 2},
-                               {"bypass", 2},
-                               {"knobA", 61},
-                               {"knobB", 61},
-                               {"knobC", 61},
-                               {"logoANIM", 75},
-                               {"glasslogoSKLOTHROUGH", 1}};
+  const Expected expected[] = {{"a", 2},          {"b", 2},
+                               {"copy", 2},       {"presetprev", 2},
+                               {"presetnext", 2}, {"undo", 2},
+                               {"redo", 2},       {"bypass", 2},
+                               {"knobA", 61},     {"knobB", 61},
+                               {"knobC", 61},     {"knobCbipolar", 61},
+                               {"logoANIM", 75},  {"glasslogoSKLOTHROUGH", 1}};
   for (const Expected& e : expected) {
     bool found = false;
     for (const Placed& c : controls) {
@@ -312,6 +322,7 @@ YBitmap ContactSheet(YAudioPlugin& plugin) {
                         {"meter", 1, {0}},
                         {"knobB", 61, {0, 15, 30, 45, 60}},
                         {"knobC", 61, {0, 15, 30, 45, 60}},
+                        {"knobCbipolar", 61, {0, 15, 30, 45, 60}},
                         {"logoANIM", 75, {0, 37, 74}},
                         {"glassLOGO", 1, {0}},
                         {"glasslogoSKLO", 1, {0}},

@@ -28,6 +28,7 @@
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YModalScript.h"
 #include "gui/controls/YScrollBar.h"
+#include "gui/controls/YPopupMenu.h"
 #include "gui/editors/StepSequenceSheetSupport.h"
 #include "gui/skins/YSkinKnob.h"
 #include "gui/styles/StyleTestSupport.h"
@@ -221,6 +222,9 @@ TEST_P(ProductWindowsSheet, ThePresetWindow) {
 }
 
 TEST_P(ProductWindowsSheet, TheMainMenu) {
+  // Opened from the editor at 100 %.
+  YEditorMainMenu::ExecuteCommand(*Editor, YEditorMainMenu::SizeFirst + 2, {});
+  Editor->Relayout();
   YBitmap picture;
   YModalScript script;
   script.Then([&](YControl& menu) { Paint(menu, picture); });
@@ -228,6 +232,34 @@ TEST_P(ProductWindowsSheet, TheMainMenu) {
   ASSERT_GT(picture.GetWidth(), 100);
   EXPECT_SNAPSHOT(picture, Name("main_menu"));
   ExpectProductColours(picture);
+}
+
+// The main menu takes the editor's size: at 150 % and 200 % its rows are 1.5
+// and 2 times as tall as at 100 % (within a pixel), at any display scale.
+TEST_P(ProductWindowsSheet, TheMainMenuTakesTheEditorsSize) {
+  const auto rowAt = [&](int32_t sizeEntry, double zoom) {
+    YEditorMainMenu::ExecuteCommand(*Editor, YEditorMainMenu::SizeFirst + sizeEntry, {});
+    Editor->Relayout();
+    EXPECT_NEAR(Editor->GetContentZoom(), zoom, 0.01);
+    int32_t row = 0;
+    YModalScript script;
+    script.Then([&](YControl& shown) {
+      auto* menu = dynamic_cast<YPopupMenu*>(&shown);
+      ASSERT_NE(menu, nullptr);
+      menu->style = Module->Style;
+      menu->Relayout();
+      row = menu->rowHeight;
+    });
+    ShowEditorMainMenu(*Editor);
+    EXPECT_EQ(script.GetAnswered(), 1);
+    return row;
+  };
+  const int32_t normal = rowAt(2, 1.0);
+  ASSERT_GT(normal, 0);
+  EXPECT_NEAR(rowAt(3, 1.5), normal * 1.5, 1.0);
+  EXPECT_NEAR(rowAt(4, 2.0), normal * 2.0, 1.0);
+  // Back at 100 % the menu is as it was.
+  EXPECT_EQ(rowAt(2, 1.0), normal);
 }
 
 TEST_P(ProductWindowsSheet, TheValueEntryOfDryWet) {

@@ -43,10 +43,22 @@ YControl* PseudoRootOf(YControl* owner) {
   return owner;
 }
 
+// The zoom a menu opened from the owner takes: the content zooms of the
+// owner and of everything it lies in (an editor may be a control inside a
+// host's window, a knob a control inside the editor).
+double ContentZoomOf(const YControl* owner) {
+  double zoom = 1.0;
+  for (const YControl* control = owner; control != nullptr; control = control->parent) {
+    const double own = control->GetContentZoom();
+    if (own > 0.0) zoom *= own;
+  }
+  return zoom;
+}
+
 }  // namespace
 
 YPopupMenu::YPopupMenu(YControl* owner, const YString& name)
-    : YListBox(PseudoRootOf(owner), name), windowOwner(owner) {
+    : YListBox(PseudoRootOf(owner), name), windowOwner(owner), styleZoom(ContentZoomOf(owner)) {
   SetSource(new YListItemArray(true), true);
   SetOption(SkipDisabled, true);
   SetOption(SelectOnMove, true);
@@ -148,7 +160,10 @@ void YPopupMenu::GetMinimalContentSize(int32_t& width, int32_t& height) {
     columnCount = 1;
     menuHeight = count * row;
   } else {
-    int32_t fit = row - 2;
+    // The gap around a row's text grows with the style, so a menu drawn
+    // larger keeps its proportions.
+    const int32_t gap = menuStyle != nullptr ? menuStyle->ScaleY(2) : 2;
+    int32_t fit = row - gap;
     for (int32_t i = 0; i < count; ++i) {
       YCaptionRef caption = ItemAt(i)->GetCaption(this, ItemAt(i)->GetState());
       if (caption.Get() == nullptr) continue;
@@ -168,7 +183,7 @@ void YPopupMenu::GetMinimalContentSize(int32_t& width, int32_t& height) {
       fit = std::max(fit, wrapped);
       menuWidth = std::max(menuWidth, used + extra);
     }
-    row = std::max({minimumRow, fit + 2, row});
+    row = std::max({minimumRow, fit + gap, row});
     itemHeight = row;
     itemListOptions |= UnscaledItemHeight;
     // At least one row per column: a row taller than the work area would

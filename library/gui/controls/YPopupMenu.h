@@ -60,6 +60,10 @@ class YPopupMenu : public YListBox {
   int32_t ExecuteModal() override;
   // The same placement, shown without a loop.
   void Open() override;
+  // The content zoom of the window it was opened from (fixed at
+  // construction: the owner's and its parents' together): its text and rows
+  // take the size of that window's.
+  double GetStyleZoom() const override { return styleZoom; }
   // The sub-menu arrow column, then the list box's caption.
   void PaintItemCaption(YDrawer& drawer, const YCaptionRef& caption, YRect rect, uint8_t visual,
                         int32_t index) override;
@@ -129,6 +133,8 @@ class YPopupMenu : public YListBox {
   // The window owner given at construction (sub-menus of described menus
   // get the same).
   YControl* windowOwner;
+  // The owner's content zoom when the menu was made.
+  double styleZoom = 1.0;
 };
 
 // The menu whose description also gives its entries ("item" children with

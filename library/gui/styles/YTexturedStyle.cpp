@@ -410,7 +410,8 @@ bool YTexturedStyle::SettingsMatch(const YXmlNode& settings) {
 // ---- per-scale copies ----
 
 YStyleBase* YTexturedStyle::GetScaledStyle(YControl* window) {
-  return GetStyleForScale(YWindows::GetWindowDisplayScale(window));
+  const double zoom = window != nullptr ? window->GetStyleZoom() : 1.0;
+  return GetStyleForScale(YWindows::GetWindowDisplayScale(window) * (zoom > 0.0 ? zoom : 1.0));
 }
 
 YTexturedStyle* YTexturedStyle::GetStyleForScale(double displayScale) {

@@ -264,6 +264,29 @@ TEST(YPopupMenuTest, AnEntryWiderThanTheScreenWrapsEveryEntry) {
   EXPECT_EQ(width, 204);
 }
 
+// A window that shows its content at 150 %.
+struct ZoomedWindow : YControl {
+  explicit ZoomedWindow(YControl* pseudoRoot) : YControl(pseudoRoot, Text("Z")) {}
+  double GetContentZoom() const override { return 1.5; }
+};
+
+TEST(YPopupMenuTest, AMenuTakesTheContentZoomOfTheWindowItIsOpenedFrom) {
+  World w;
+  ZoomedWindow zoomed(w.Gui.PseudoRoot.get());
+  YControl knob(&zoomed, Text("K"));
+  YPopupMenu plain(&w.Window, Text("P"));
+  YPopupMenu fromWindow(&zoomed, Text("W"));
+  YPopupMenu fromKnob(&knob, Text("K"));
+  // A sub-menu opened from a zoomed menu keeps its zoom.
+  YPopupMenu sub(&fromKnob, Text("S"));
+  EXPECT_DOUBLE_EQ(plain.GetStyleZoom(), 1.0);
+  EXPECT_DOUBLE_EQ(fromWindow.GetStyleZoom(), 1.5);
+  EXPECT_DOUBLE_EQ(fromKnob.GetStyleZoom(), 1.5);
+  EXPECT_DOUBLE_EQ(sub.GetStyleZoom(), 1.5);
+  // The zoomed window's own style is not zoomed.
+  EXPECT_DOUBLE_EQ(zoomed.GetStyleZoom(), 1.0);
+}
+
 TEST(YPopupMenuTest, HoveringASubmenuEntryOpensItOnTheNextTick) {
   MenuFixture f;
   YPopupMenu* sub = f.AddSubmenu(*f.Menu, 1, "S");

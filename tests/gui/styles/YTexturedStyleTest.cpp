@@ -174,6 +174,12 @@ TEST_F(TexturedStyleTest, InfoAndClone) {
 
 // The module's style (fixed resources from the embedded style, or settings
 // and a style file) at system scale 1.25 with Resize 1.2.
+// A window whose style is made larger than its display scale.
+struct ZoomedWindow : YControl {
+  double GetStyleZoom() const override { return Zoom; }
+  double Zoom = 1.0;
+};
+
 class ScaledCopyTest : public StyleTest::StyleFixture, public ::testing::WithParamInterface<bool> {
  protected:
   YTexturedStyle& MakeStyle() {
@@ -214,12 +220,18 @@ TEST_P(ScaledCopyTest, EachDisplayScaleGetsOneCopy) {
   EXPECT_EQ(copy->GetFont(0, nullptr)->GetDescription().Height, 20.0);  // 11 x 1.8 = 19.8, rounded
 
   // Through a window with a scale of its own.
-  int window = 0;
-  const YControl* handle = reinterpret_cast<const YControl*>(&window);
-  YWindows::SetWindowDisplayScale(handle, 1.5);
-  EXPECT_EQ(style.GetScaledStyle(const_cast<YControl*>(handle)), copy);
-  YWindows::SetWindowDisplayScale(handle, 0.0);
-  EXPECT_EQ(style.GetScaledStyle(const_cast<YControl*>(handle)), &style);
+  ZoomedWindow window;
+  YWindows::SetWindowDisplayScale(&window, 1.5);
+  EXPECT_EQ(style.GetScaledStyle(&window), copy);
+  YWindows::SetWindowDisplayScale(&window, 0.0);
+  EXPECT_EQ(style.GetScaledStyle(&window), &style);
+  // A window zoomed by 1.2 on a monitor of the system scale 1.25 takes the
+  // copy for 1.5; a zoom of 0 counts as none.
+  window.Zoom = 1.2;
+  EXPECT_EQ(style.GetScaledStyle(&window), copy);
+  window.Zoom = 0.0;
+  EXPECT_EQ(style.GetScaledStyle(&window), &style);
+  EXPECT_EQ(style.GetScaledCopyCount(), 1);
 
   // A new Initialize discards the copies.
   style.Initialize(Module.get());

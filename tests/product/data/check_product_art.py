@@ -65,8 +65,10 @@ def main(tool, art, yimgs, folder):
     os.makedirs(folder, exist_ok=True)
     failures = 0
     names = sorted(f[:-5] for f in os.listdir(yimgs) if f.endswith(".yimg"))
-    if len(names) != 19:
-        print("FAIL: expected 19 images, found", len(names))
+    # One block for every picture of the art folder, and none besides.
+    drawn = sorted(f[:-4] for f in os.listdir(art) if f.endswith(".png"))
+    if names != drawn:
+        print("FAIL: expected the images", drawn, "found", names)
         failures += 1
     for name in names:
         png = np.asarray(Image.open(os.path.join(art, name + ".png")).convert("RGBA"))
