@@ -271,7 +271,8 @@ std::vector<Gap> BlankColumnRuns(const YBitmap& picture) {
   constexpr uint8_t InkLevel = 24;
   std::vector<bool> inked(size_t(picture.GetWidth()), false);
   for (int32_t x = 0; x < picture.GetWidth(); ++x)
-    for (int32_t y = 0; y < picture.GetHeight(); ++y) inked[size_t(x)] = inked[size_t(x)] || picture.GetPixel(x, y).Green > InkLevel;
+    for (int32_t y = 0; y < picture.GetHeight(); ++y)
+      inked[size_t(x)] = inked[size_t(x)] || picture.GetPixel(x, y).Green > InkLevel;
   std::vector<Gap> gaps;
   int32_t lastInk = -1;
   for (int32_t x = 0; x < picture.GetWidth(); ++x) {
