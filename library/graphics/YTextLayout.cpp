@@ -27,12 +27,15 @@ YTextLayout::YTextLayout(const YRect& rect, YTextSource* source, uint8_t flags)
     : Source(source), Rect(rect), Flags(flags) {
   RectWidth = rect.GetWidth();
   RectHeight = rect.GetHeight();
+  // The room below the baseline of the last line.
+  int64_t lastDescent = 0;
   if ((Flags & SingleLine) != 0) {
     LineCount = 1;
     Source->SetPosition(0);
     MeasureSingleLine();
     TotalHeight = LineHeight;
     WidestLine = LineWidth;
+    lastDescent = int64_t(LineHeight) - Ascent;
   } else {
     int64_t sumOfAdvances = 0;
     int64_t lastAdvance = 0;
@@ -46,6 +49,7 @@ YTextLayout::YTextLayout(const YRect& rect, YTextSource* source, uint8_t flags)
       sumOfAdvances += LineAdvance;
       lastAdvance = LineAdvance;
       lastHeight = LineHeight;
+      lastDescent = int64_t(LineHeight) - Ascent;
       WidestLine = std::max(WidestLine, LineWidth);
       position += ItemsConsumed;
       Source->SetPosition(position);
@@ -59,12 +63,15 @@ YTextLayout::YTextLayout(const YRect& rect, YTextSource* source, uint8_t flags)
   else if ((Flags & AlignBottom) != 0)
     offset = RectHeight - TotalHeight;
   // A block taller than the rectangle starts at its top, so the first lines
-  // stay readable; a single centred line shares its overflow between top
-  // and bottom instead. Its line box is the font's rounded-up ascender and
-  // descender, mostly empty room above the capitals and below the
-  // descenders, so in a box barely higher than the letters (small editor
-  // sizes) the descenders stay inside rather than being cut at the bottom.
-  const bool centredLine = (Flags & AlignMiddle) != 0 && LineCount == 1;
+  // stay readable. A single centred line that overflows by no more than its
+  // descent shares the overflow between top and bottom instead: its line
+  // box is the font's rounded-up ascender and descender, mostly empty room
+  // above the capitals and below the descenders, so in a box barely higher
+  // than the letters (small editor sizes) the descenders stay inside rather
+  // than being cut at the bottom. A box far lower than the line was never
+  // meant to hold it and keeps the top start.
+  const bool centredLine =
+      (Flags & AlignMiddle) != 0 && LineCount == 1 && TotalHeight - RectHeight <= lastDescent;
   LineTop = int64_t(Rect.Top) + (centredLine ? offset : std::max<int64_t>(offset, 0));
   LineStart = 0;
   CurrentLine = 0;

@@ -70,9 +70,12 @@ const LayoutCase LayoutCases[] = {
      "0@0,4+6"},
     {"a block taller than the rectangle starts at the top; lines below it are dropped", u"a\nb\nc", 10, 20,
      YTextLayout::AlignMiddle, 3, 36, 6, "0@0,0+6 2@0,12+6"},
-    // Its ascent and descent share the 4 pixels of overflow.
-    {"a single centred line taller than the rectangle sticks out at both edges", u"a", 10, 8, YTextLayout::AlignMiddle,
-     1, 12, 6, "0@0,-2+6"},
+    // 12 pixels high with a descent of 3: 3 pixels of overflow are shared,
+    // 4 are more than the descent and keep the top start.
+    {"a single centred line taller than the rectangle by its descent sticks out at both edges", u"a", 10, 9,
+     YTextLayout::AlignMiddle, 1, 12, 6, "0@0,-1+6"},
+    {"a single centred line taller than the rectangle by more than its descent starts at the top", u"a", 10, 8,
+     YTextLayout::AlignMiddle, 1, 12, 6, "0@0,0+6"},
     {"a single line taller than the rectangle at the bottom starts at the top", u"a", 10, 8, YTextLayout::AlignBottom,
      1, 12, 6, "0@0,0+6"},
     // Line 1 "aa b c": 30 pixels in 40, 7 items consumed: 1 extra pixel after
