@@ -70,8 +70,7 @@ YTextLayout::YTextLayout(const YRect& rect, YTextSource* source, uint8_t flags)
   // than the letters (small editor sizes) the descenders stay inside rather
   // than being cut at the bottom. A box far lower than the line was never
   // meant to hold it and keeps the top start.
-  const bool centredLine =
-      (Flags & AlignMiddle) != 0 && LineCount == 1 && TotalHeight - RectHeight <= lastDescent;
+  const bool centredLine = (Flags & AlignMiddle) != 0 && LineCount == 1 && TotalHeight - RectHeight <= lastDescent;
   LineTop = int64_t(Rect.Top) + (centredLine ? offset : std::max<int64_t>(offset, 0));
   LineStart = 0;
   CurrentLine = 0;
