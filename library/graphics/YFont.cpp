@@ -62,40 +62,40 @@ void YFont::Clear() {
   });
 }
 
-int32_t YFont::GetCharAdvance(char16_t character) const {
+int32_t YFont::GetCharAdvance64(char16_t character) const {
   if (Face == nullptr) return 0;
-  return GetGlyphAdvance(*Face->GetGlyph(MapCase(character)));
+  return GetGlyphAdvance64(*Face->GetGlyph(MapCase(character)));
 }
 
 int32_t YFont::GetTextWidth(const YString& text) const {
-  int32_t width = 0;
-  for (int32_t i = 0; i < text.GetLength(); ++i) width += GetCharAdvance(text[i]);
-  return width;
+  int64_t width = 0;
+  for (int32_t i = 0; i < text.GetLength(); ++i) width += GetCharAdvance64(text[i]);
+  return RoundToPixels(width);
 }
 
 int32_t YFont::FitText(const YString& text, int32_t width, int32_t* resultWidth) const {
-  int32_t running = 0;
+  int64_t running = 0;
   int32_t index = 0;
   const int32_t length = text.GetLength();
   for (; index < length; ++index) {
     const char16_t c = text[index];
     if (c == LineFeed) break;
     if (c < 32 && c != Tab) continue;
-    const int32_t advance = GetCharAdvance(c);
-    if (running + advance > width) break;
+    const int64_t advance = GetCharAdvance64(c);
+    if (RoundToPixels(running + advance) > width) break;
     running += advance;
   }
-  if (resultWidth != nullptr) *resultWidth = running;
+  if (resultWidth != nullptr) *resultWidth = RoundToPixels(running);
   return index;
 }
 
 int32_t YFont::FitWords(const YString& text, int32_t width, int32_t* resultWidth) const {
-  int32_t running = 0;
+  int64_t running = 0;
   int32_t breakPosition = -1;
-  int32_t breakWidth = 0;
+  int64_t breakWidth = 0;
   const int32_t length = text.GetLength();
   int32_t result = length;
-  int32_t resultRunning = -1;
+  int64_t resultRunning = -1;
   for (int32_t index = 0; index < length; ++index) {
     const char16_t c = text[index];
     if (IsBreakCharacter(c)) {
@@ -107,8 +107,8 @@ int32_t YFont::FitWords(const YString& text, int32_t width, int32_t* resultWidth
       resultRunning = running;
       break;
     }
-    const int32_t advance = (c < 32 && c != Tab) ? 0 : GetCharAdvance(c);
-    if (running + advance > width) {
+    const int64_t advance = (c < 32 && c != Tab) ? 0 : GetCharAdvance64(c);
+    if (RoundToPixels(running + advance) > width) {
       if (breakPosition >= 0) {
         result = breakPosition;
         resultRunning = breakWidth;
@@ -121,7 +121,7 @@ int32_t YFont::FitWords(const YString& text, int32_t width, int32_t* resultWidth
     running += advance;
   }
   if (resultRunning < 0) resultRunning = running;
-  if (resultWidth != nullptr) *resultWidth = resultRunning;
+  if (resultWidth != nullptr) *resultWidth = RoundToPixels(resultRunning);
   return result;
 }
 

@@ -4,9 +4,14 @@
 // them. A font gets its face from the system font list by name (Set), or from
 // a font file handed over as a stream (SetFromStream, an unshared face).
 //
-// A character's advance is (letter spacing + the glyph's advance x) / 64,
-// truncated toward zero for each character on its own; upper case maps only
-// 'a' to 'z'. A font without a face measures every character as 0.
+// A character's advance is letter spacing + the glyph's linear advance, in
+// 26.6 fixed point. A text's advances add up in those fractional units and
+// each position is rounded to whole pixels once (RoundToPixels): the n-th
+// character of a line starts at the rounded sum of the advances before it,
+// and a text is as wide as the rounded sum of all. At a fractional size the
+// spacing stays even instead of gaining up to a pixel per character. Upper
+// case maps only 'a' to 'z'. A font without a face measures every character
+// as 0.
 //
 // A font belongs to one owner on the UI thread and has no lock of its own.
 // Fonts must be gone before the font system stops, which deletes all faces.
@@ -62,11 +67,17 @@ class YFont {
   // How many characters fit when the text may be cut only after a break
   // character (blank, tab, line feed or another control character).
   int32_t FitWords(const YString& text, int32_t width, int32_t* resultWidth = nullptr) const;
-  // The advance of one character in whole pixels.
-  int32_t GetCharAdvance(char16_t character) const;
-  // The advance of a glyph of this font's face (a looked-up character).
-  int32_t GetGlyphAdvance(const YGlyph& glyph) const {
-    return int32_t((int64_t(LetterSpacing) + glyph.AdvanceX) / 64);
+  // The advance of one character alone, rounded to whole pixels.
+  int32_t GetCharAdvance(char16_t character) const { return RoundToPixels(GetCharAdvance64(character)); }
+  // The advance of one character in 26.6 fixed point.
+  int32_t GetCharAdvance64(char16_t character) const;
+  // The advance of a glyph of this font's face (a looked-up character), in
+  // 26.6 fixed point.
+  int32_t GetGlyphAdvance64(const YGlyph& glyph) const { return LetterSpacing + glyph.LinearAdvanceX; }
+  // A 26.6 position or width rounded to whole pixels (halves up).
+  static int32_t RoundToPixels(int64_t value64) {
+    const int64_t shifted = value64 + 32;
+    return int32_t(shifted >= 0 ? shifted / 64 : -((63 - shifted) / 64));
   }
   // The character drawn for character: upper case maps 'a' to 'z' only.
   char16_t MapCase(char16_t character) const {

@@ -211,7 +211,10 @@ void YFontFace::ImitateStyles(bool bold, bool italic) {
     matrix.xx = FixedWiden;
     transform = true;
   }
-  if (transform && Handle != nullptr) FT_Set_Transform(Handle, &matrix, nullptr);
+  if (transform && Handle != nullptr) {
+    FT_Set_Transform(Handle, &matrix, nullptr);
+    TransformScaleX = matrix.xx;
+  }
 }
 
 bool YFontFace::TrySize(double height, double width) {
@@ -322,6 +325,8 @@ void YFontFace::LoadGlyph(uint16_t character, YGlyph& glyph) {
     glyph.Mask = std::move(mask);
   }
   glyph.AdvanceX = int32_t(slot->advance.x);
+  // 16.16 to 26.6, rounded.
+  glyph.LinearAdvanceX = int32_t((FT_MulFix(slot->linearHoriAdvance, FT_Fixed(TransformScaleX)) + 512) >> 10);
   glyph.AdvanceY = int32_t(slot->advance.y / 64);
   glyph.BearingX = slot->bitmap_left;
   glyph.BearingY = slot->bitmap_top;

@@ -59,12 +59,16 @@ class YFontFileInfo {
 };
 
 // One character of one face. Advance x is 26.6 fixed point as FreeType gives
-// it; the other values are whole pixels. A missing character (glyph index 0)
+// it (hinted: whole pixels); the linear advance is the unhinted advance in
+// 26.6 (imitated widening included), the one text is laid out with, so
+// glyphs keep their fractional spacing at any size. The other values are
+// whole pixels. A missing character (glyph index 0)
 // or one FreeType cannot load keeps zeros and no mask.
 struct YGlyph {
   bool Loaded = false;
   uint32_t GlyphIndex = 0;
   int32_t AdvanceX = 0;
+  int32_t LinearAdvanceX = 0;
   int32_t AdvanceY = 0;
   int32_t BearingX = 0;
   int32_t BearingY = 0;
@@ -83,8 +87,11 @@ class YFontFace : public YFontFileInfo {
   // (either sign). Readers of sizes from definitions check with it before
   // they truncate a size to whole pixels.
   static bool IsAcceptableSize(double value) { return value >= -MaxPixelSize && value <= MaxPixelSize; }
-  // FreeType's load flags for glyphs: render, force the autohinter.
-  static constexpr int32_t GlyphLoadFlags = 0x24;
+  // FreeType's load flags for glyphs: render, force the autohinter in its
+  // light mode (vertical hinting only): the glyphs keep their horizontal
+  // shapes and bearings, which the fractional advances place evenly; full
+  // hinting widens and shifts them by up to a pixel each at small sizes.
+  static constexpr int32_t GlyphLoadFlags = 0x10024;
 
   YFontFace();
   YFontFace(const YFontFace&) = delete;
@@ -164,6 +171,9 @@ class YFontFace : public YFontFileInfo {
   int32_t Descender = 0;
   int32_t LineHeight = 0;
   int64_t GlyphLoads = 0;
+  // The horizontal scale of the imitated styles (16.16), applied to the
+  // linear advances (FreeType leaves them untransformed).
+  int64_t TransformScaleX = 0x10000;
 };
 
 // Counted start and stop of the font system. The first start initialises

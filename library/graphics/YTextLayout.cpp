@@ -27,12 +27,15 @@ YTextLayout::YTextLayout(const YRect& rect, YTextSource* source, uint8_t flags)
     : Source(source), Rect(rect), Flags(flags) {
   RectWidth = rect.GetWidth();
   RectHeight = rect.GetHeight();
+  // The room below the baseline of the last line.
+  int64_t lastDescent = 0;
   if ((Flags & SingleLine) != 0) {
     LineCount = 1;
     Source->SetPosition(0);
     MeasureSingleLine();
     TotalHeight = LineHeight;
     WidestLine = LineWidth;
+    lastDescent = int64_t(LineHeight) - Ascent;
   } else {
     int64_t sumOfAdvances = 0;
     int64_t lastAdvance = 0;
@@ -46,6 +49,7 @@ YTextLayout::YTextLayout(const YRect& rect, YTextSource* source, uint8_t flags)
       sumOfAdvances += LineAdvance;
       lastAdvance = LineAdvance;
       lastHeight = LineHeight;
+      lastDescent = int64_t(LineHeight) - Ascent;
       WidestLine = std::max(WidestLine, LineWidth);
       position += ItemsConsumed;
       Source->SetPosition(position);
@@ -58,7 +62,16 @@ YTextLayout::YTextLayout(const YRect& rect, YTextSource* source, uint8_t flags)
     offset = (RectHeight - TotalHeight) / 2;
   else if ((Flags & AlignBottom) != 0)
     offset = RectHeight - TotalHeight;
-  LineTop = int64_t(Rect.Top) + std::max<int64_t>(offset, 0);
+  // A block taller than the rectangle starts at its top, so the first lines
+  // stay readable. A single centred line that overflows by no more than its
+  // descent shares the overflow between top and bottom instead: its line
+  // box is the font's rounded-up ascender and descender, mostly empty room
+  // above the capitals and below the descenders, so in a box barely higher
+  // than the letters (small editor sizes) the descenders stay inside rather
+  // than being cut at the bottom. A box far lower than the line was never
+  // meant to hold it and keeps the top start.
+  const bool centredLine = (Flags & AlignMiddle) != 0 && LineCount == 1 && TotalHeight - RectHeight <= lastDescent;
+  LineTop = int64_t(Rect.Top) + (centredLine ? offset : std::max<int64_t>(offset, 0));
   LineStart = 0;
   CurrentLine = 0;
   StartLine();
@@ -115,7 +128,7 @@ void YTextLayout::MeasureSingleLine() {
     if (!Source->IsCharacter()) {
       int32_t objectWidth = 0, objectHeight = 0;
       Source->GetObjectSize(objectWidth, objectHeight);
-      width += objectWidth;
+      width += int64_t(objectWidth) * 64;
       m.LineHeight = std::max(m.LineHeight, objectHeight);
       m.LineAdvance = std::max<int64_t>(m.LineAdvance, objectHeight);
       lastIsBlankOrControl = false;
@@ -134,7 +147,7 @@ void YTextLayout::MeasureSingleLine() {
     }
     if (IsControl(c)) continue;
     if (IsBlank(c)) ++spaces;
-    width += font->GetCharAdvance(c);
+    width += font->GetCharAdvance64(c);
   }
   if (!lineFeed) {
     TextEnd = true;
@@ -143,7 +156,7 @@ void YTextLayout::MeasureSingleLine() {
     ItemsDelivered = lastIsBlankOrControl ? count - 1 : count;
   }
   TakeMaxima(m);
-  LineWidth = width;
+  LineWidth = YFont::RoundToPixels(width);
   SpacesLeft = spaces;
   ItemsConsumed = ItemsDelivered;
   if (FontLineHeight == 0) Ascent = LineHeight - 1;
@@ -159,6 +172,7 @@ void YTextLayout::BreakLine(int64_t width) {
   }
   Maxima running;
   Maxima own;  // the metrics as they stood at the last break character
+  // Widths in 26.6: the advances add up unrounded (YFont.h).
   int64_t w = 0;
   int64_t ownWidth = 0;
   int32_t breakPoint = 0;
@@ -170,10 +184,10 @@ void YTextLayout::BreakLine(int64_t width) {
     if (!Source->IsCharacter()) {
       int32_t objectWidth = 0, objectHeight = 0;
       Source->GetObjectSize(objectWidth, objectHeight);
-      if (w + objectWidth <= width) {
-        w += objectWidth;
+      if (YFont::RoundToPixels(w + int64_t(objectWidth) * 64) <= width) {
+        w += int64_t(objectWidth) * 64;
       } else if (w == 0) {
-        w = width;  // an object wider than the line still takes a line of its own
+        w = width * 64;  // an object wider than the line still takes a line of its own
       } else {
         taken = false;
       }
@@ -194,8 +208,8 @@ void YTextLayout::BreakLine(int64_t width) {
         }
         if (IsBlank(c)) ++spaces;
         if (!IsControl(c)) {
-          const int64_t advance = font->GetCharAdvance(c);
-          if (w + advance <= width)
+          const int64_t advance = font->GetCharAdvance64(c);
+          if (YFont::RoundToPixels(w + advance) <= width)
             w += advance;
           else
             taken = false;
@@ -215,20 +229,20 @@ void YTextLayout::BreakLine(int64_t width) {
     ItemsConsumed = index + 1;
     ItemsDelivered = index;
     TakeMaxima(own);
-    LineWidth = ownWidth;
+    LineWidth = YFont::RoundToPixels(ownWidth);
     SpacesLeft = spaces;
   } else if (TextEnd || breakPoint == 0) {
     ItemsConsumed = index;
     ItemsDelivered = index;
     TakeMaxima(running);
-    LineWidth = w;
+    LineWidth = YFont::RoundToPixels(w);
     SpacesLeft = spaces;
   } else {
     // The break character is consumed but never delivered.
     ItemsConsumed = breakPoint;
     ItemsDelivered = breakPoint - 1;
     TakeMaxima(own);
-    LineWidth = ownWidth;
+    LineWidth = YFont::RoundToPixels(ownWidth);
     SpacesLeft = spaces - 1;
   }
   if (FontLineHeight == 0) Ascent = LineHeight - 1;
@@ -270,6 +284,7 @@ void YTextLayout::StartLine() {
       break;
   }
   PenY = LineTop;
+  PenOffset64 = 0;
   Source->SetPosition(first);
   LineTop += LineAdvance;
 }
@@ -278,15 +293,17 @@ bool YTextLayout::NextGlyphInLine(YGlyphPosition& position) {
   for (;;) {
     if (Source->IsEnd() || ItemsLeft <= 0) return false;
     --ItemsLeft;
+    // The item's advance in 26.6; it starts at the pen's rounded position.
     int64_t advance = 0;
     int64_t verticalMove = 0;
+    const int64_t x = PenX + YFont::RoundToPixels(PenOffset64);
     position.Mask = nullptr;
     if (!Source->IsCharacter()) {
       int32_t objectWidth = 0, objectHeight = 0;
       Source->GetObjectSize(objectWidth, objectHeight);
       position.Object = true;
       CurrentGlyph = nullptr;
-      advance = objectWidth;
+      advance = int64_t(objectWidth) * 64;
     } else {
       uint16_t c = 0;
       const YFont* font = Source->NextCharacter(c);
@@ -302,23 +319,23 @@ bool YTextLayout::NextGlyphInLine(YGlyphPosition& position) {
         CurrentGlyph = glyph;
         position.Mask = glyph->Mask.get();
         if (position.Mask != nullptr) {
-          position.ImageX = ToInt32(PenX + glyph->BearingX);
+          position.ImageX = ToInt32(x + glyph->BearingX);
           position.ImageY = ToInt32(PenY + Ascent - int64_t(glyph->BearingY) - font->VerticalShift);
         }
-        advance = font->GetGlyphAdvance(*glyph);
+        advance = font->GetGlyphAdvance64(*glyph);
         verticalMove = glyph->AdvanceY;
         if (IsBlank(c) && SpacesLeft > 0) {
           // The justification remainder, spread over the blanks; the last takes what is left.
           const int64_t share = Remainder / SpacesLeft;
           Remainder -= share;
           --SpacesLeft;
-          advance += share;
+          advance += share * 64;
         }
       }
     }
-    position.Cell =
-        YRect{ToInt32(PenX), ToInt32(PenY), ToInt32(PenX + advance - 1), ToInt32(PenY + int64_t(LineHeight) - 1)};
-    PenX += advance + Extra;
+    const int64_t end = PenX + YFont::RoundToPixels(PenOffset64 + advance);
+    position.Cell = YRect{ToInt32(x), ToInt32(PenY), ToInt32(end - 1), ToInt32(PenY + int64_t(LineHeight) - 1)};
+    PenOffset64 += advance + Extra * 64;
     PenY += verticalMove;
     return true;
   }

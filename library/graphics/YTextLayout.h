@@ -85,7 +85,10 @@ class YTextLayout {
   void StartLine();
   bool NextGlyphInLine(YGlyphPosition& position);
 
+  // The line's start; the pen moves from it in 26.6 (PenOffset64) and each
+  // item starts at the offset rounded once.
   int64_t PenX = 0;
+  int64_t PenOffset64 = 0;
   int64_t PenY = 0;
   int32_t Ascent = -1;
   int64_t LineWidth = 0;

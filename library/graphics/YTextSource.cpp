@@ -33,7 +33,7 @@ int32_t YTextSource::GetWidestWordWidth() {
     if (!IsCharacter()) {
       int32_t width = 0, height = 0;
       GetObjectSize(width, height);
-      run += width;
+      run += int64_t(width) * 64;
       continue;
     }
     uint16_t c = 0;
@@ -44,9 +44,10 @@ int32_t YTextSource::GetWidestWordWidth() {
       run = 0;
       continue;
     }
-    run += font->GetCharAdvance(c);
+    // 26.6, as the layout adds advances up.
+    run += font->GetCharAdvance64(c);
   }
-  return ToInt32(std::max(widest, run));
+  return ToInt32(YFont::RoundToPixels(std::max(widest, run)));
 }
 
 int32_t YTextSource::GetMinimalWidth(uint8_t flags) {

@@ -49,7 +49,7 @@ class YFontMeasureTest : public FontTest::FontSystemFixture {
   YFont Font;
 };
 
-TEST_F(YFontMeasureTest, TextWidthsSumTheTruncatedAdvances) {
+TEST_F(YFontMeasureTest, TextWidthsSumTheFractionalAdvancesAndRoundOnce) {
   const struct {
     const char16_t* Text;
     int32_t LetterSpacing;
@@ -61,7 +61,7 @@ TEST_F(YFontMeasureTest, TextWidthsSumTheTruncatedAdvances) {
       {u"a\u00E4", 0, true, 15},                           // ä is not mapped
       {u"a b", 0, false, 15},    {u"a\nb", 0, false, 15},  // the line feed's own advance counts
       {u"a\tb", 0, false, 12},                             // tab is missing: 0
-      {u"abc", 32, false, 18},                             // half a pixel per character is truncated away
+      {u"abc", 32, false, 20},                             // three half pixels add up: 19.5, rounded once
       {u"abc", 64, false, 21},   {u"abc", -64, false, 15}, {u"\u0100", 0, false, 18},
   };
   for (const auto& c : cases) {
@@ -73,12 +73,13 @@ TEST_F(YFontMeasureTest, TextWidthsSumTheTruncatedAdvances) {
   }
 }
 
-TEST_F(YFontMeasureTest, TheImitatedWidthIsTruncatedPerCharacter) {
-  // Widened 1.25 times: 7.5 pixels per lower-case letter, 7 each.
+TEST_F(YFontMeasureTest, TheImitatedWidthKeepsItsHalfPixels) {
+  // Widened 1.25 times: 7.5 pixels per lower-case letter, added up unrounded.
   YMemoryStream stream;
   stream.Attach(static_cast<const void*>(Bytes.data()), int64_t(Bytes.size()));
   Font.SetFromStream(stream, true, false, 12.0, 0.0);
-  EXPECT_EQ(Font.GetTextWidth(YString("abcd")), 28);
+  EXPECT_EQ(Font.GetTextWidth(YString("abcd")), 30);
+  EXPECT_EQ(Font.GetTextWidth(YString("abc")), 23);  // 22.5, the half rounded up
   Font.LetterSpacing = 32;
   EXPECT_EQ(Font.GetTextWidth(YString("abcd")), 32);
 }
@@ -193,7 +194,7 @@ TEST_F(YFontSetTest, SetTakesTheFileAndImitatesWhatItLacks) {
   EXPECT_EQ(std::filesystem::path(ToUtf8(font.GetFace()->Path)).filename().string(), "TarnwickTest-Regular.ttf");
   EXPECT_TRUE(font.GetFace()->Bold);
   EXPECT_TRUE(font.GetFace()->Italic);
-  EXPECT_EQ(font.GetTextWidth(YString("ab")), 14);
+  EXPECT_EQ(font.GetTextWidth(YString("ab")), 15);
   font.Set(Describe("Tarnwick Test", true, false, 12.0));
   EXPECT_EQ(std::filesystem::path(ToUtf8(font.GetFace()->Path)).filename().string(), "TarnwickTest-BOLD.ttf");
   EXPECT_EQ(font.GetTextWidth(YString("ab")), 12);

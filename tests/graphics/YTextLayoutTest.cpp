@@ -70,6 +70,14 @@ const LayoutCase LayoutCases[] = {
      "0@0,4+6"},
     {"a block taller than the rectangle starts at the top; lines below it are dropped", u"a\nb\nc", 10, 20,
      YTextLayout::AlignMiddle, 3, 36, 6, "0@0,0+6 2@0,12+6"},
+    // 12 pixels high with a descent of 3: 3 pixels of overflow are shared,
+    // 4 are more than the descent and keep the top start.
+    {"a single centred line taller than the rectangle by its descent sticks out at both edges", u"a", 10, 9,
+     YTextLayout::AlignMiddle, 1, 12, 6, "0@0,-1+6"},
+    {"a single centred line taller than the rectangle by more than its descent starts at the top", u"a", 10, 8,
+     YTextLayout::AlignMiddle, 1, 12, 6, "0@0,0+6"},
+    {"a single line taller than the rectangle at the bottom starts at the top", u"a", 10, 8, YTextLayout::AlignBottom,
+     1, 12, 6, "0@0,0+6"},
     // Line 1 "aa b c": 30 pixels in 40, 7 items consumed: 1 extra pixel after
     // each item, and the remainder 4 over the two interior blanks.
     {"justified with a remainder; the last line is not", u"aa b c dddddd", 40, 100, YTextLayout::AlignJustify, 2, 24,
@@ -113,6 +121,38 @@ TEST_F(YTextLayoutTest, EdgeCasesOfTheLayout) {
     EXPECT_EQ(layout.GetWidestLine(), c.WidestLine);
     EXPECT_EQ(Walk(layout, source), c.Walk);
   }
+}
+
+// At 13 pixels an a is 6.5 pixels wide: the pen adds the halves up and each
+// item starts at the pen rounded (halves up), so the cells tile the line
+// with widths 7, 6, 7, 6 instead of four 6-pixel cells, and the line is as
+// wide as the rounded sum (the measured width is the drawn one).
+TEST_F(YTextLayoutTest, PensAddTheFractionalAdvancesAndRoundOnce) {
+  YFont half;
+  LoadAtSize(half, 13.0);
+  ASSERT_EQ(half.GetCharAdvance64(u'a'), 416);
+  const struct {
+    const char* Name;
+    uint8_t Flags;
+    int32_t Width;
+    const char* Walk;
+  } cases[] = {
+      {"left", 0, 100, "0@0,0+7 1@7,0+6 2@13,0+7 3@20,0+6"},
+      {"centred: the line's 26 pixels in 31", YTextLayout::AlignCentre, 31, "0@3,0+7 1@10,0+6 2@16,0+7 3@23,0+6"},
+      {"wrapped where the rounded pen passes the width", 0, 20, "0@0,0+7 1@7,0+6 2@13,0+7 3@0,LINE+7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestSource source(u"aaaa", &half, &Faceless);
+    YTextLayout layout(YRect{0, 0, c.Width - 1, 999}, &source, c.Flags);
+    std::string expected = c.Walk;
+    const size_t line = expected.find("LINE");
+    if (line != std::string::npos) expected.replace(line, 4, std::to_string(half.GetFace()->GetLineHeight()));
+    EXPECT_EQ(Walk(layout, source), expected);
+    EXPECT_EQ(layout.GetWidestLine(), line != std::string::npos ? 20 : 26);
+  }
+  EXPECT_EQ(half.GetTextWidth(Text(u"aaaa")), 26);
+  EXPECT_EQ(half.GetTextWidth(Text(u"a")), 7);
 }
 
 // The glyph images against FreeType's own rendering of the same file: the

@@ -94,7 +94,8 @@ TEST_F(YTextMaskTest, AnEmptyTextOrAFontWithoutAFaceGivesAnEmptyMask) {
 }
 
 // DejaVu Sans drawn into a mask against FreeType's own bitmaps of the same
-// file, placed by FreeType's advances and offsets: each glyph's coverage is
+// file (light autohinting), placed by FreeType's unhinted advances added up
+// and rounded once per glyph, and its offsets: each glyph's coverage is
 // added (neighbouring glyphs overlap and saturate), scaled by opacity + 1,
 // and cut at the mask's edges.
 TEST_F(YTextMaskTest, DrawnTextIsFreeTypesGlyphsAddedAtTheirPens) {
@@ -127,11 +128,13 @@ TEST_F(YTextMaskTest, DrawnTextIsFreeTypesGlyphsAddedAtTheirPens) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     std::vector<uint32_t> expected(size_t(Width * Height), 7);
-    int32_t pen = c.Rect.Left;
+    // The pen in 26.6 from FreeType's unhinted advances; each glyph stands
+    // at the pen rounded to the nearest pixel.
+    int64_t pen64 = 0;
     for (const char* p = c.Text; *p != 0; ++p) {
-      ASSERT_EQ(FT_Load_Char(face, FT_ULong(*p), FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT), 0);
+      ASSERT_EQ(FT_Load_Char(face, FT_ULong(*p), FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_LIGHT), 0);
       const FT_Bitmap& bitmap = face->glyph->bitmap;
-      const int32_t x0 = pen + face->glyph->bitmap_left;
+      const int32_t x0 = c.Rect.Left + int32_t((pen64 + 32) >> 6) + face->glyph->bitmap_left;
       const int32_t y0 = c.Rect.Top + ascender - face->glyph->bitmap_top;
       for (int32_t y = 0; y < int32_t(bitmap.rows); ++y)
         for (int32_t x = 0; x < int32_t(bitmap.width); ++x) {
@@ -139,7 +142,7 @@ TEST_F(YTextMaskTest, DrawnTextIsFreeTypesGlyphsAddedAtTheirPens) {
           uint32_t& target = expected[size_t((y0 + y) * Width + x0 + x)];
           target = std::min(255u, target + bitmap.buffer[y * bitmap.pitch + x] * (c.Opacity + 1u) / 256u);
         }
-      pen += int32_t(face->glyph->advance.x / 64);
+      pen64 += (face->glyph->linearHoriAdvance + 512) >> 10;
     }
     YAlphaMask mask;
     mask.Create(Width, Height);

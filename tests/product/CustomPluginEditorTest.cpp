@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ShellCommand.h"
 #include "Snapshot.h"
@@ -16,6 +17,9 @@
 #include "graphics/YBitmap.h"
 #include "graphics/YOffsetDrawer.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "graphics/YTextLayout.h"
+#include "graphics/YTextSource.h"
+#include "gui/skins/YSkinNeedle.h"
 #include "gui/GuiTestSupport.h"
 #include "params/YMultiParameter.h"
 #include "plugin/YPluginCreation.h"
@@ -104,20 +108,22 @@ TEST_F(CustomPluginEditorTest, TheBuiltEditorThroughTheSoftwareDrawer) {
 }
 
 // One control of the built editor painted alone over opaque black, at 100 %.
+YBitmap PaintControlAlone(YControl& control) {
+  YBitmap picture;
+  picture.Create(control.size.X, control.size.Y);
+  picture.Fill(YColor::FromRgba(0, 0, 0));
+  YDrawerToYBitmap target(&picture);
+  target.SetClipRect(YRect::FromSize(control.size.X, control.size.Y));
+  YOffsetDrawer drawer(&target, YPoint{}, control.size.X, control.size.Y);
+  if (control.Paint(drawer)) control.PaintContent(drawer);
+  return picture;
+}
+
 YBitmap PaintAlone(YPluginGuiWindow& window, const char* target, int32_t index = 0) {
   window.UpdateRectangles();
-  YBitmap picture;
-  for (YControl* control : window.children) {
-    if (control->name != YString::FromCString(target) || index-- != 0) continue;
-    picture.Create(control->size.X, control->size.Y);
-    picture.Fill(YColor::FromRgba(0, 0, 0));
-    YDrawerToYBitmap target(&picture);
-    target.SetClipRect(YRect::FromSize(control->size.X, control->size.Y));
-    YOffsetDrawer drawer(&target, YPoint{}, control->size.X, control->size.Y);
-    if (control->Paint(drawer)) control->PaintContent(drawer);
-    break;
-  }
-  return picture;
+  for (YControl* control : window.children)
+    if (control->name == YString::FromCString(target) && index-- == 0) return PaintControlAlone(*control);
+  return YBitmap();
 }
 
 // Pixels of the product's lit amber (the buttons' lit icons and marks): far
@@ -241,5 +247,110 @@ TEST_F(CustomPluginEditorTest, ApplyColorsHandsTheDescriptionsColoursToTheStartU
     module.CloseYWindows();
   }
 }
+
+
+// ---- the captions at every editor size ----
+
+// How much of a picture is ink: the sum of its green channel (the captions
+// are drawn light over black).
+int64_t Ink(const YBitmap& picture) {
+  int64_t sum = 0;
+  for (int32_t y = 0; y < picture.GetHeight(); ++y)
+    for (int32_t x = 0; x < picture.GetWidth(); ++x) sum += picture.GetPixel(x, y).Green;
+  return sum;
+}
+
+// The runs of blank columns between the first and the last inked column,
+// from left to right, each with the column it starts at.
+struct Gap {
+  int32_t Start;
+  int32_t Width;
+};
+std::vector<Gap> BlankColumnRuns(const YBitmap& picture) {
+  // A faint edge of a glyph counts as ink; darker is blank.
+  constexpr uint8_t InkLevel = 24;
+  std::vector<bool> inked(size_t(picture.GetWidth()), false);
+  for (int32_t x = 0; x < picture.GetWidth(); ++x)
+    for (int32_t y = 0; y < picture.GetHeight(); ++y)
+      inked[size_t(x)] = inked[size_t(x)] || picture.GetPixel(x, y).Green > InkLevel;
+  std::vector<Gap> gaps;
+  int32_t lastInk = -1;
+  for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+    if (!inked[size_t(x)]) continue;
+    if (lastInk >= 0 && x - lastInk > 1) gaps.push_back(Gap{lastInk + 1, x - lastInk - 1});
+    lastInk = x;
+  }
+  return gaps;
+}
+
+class CaptionsAtEditorSize : public CustomPluginEditorTest, public testing::WithParamInterface<int32_t> {};
+
+// The captions under the controls ("Input gain", "Dry/Wet", "Anodize", ...)
+// painted alone at the editor's size hold all the ink of the same text drawn
+// with room around it: no descender (p, g, y) nor capital is cut by the
+// caption's box. And the letters of a word stand closer than the words of
+// "Input gain" and "Output gain" do: every blank column run inside a word is
+// narrower than the run a space leaves, or a single column (the least blank
+// there is, which a space at 50 % leaves too).
+TEST_P(CaptionsAtEditorSize, DrawWholeAndEvenlySpaced) {
+  const int32_t percent = GetParam();
+  YPluginGuiWindow* window = Product->CreateEditorWindow(Host, YString("Tarnwick"));
+  ASSERT_NE(window, nullptr);
+  window->size = YPoint{420 * percent / 100, 460 * percent / 100};
+  window->UpdateRectangles();
+  int32_t labels = 0;
+  int32_t narrowestWordGap = INT32_MAX;
+  int32_t widestLetterGap = 0;
+  std::string widestAt;
+  for (YControl* control : window->children) {
+    auto* label = dynamic_cast<YSkinLabel*>(control);
+    if (label == nullptr) continue;
+    ++labels;
+    const std::string text = Narrow(label->text);
+    SCOPED_TRACE(text + " at " + std::to_string(percent) + " %");
+    const YBitmap boxed = PaintControlAlone(*label);
+    ASSERT_GT(boxed.GetWidth(), 0);
+    // The same text in the prepared font, its box as wide and far higher.
+    YFont& font = label->fontTemplate.font;
+    ASSERT_NE(font.GetFace(), nullptr);
+    const int32_t room = font.GetFace()->GetLineHeight() * 2;
+    YBitmap free;
+    free.Create(boxed.GetWidth(), boxed.GetHeight() + 2 * room);
+    free.Fill(YColor::FromRgba(0, 0, 0));
+    YDrawerToYBitmap freeDrawer(&free);
+    freeDrawer.SetClipRect(YRect::FromSize(free.GetWidth(), free.GetHeight()));
+    const YRect freeRect{0, 0, free.GetWidth() - 1, free.GetHeight() - 1};
+    freeDrawer.AlignedTextOut(&font, freeRect, label->text, label->fontTemplate.layout,
+                              label->fontTemplate.GetTextColor(*label), 1);
+    const int64_t whole = Ink(free);
+    ASSERT_GT(whole, 0);
+    EXPECT_GE(Ink(boxed) * 100, whole * 99) << "ink cut by the caption's box";
+    // Each blank run is a word gap where it meets the cell of a space, else
+    // a gap between two letters of a word.
+    std::vector<YRect> spaces;
+    YPlainTextSource source(label->text, &font);
+    YTextLayout layout(freeRect, &source, label->fontTemplate.layout);
+    YGlyphPosition glyph;
+    for (int32_t i = 0; layout.NextGlyph(glyph); ++i)
+      if (label->text[i] == u' ') spaces.push_back(glyph.Cell);
+    for (const Gap& gap : BlankColumnRuns(free)) {
+      bool word = false;
+      for (const YRect& cell : spaces) word = word || (gap.Start <= cell.Right && gap.Start + gap.Width > cell.Left);
+      if (word) {
+        narrowestWordGap = std::min(narrowestWordGap, gap.Width);
+      } else if (gap.Width > widestLetterGap) {
+        widestLetterGap = gap.Width;
+        widestAt = text + " at column " + std::to_string(gap.Start);
+      }
+    }
+  }
+  EXPECT_EQ(labels, 7);
+  ASSERT_NE(narrowestWordGap, INT32_MAX);
+  EXPECT_TRUE(widestLetterGap < narrowestWordGap || widestLetterGap <= 1)
+      << widestLetterGap << " blank columns in " << widestAt << ", " << narrowestWordGap << " between words";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CaptionsAtEditorSize, testing::Values(50, 75, 100, 150, 200),
+                         [](const testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
 
 }  // namespace CustomPluginEditorTest

@@ -20,18 +20,22 @@ constexpr uint8_t CentredHorizontally = 0x01;
 constexpr YColor InvertWhite = YColor::FromValue(0xFFFFFFFFu);
 
 int32_t Advance(const YFont* font, char16_t unit) { return font != nullptr ? font->GetCharAdvance(unit) : 0; }
+// In 26.6: widths add the advances up unrounded and round once, as the text
+// layout places the drawn glyphs (YFont.h), so the cursor stands where the
+// glyphs are drawn.
+int64_t Advance64(const YFont* font, char16_t unit) { return font != nullptr ? font->GetCharAdvance64(unit) : 0; }
 
 // How many units of the first line of the piece fit into width (YFont::FitText
 // on a part of a text, without copying it).
 int32_t FitPart(const YFont* font, const YString& text, int32_t start, int32_t count, int32_t width) {
-  int32_t running = 0;
+  int64_t running = 0;
   int32_t index = 0;
   for (; index < count; ++index) {
     const char16_t c = text[start + index];
     if (c == LineBreak) break;
     if (c < 32 && c != u'\t') continue;
-    const int32_t advance = Advance(font, c);
-    if (running + advance > width) break;
+    const int64_t advance = Advance64(font, c);
+    if (YFont::RoundToPixels(running + advance) > width) break;
     running += advance;
   }
   return index;
@@ -40,9 +44,9 @@ int32_t FitPart(const YFont* font, const YString& text, int32_t start, int32_t c
 }  // namespace
 
 int32_t YEditControl::TextWidth(const YFont* textFont, const YString& shown, int32_t start, int32_t count) {
-  int32_t width = 0;
-  for (int32_t i = 0; i < count; ++i) width += Advance(textFont, shown[start + i]);
-  return width;
+  int64_t width = 0;
+  for (int32_t i = 0; i < count; ++i) width += Advance64(textFont, shown[start + i]);
+  return YFont::RoundToPixels(width);
 }
 
 YFont* YEditControl::GetLayoutFont() { return GetFont(); }
