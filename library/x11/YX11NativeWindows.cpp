@@ -1037,6 +1037,27 @@ bool YX11WindowSystem::DispatchCounted(YControl* window, YControlEvent& event, i
   return true;
 }
 
+bool YX11WindowSystem::TakesRedirectedKey(const YControlEvent& event) {
+  // A release is the dialog's only when its press was: the release of the
+  // Return that picked a menu entry reaches the editor after the dialog the
+  // entry opened, and its default button would take it as a press of its own
+  // and close the dialog at once.
+  if (event.Type == YControlEvent::KeyDown) {
+    if (std::find(redirectedKeys.begin(), redirectedKeys.end(), event.Key) == redirectedKeys.end())
+      redirectedKeys.push_back(event.Key);
+    return true;
+  }
+  if (event.Type != YControlEvent::KeyUp) return true;
+  const auto pressed = std::find(redirectedKeys.begin(), redirectedKeys.end(), event.Key);
+  if (pressed == redirectedKeys.end()) return false;
+  redirectedKeys.erase(pressed);
+  return true;
+}
+
+void YX11WindowSystem::ForgetRedirectedKey(int32_t key) {
+  redirectedKeys.erase(std::remove(redirectedKeys.begin(), redirectedKeys.end(), key), redirectedKeys.end());
+}
+
 void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& record, XEvent& event) {
   YX11InputRecord input;
   if (!ReadX11InputRecord(event, input)) return;
@@ -1055,11 +1076,13 @@ void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& recor
     if (blocker != nullptr && IsKeyEvent(translated.Type)) {
       // Keys that still reach such a window (a window manager focused it, or
       // its host gave it the focus) are the dialog's.
+      if (!TakesRedirectedKey(translated)) continue;
       translated.Window = blocker;
       int32_t handled = 0;
       DispatchCounted(blocker, translated, handled);
       continue;
     }
+    if (translated.Type == YControlEvent::KeyUp) ForgetRedirectedKey(translated.Key);
     if (IsMouseEvent(translated.Type)) {
       const int32_t action = GateMouse(window, record, translated);
       if (action == YMouseGateResult::UpdateCursorOnly || action == YMouseGateResult::Swallow) continue;

@@ -154,7 +154,15 @@ class CountingEditorWindow : public YPluginEditorWindow {
 class EditorPlugin : public VST3ListeningPlugin {
  public:
   explicit EditorPlugin(YWindowsModule* module) : module(module) {}
-  bool PrepareEditor() override { return true; }
+  bool PrepareEditor() override {
+    // A stored size, as an editor that has been open keeps one: the window
+    // opens at it, not at 0 x 0 (whose first Expose paints nothing, and
+    // whose first frame would come at the server's 1 x 1 only with the
+    // GUI timer's turn).
+    EditorWidth = 320;
+    EditorHeight = 200;
+    return true;
+  }
   std::unique_ptr<YEditorWindowInterface> CreateEditorWindow(const YString&) override {
     auto window = std::make_unique<CountingEditorWindow>(module->PseudoRoot, this);
     window->style = module->Style;
