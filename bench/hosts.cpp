@@ -644,7 +644,11 @@ BENCHMARK(BundleShareOfACore)
     ->ArgsProduct({{32, 64, 512, 4096},
                    {int64_t(KernelBuild::Sse2), int64_t(KernelBuild::Avx2), int64_t(KernelBuild::Avx512)}})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BundleBlockModes)->ArgName("block")->Arg(64)->Arg(4096)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+// A fixed count of rounds: the paced turns sleep to their deadlines and the
+// cold turns sweep 64 MB before each block, which a minimum time (counted in
+// the thread's processor time) stretched to tens of seconds of wall time; a
+// round at 64 samples takes about 0.6 s (600 blocks of each kind in all).
+BENCHMARK(BundleBlockModes)->ArgName("block")->Arg(64)->Arg(4096)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BundleBypassedShareOfACore)->ArgName("block")->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BundleHostListsPerBlock)->ArgName("lists")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // 2000 blocks per case, a fixed measurement rather than a timed loop.
