@@ -197,21 +197,24 @@ xdotool("mousemove", corner[0] + 100, corner[1] + 110)
 xdotool("mousemove", corner[0] + 200, corner[1] + 220)
 xdotool("mouseup", 1)
 xdotool("mousemove", 0, 0)
-# Waited for (at most 20 s): the window grown, then two pictures alike.
-deadline = time.monotonic() + 20
-last = None
+# Waited for (at most 30 s): the window grown and its picture the whole art.
+# Two pictures alike are not enough: on a busy machine the last rows of a
+# repaint can stay behind for longer than a look.
+deadline = time.monotonic() + 30
+now, problem = None, None
 while True:
     nx, ny, nw, nh = place()
     now = picture(nx, ny, nw, nh) if nw > w else None
-    if now is not None and last is not None and now.size == last.size and not ImageChops.difference(now, last).getbbox():
+    problem = None if now is None else art_problem(now, golden, label + " after the drag")
+    if now is not None and problem is None:
         break
     if time.monotonic() > deadline:
-        sys.exit("%s: after the drag the window is %dx%d (was %dx%d)" % (label, nw, nh, w, h))
-    last = now
+        break
     time.sleep(0.3)
+if now is None:
+    sys.exit("%s: after the drag the window is %dx%d (was %dx%d)" % (label, nw, nh, w, h))
 if shots:
     now.save(os.path.join(shots, shot + "-dragged.png"))
-problem = art_problem(now, golden, label + " after the drag")
 if problem is not None:
     sys.exit(problem)
 EOF

@@ -386,6 +386,10 @@ TEST_F(ProductEditor, TheABButtonsSwitchBetweenTheTwoSides) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
   const double first = plugin->Controller()->getParamNormalized(mix);
+  // The loop turns past the first frame's 100 ms, whose clicks a window that
+  // just showed or hid swallows (on a busy machine the drag came inside it).
+  const auto shown = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - shown < std::chrono::milliseconds(300)) editor.Turn(10);
   editor.Xdotool("mousemove " + At(KnobA) + " mousedown 1");
   for (int step = 0; step < 2; ++step) editor.Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
   editor.Xdotool("mouseup 1");
