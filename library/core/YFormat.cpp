@@ -50,7 +50,7 @@ int32_t ReadOptionValue(YTextView pattern, int32_t& index) {
   return negative ? -value : value;
 }
 
-const char UnfinishedPlaceholderMessage[] = "Formatting string ends in an argument specification.";
+const char UnfinishedPlaceholderMessage[] = "Formatting string ends inside an argument placeholder.";
 
 void ThrowUnfinishedPlaceholder() { ThrowException(YString(UnfinishedPlaceholderMessage), YException::General); }
 

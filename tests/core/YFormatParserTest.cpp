@@ -198,7 +198,7 @@ TEST(YFormatParserTest, UnfinishedPlaceholderRaises) {
       ADD_FAILURE() << "no exception";
     } catch (const YException& e) {
       // Word for word: scripts and logs compare the text.
-      EXPECT_EQ(Units(e.GetMessage()), Units(YString("Formatting string ends in an argument specification.")));
+      EXPECT_EQ(Units(e.GetMessage()), Units(YString("Formatting string ends inside an argument placeholder.")));
       EXPECT_EQ(e.GetCode(), 0);
     }
   }
