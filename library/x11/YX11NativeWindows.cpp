@@ -672,10 +672,10 @@ void YX11WindowSystem::ShowNow(YControl* window) {
   if (!record->Popup && !record->Hosted)
     SetModalState(x, record->Native,
                   window->Has(YControl::Flag::WindowOpen) && !window->Has(YControl::Flag::OpenNonModal));
+  // The place asked stays its place until the server says it is mapped
+  // (MapNotify): a window manager frames and places it later, and a size
+  // report in between must not read the frame's first place as the window's.
   XMapRaised(x, record->Native);
-  // From now on the server (and the window manager) say where it is: a
-  // window the user moved while shown keeps that place when shown again.
-  record->PlaceAsked = false;
   if (record->Popup) {
     // Clicks anywhere come to the popup, so a click outside can close it.
     XSync(x, False);
@@ -894,7 +894,7 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
   // it is whole and known when the exclusive window goes.
   const YControl* exclusive = YWindows::GetExclusiveWindow();
   if (exclusive != nullptr && exclusive != window && event.type != Expose && event.type != ConfigureNotify &&
-      event.type != DestroyNotify)
+      event.type != MapNotify && event.type != DestroyNotify)
     return true;
   if (HandleStructureEvent(window, *record, event)) return true;
   if (event.type == ButtonPress && HandlePressDuringGrab(window, *record, event)) return true;
@@ -925,6 +925,11 @@ bool YX11WindowSystem::HandleStructureEvent(YControl* window, YNativeWindow& rec
       CheckScale(window);
       return true;
     }
+    case MapNotify:
+      // From now on the server (and the window manager) say where it is: a
+      // window the user moved while shown keeps that place when shown again.
+      record.PlaceAsked = false;
+      return true;
     case DestroyNotify:
       // The host destroyed its window with ours inside: the id is dead, and
       // the window lives on without a native window.

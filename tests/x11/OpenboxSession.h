@@ -21,7 +21,7 @@ class OpenboxSession {
   ~OpenboxSession() { Stop(); }
 
   // Starts openbox on $DISPLAY and waits until it has taken the screen (its
-  // check window on the root). False, with Reason() saying why, when openbox
+  // check window, named on the root, exists). False, with Reason() saying why, when openbox
   // is not installed or never took the screen.
   bool Start() {
     if (Tool("command -v openbox").empty()) {
@@ -29,9 +29,11 @@ class OpenboxSession {
       return false;
     }
     pid = Tool("openbox --sm-disable >/dev/null 2>&1 & echo $!");
-    const std::string ready = Tool(Bounded(
-        "sh -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q \"window id\"; do sleep 0.05; done;"
-        " echo ready'"));
+    // The root's property outlives the manager that set it: only a check
+    // window that exists says a manager runs now.
+    const std::string ready =
+        Tool(Bounded("sh -c 'until id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o \"0x[0-9a-f]*\") &&"
+                     " [ -n \"$id\" ] && xwininfo -id $id >/dev/null 2>&1; do sleep 0.05; done; echo ready'"));
     if (ready != "ready") {
       reason = "openbox did not take the screen";
       Stop();
@@ -43,9 +45,18 @@ class OpenboxSession {
   // that the next test finds the screen without a manager.
   void Stop() {
     if (pid.empty()) return;
-    Tool("kill " + pid + " 2>/dev/null; " +
+    Tool("kill -CONT " + pid + " 2>/dev/null; kill " + pid + " 2>/dev/null; " +
          Bounded("sh -c 'while kill -0 " + pid + " 2>/dev/null; do sleep 0.05; done'"));
     pid.clear();
+  }
+  // Stops and continues openbox (SIGSTOP, SIGCONT): while it is stopped the
+  // requests it redirects (a window's move, its map) wait, as they do on a
+  // busy machine for a moment.
+  void Pause() {
+    if (!pid.empty()) Tool("kill -STOP " + pid);
+  }
+  void Resume() {
+    if (!pid.empty()) Tool("kill -CONT " + pid);
   }
   const std::string& Reason() const { return reason; }
 

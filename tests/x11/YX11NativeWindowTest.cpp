@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "OpenGLGolden.h"
+#include "OpenboxSession.h"
 #include "X11TestSupport.h"
 #include "core/YWarning.h"
 #include "platform/YPlatformClock.h"
@@ -390,6 +391,33 @@ TEST_F(NativeWindowTest, MaximiseTwiceThenRestoreToTheExactRectangle) {
   EXPECT_EQ(Geometry(native), "120,80 300x200");
   EXPECT_EQ(window.position, (YPoint{120, 80}));
   EXPECT_EQ(window.size, (YPoint{300, 200}));
+}
+
+// Under a window manager a window's move and map wait for the manager: until
+// the server says the window is mapped, the place asked is its place (a size
+// report read in between took the unplaced frame's corner, and the next
+// layout moved the dialog to 0,0). Openbox is stopped while the requests
+// wait, then placed them; the window comes up where it was asked.
+TEST_F(NativeWindowTest, UnderAWindowManagerTheAskedPlaceHoldsUntilTheWindowIsMapped) {
+  NEEDS_DISPLAY();
+  X11Test::OpenboxSession manager;
+  if (!manager.Start()) GTEST_SKIP() << manager.Reason();
+  Painted& window = MakeWindow("Dialog", {0, 0}, {200, 120});
+  const YPoint asked{300, 200};
+  manager.Pause();
+  System->SetWindowPosition(&window, asked);
+  System->ShowWindow(&window);
+  XSync(X, False);
+  for (int i = 0; i < 3; ++i) Loop->RunOnce(10);
+  const YRect waiting = System->GetWindowRectangle(&window);
+  manager.Resume();
+  EXPECT_EQ(waiting, (YRect{300, 200, 499, 319}));
+  ASSERT_TRUE(RunUntil([&] { return MapState(NativeOf(window)).find("IsViewable") != std::string::npos; }));
+  Settle();
+  const YRect shown = System->GetWindowRectangle(&window);
+  EXPECT_EQ((YPoint{shown.Left, shown.Top}), asked);
+  EXPECT_EQ(window.position, asked);
+  manager.Stop();
 }
 
 // GPU mode 0 tries no OpenGL and warns of nothing. A failing OpenGL set-up
