@@ -33,6 +33,7 @@
 #include "product/CustomPlugin.h"
 #include "x11/YDrawerOpenGL.h"
 #include "BenchSkip.h"
+#include "BenchSmoke.h"
 #include "product/ProductImages.h"
 #include "system/YGpuSettings.h"
 #include "system/YHashedName.h"
@@ -158,7 +159,7 @@ void BM_KnobPaintOpenGL(benchmark::State& state) {
   KnobScene scene;
   RunOpenGLPaints(state, scene.Width(), scene.Height(), [&](YDrawer& drawer) { scene.Knob->Paint(drawer); });
 }
-BENCHMARK(BM_KnobPaintOpenGL)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KnobPaintOpenGL)->Iterations(FullOrSmoke(1000, 20))->Unit(benchmark::kMicrosecond);
 
 // The product's plug-in and its editor window under a parent control.
 struct EditorScene {
@@ -242,7 +243,7 @@ void BM_EditorPaintOpenGL(benchmark::State& state) {
   scene.Lay();
   RunOpenGLPaints(state, scene.Window->size.X, scene.Window->size.Y, [&](YDrawer& drawer) { scene.Paint(drawer); });
 }
-BENCHMARK(BM_EditorPaintOpenGL)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorPaintOpenGL)->Iterations(FullOrSmoke(300, 10))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

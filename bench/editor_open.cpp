@@ -34,6 +34,7 @@
 
 #include "BenchEditorHost.h"
 #include "BenchSkip.h"
+#include "BenchSmoke.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ BENCHMARK(OpenToFirstFrame)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("opengl")
-    ->Iterations(10)
+    ->Iterations(FullOrSmoke(10, 2))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -153,7 +154,7 @@ BENCHMARK(IdleAt40Fps)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("opengl")
-    ->Iterations(200)
+    ->Iterations(FullOrSmoke(200, 10))
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

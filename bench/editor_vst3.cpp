@@ -55,6 +55,7 @@
 
 #include "BenchEditorHost.h"
 #include "BenchSkip.h"
+#include "BenchSmoke.h"
 
 #ifndef TARNWICK_VST3_BUNDLE
 #define TARNWICK_VST3_BUNDLE ""
@@ -357,9 +358,9 @@ void Vst3MetersMoving(benchmark::State& state) {
     }
   };
   // The process's CPU time per second of audio over the seconds given.
-  // The smoke run (TARNWICK_BENCH_SMOKE) plays a fifth of each second: it
+  // The smoke run plays a fifth of each second: it
   // only checks that the scene runs.
-  const double second = std::getenv("TARNWICK_BENCH_SMOKE") != nullptr ? 0.2 : 1.0;
+  const double second = IsSmokeRun() ? 0.2 : 1.0;
   // The process's CPU time per second of audio, and the part of it outside
   // the plug-in's process calls, over the seconds given.
   struct Cpu {

@@ -1,4 +1,5 @@
-// Stream layers against their libraries called directly, on the same 16 MB:
+// Stream layers against their libraries called directly, on the same 16 MB
+// (1 MB in the smoke run):
 // the zlib and bzip2 streams (writing through a memory stream in 64 KB pieces,
 // reading back the same way) and the memory stream's own throughput. After the
 // runs, the ratio stream / direct (processor time) is printed for each pair; the
@@ -17,10 +18,11 @@
 #include "system/YBzip2Stream.h"
 #include "system/YMemoryStream.h"
 #include "system/YZlibStream.h"
+#include "BenchSmoke.h"
 
 namespace {
 
-constexpr int64_t DataSize = 16 << 20;
+const int64_t DataSize = FullOrSmoke(16 << 20, 1 << 20);
 constexpr int64_t Piece = 65536;
 
 // Settings-like text with some noise: compresses about as well as real documents.

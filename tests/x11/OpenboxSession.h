@@ -20,20 +20,26 @@ class OpenboxSession {
   OpenboxSession& operator=(const OpenboxSession&) = delete;
   ~OpenboxSession() { Stop(); }
 
-  // Starts openbox on $DISPLAY and waits until it has taken the screen (its
-  // check window, named on the root, exists). False, with Reason() saying why, when openbox
-  // is not installed or never took the screen.
+  // Starts openbox on $DISPLAY and waits until it manages new windows.
+  // False, with Reason() saying why, when openbox is not installed or never
+  // took the screen.
   bool Start() {
     if (Tool("command -v openbox").empty()) {
       reason = "openbox is not installed (the Debian package openbox, listed in tools/packages-test.txt)";
       return false;
     }
     pid = Tool("openbox --sm-disable >/dev/null 2>&1 & echo $!");
-    // The root's property outlives the manager that set it: only a check
-    // window that exists says a manager runs now.
-    const std::string ready =
-        Tool(Bounded("sh -c 'until id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o \"0x[0-9a-f]*\") &&"
-                     " [ -n \"$id\" ] && xwininfo -id $id >/dev/null 2>&1; do sleep 0.05; done; echo ready'"));
+    // Openbox names its check window on the root before it manages windows,
+    // and a window mapped in between is never managed: the session is ready
+    // once a probe window (xev's) has been given WM_STATE. Until then the
+    // probe is mapped anew each round (a map openbox dropped asks again).
+    const std::string ready = Tool(Bounded(
+        "sh -c 'xev -name tarnwick-openbox-probe -geometry 1x1+0+0 >/dev/null 2>&1 & probe=$!; ready=;"
+        " while kill -0 $probe 2>/dev/null; do"
+        " id=$(xdotool search --name \"^tarnwick-openbox-probe$\" 2>/dev/null | head -n 1);"
+        " if [ -n \"$id\" ] && xprop -id $id WM_STATE 2>/dev/null | grep -q \"window state\"; then ready=1; break; fi;"
+        " [ -n \"$id\" ] && xdotool windowmap $id 2>/dev/null; sleep 0.05; done;"
+        " kill $probe 2>/dev/null; [ -n \"$ready\" ] && echo ready'"));
     if (ready != "ready") {
       reason = "openbox did not take the screen";
       Stop();

@@ -412,7 +412,8 @@ TEST_F(NativeWindowTest, UnderAWindowManagerTheAskedPlaceHoldsUntilTheWindowIsMa
   const YRect waiting = System->GetWindowRectangle(&window);
   manager.Resume();
   EXPECT_EQ(waiting, (YRect{300, 200, 499, 319}));
-  ASSERT_TRUE(RunUntil([&] { return MapState(NativeOf(window)).find("IsViewable") != std::string::npos; }));
+  ASSERT_TRUE(RunUntil([&] { return MapState(NativeOf(window)).find("IsViewable") != std::string::npos; }))
+      << MapState(NativeOf(window));
   Settle();
   const YRect shown = System->GetWindowRectangle(&window);
   EXPECT_EQ((YPoint{shown.Left, shown.Top}), asked);
