@@ -48,11 +48,13 @@ class OpenboxSession {
     return true;
   }
   // Ends the openbox this session started and waits until it is gone, so
-  // that the next test finds the screen without a manager.
+  // that the next test finds the screen without a manager. Gone is also a
+  // process left unreaped (a container's first process may never reap the
+  // orphan): a zombie holds no connection to the display.
   void Stop() {
     if (pid.empty()) return;
     Tool("kill -CONT " + pid + " 2>/dev/null; kill " + pid + " 2>/dev/null; " +
-         Bounded("sh -c 'while kill -0 " + pid + " 2>/dev/null; do sleep 0.05; done'"));
+         Bounded("sh -c 'while ps -o stat= -p " + pid + " | grep -qv Z; do sleep 0.05; done'"));
     pid.clear();
   }
   // Stops and continues openbox (SIGSTOP, SIGCONT): while it is stopped the

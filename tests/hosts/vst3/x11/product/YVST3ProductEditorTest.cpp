@@ -13,13 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
-#include <signal.h>
-#include <sys/types.h>
 
 #include "ProductBundle.h"
 #include "X11ParentWindow.h"
@@ -821,49 +819,6 @@ TEST_F(ProductEditor, ClosingTheViewWithTheValueEntryOpenCancelsTheEntry) {
   }
 }
 
-// openbox on the test's display while it lives: started in the background,
-// ready once it names itself on the root window (_NET_SUPPORTING_WM_CHECK),
-// ended by its process id.
-class Openbox {
- public:
-  Openbox() {
-    if (X11Test::Tool("command -v openbox").empty()) return;
-    Pid = std::atoi(X11Test::Tool("openbox --sm-disable >/dev/null 2>&1 & echo $!").c_str());
-    const auto start = std::chrono::steady_clock::now();
-    while (Pid > 0 && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
-      if (X11Test::Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) {
-        Ready = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ~Openbox() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGTERM);
-    // Not our child (the shell that started it is gone): it has ended once
-    // it is no process or a zombie nobody reaped yet.
-    const auto running = [&] {
-      std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
-      std::string line;
-      if (!std::getline(stat, line)) return false;
-      const size_t close = line.rfind(')');
-      return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-    };
-    const auto start = std::chrono::steady_clock::now();
-    while (running() && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // The root's property goes with it; the next test starts unmanaged.
-    X11Test::Tool("xprop -root -remove _NET_SUPPORTING_WM_CHECK");
-  }
-  Openbox(const Openbox&) = delete;
-  Openbox& operator=(const Openbox&) = delete;
-  bool Ready = false;
-
- private:
-  pid_t Pid = 0;
-};
-
 // A click on the editor while its value entry is open brings the entry
 // forward with the keyboard: the keys typed next are the entry's (Escape
 // closes it). The editor's window is found wherever a window manager put it.
@@ -895,9 +850,82 @@ TEST_F(ProductEditor, KeysTypedAfterAClickOnTheEditorReachItsDialog) {
 
 // The same under openbox, which focuses the window clicked (the host's).
 TEST_F(ProductEditor, UnderOpenboxKeysTypedAfterAClickOnTheEditorReachItsDialog) {
-  Openbox manager;
-  if (!manager.Ready) GTEST_SKIP() << "openbox is not installed or did not start";
+  X11Test::OpenboxSession manager;
+  if (!manager.Start()) GTEST_SKIP() << manager.Reason();
   ExpectKeysAfterClicksReachTheValueEntry(*plugin);
+}
+
+// Rounds of what a user does with the editor's windows under openbox, in an
+// order drawn from a fixed seed: the Presets window opened and closed by the
+// preset name, its new-preset question cancelled, the value entry and Help
+// opened and closed with Escape, the main menu opened and closed, the preset
+// arrow, a click on the background and a Tab. After every round the editor
+// takes a click (a right click on knobA reaches the host's menu) and keeps its
+// size. 200 rounds unless TARNWICK_STRESS_ROUNDS says another count.
+TEST_F(ProductEditorUnderWindowManager, RoundsOfDialogsMenusClicksAndKeysLeaveTheEditorWhole) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  ASSERT_TRUE(editor.TurnUntil([&] {
+    return X11Test::Tool("xprop -id " + std::to_string(editor.parent->Id()) + " WM_STATE").find("Normal") !=
+           std::string::npos;
+  })) << "openbox never managed the host's window";
+  const std::string editorWindow = std::to_string(editor.EditorWindow());
+  const std::string size = WindowSize(editor.EditorWindow());
+  const ScreenRect shownEditor = ScreenRectOf(editorWindow);
+  ASSERT_GT(shownEditor.width, 0);
+  const auto on = [&](Point p) { return At({shownEditor.x + p.x, shownEditor.y + p.y}); };
+  const std::string presets = "xdotool mousemove " + on(PresetName) + " click 1";
+  // Each action's script echoes "shown" once its window showed (and had the
+  // keyboard), and ends once the window is gone again.
+  const auto dialog = [&](const std::string& open, const std::string& title, const std::string& close) {
+    return open + "; id=$(" + X11Test::AwaitWindowNamed(title) + "); [ -n \"$id\" ] && " +
+           X11Test::FocusWindow("$id") + " && echo shown; " + close + "; " + AwaitGone(title);
+  };
+  const struct {
+    const char* name;
+    std::string script;
+    bool opensWindow;
+  } actions[] = {
+      {"presets", dialog(presets, "Presets", presets), true},
+      {"new preset",
+       dialog(presets + "; p=$(" + X11Test::AwaitWindowNamed("Presets") + "); " + X11Test::FocusWindow("$p") +
+                  "; xdotool mousemove --window $p " + At(PresetWindowNew) + " click 1",
+              "Create new preset", "xdotool key Escape") +
+           "; sleep 0.2; " + presets + "; " + AwaitGone("Presets"),
+       true},
+      {"value entry",
+       dialog("xdotool mousemove " + on(KnobA) + " keydown shift click 1 keyup shift", ValueEntryTitle,
+              "xdotool key Escape"),
+       true},
+      {"help", dialog("xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape"), true},
+      {"main menu",
+       "xdotool mousemove " + on(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
+           "); [ -n \"$id\" ] && echo shown; xdotool key Escape; " +
+           X11Test::Bounded("sh -c \"while xwininfo -id $id 2>/dev/null | grep -q IsViewable; do sleep 0.05; done\""),
+       true},
+      {"preset arrow", "xdotool mousemove " + on(PresetNext) + " click 1", false},
+      {"background click and Tab", "xdotool mousemove " + on(Background) + " click 1 key Tab", false},
+  };
+  const char* asked = std::getenv("TARNWICK_STRESS_ROUNDS");
+  const int32_t rounds = asked != nullptr ? std::max(1, std::atoi(asked)) : 200;
+  std::mt19937 random(0x7a3c5);
+  YVST3ComponentHandler& handler = *host.Handler();
+  for (int32_t round = 0; round < rounds && !HasFailure(); ++round) {
+    const auto& action = actions[random() % std::size(actions)];
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + action.name);
+    const std::string said = X11Test::RunWhile(action.script, [&] { editor.Turn(10); });
+    if (action.opensWindow) {
+      EXPECT_NE(said.find("shown"), std::string::npos) << said;
+    }
+    // The clicks of the 100 ms after a window hid are swallowed: the check's
+    // click comes after them.
+    const auto hidden = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - hidden < std::chrono::milliseconds(150)) editor.Turn(10);
+    const size_t menus = handler.MenuRequests.size();
+    editor.Xdotool("mousemove " + on(KnobA) + " click 3");
+    EXPECT_TRUE(editor.TurnUntil([&] { return handler.MenuRequests.size() > menus; })) << "the click was lost";
+    EXPECT_EQ(WindowSize(editor.EditorWindow()), size);
+  }
 }
 
 // A right click on knobA asks the host for its own menu of the macro
