@@ -631,6 +631,17 @@ std::string HexId(uint64_t window) {
   return text;
 }
 
+// The editor's rectangle on the screen once openbox manages the host's
+// window (framed and placed); an empty one when it never does.
+ScreenRect ShownUnderManager(HostedEditor& editor) {
+  const bool managed = editor.TurnUntil([&] {
+    return X11Test::Tool("xprop -id " + std::to_string(editor.parent->Id()) + " WM_STATE").find("Normal") !=
+           std::string::npos;
+  });
+  EXPECT_TRUE(managed) << "openbox never managed the host's window";
+  return managed ? ScreenRectOf(std::to_string(editor.EditorWindow())) : ScreenRect{};
+}
+
 // Every dialog the editor opens comes up inside the editor's rectangle on
 // the screen, not where the manager puts a new window (the middle of the
 // screen), and is transient for the host's top-level window, the one the
@@ -639,11 +650,7 @@ std::string HexId(uint64_t window) {
 TEST_F(ProductEditorUnderWindowManager, EveryDialogOpensOverTheEditorTransientForTheHostsWindow) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  ASSERT_TRUE(editor.TurnUntil([&] {
-    return X11Test::Tool("xprop -id " + std::to_string(editor.parent->Id()) + " WM_STATE").find("Normal") !=
-           std::string::npos;
-  })) << "openbox never managed the host's window";
-  const ScreenRect shownEditor = ScreenRectOf(std::to_string(editor.EditorWindow()));
+  const ScreenRect shownEditor = ShownUnderManager(editor);
   ASSERT_GT(shownEditor.width, 0);
   const auto on = [&](Point p) { return At({shownEditor.x + p.x, shownEditor.y + p.y}); };
   const std::string host = HexId(editor.parent->Id());
@@ -865,14 +872,9 @@ TEST_F(ProductEditor, UnderOpenboxKeysTypedAfterAClickOnTheEditorReachItsDialog)
 TEST_F(ProductEditorUnderWindowManager, RoundsOfDialogsMenusClicksAndKeysLeaveTheEditorWhole) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  ASSERT_TRUE(editor.TurnUntil([&] {
-    return X11Test::Tool("xprop -id " + std::to_string(editor.parent->Id()) + " WM_STATE").find("Normal") !=
-           std::string::npos;
-  })) << "openbox never managed the host's window";
-  const std::string editorWindow = std::to_string(editor.EditorWindow());
-  const std::string size = WindowSize(editor.EditorWindow());
-  const ScreenRect shownEditor = ScreenRectOf(editorWindow);
+  const ScreenRect shownEditor = ShownUnderManager(editor);
   ASSERT_GT(shownEditor.width, 0);
+  const std::string size = WindowSize(editor.EditorWindow());
   const auto on = [&](Point p) { return At({shownEditor.x + p.x, shownEditor.y + p.y}); };
   const std::string presets = "xdotool mousemove " + on(PresetName) + " click 1";
   // Each action's script echoes "shown" once its window showed (and had the
