@@ -6,7 +6,8 @@
 // opens before it asks for the rectangle), the picture against the goldens
 // of both drawing paths, "150%" from the main menu and the editor's corner
 // reaching the host, knobA dragged with xdotool reaching the host as
-// automation, twenty closes and reopens, two instances with both editors
+// automation, a host that resizes the editor late, twenty closes and
+// reopens, two instances with both editors
 // open, and the GUI tick's work after the editor is closed.
 
 #include <gtest/gtest.h>
@@ -104,6 +105,20 @@ struct HostedEditor {
     for (int step = 0; step < 4; ++step) Xdotool("mousemove " + At({at.x, at.y - 20}));
     Xdotool("mouseup 1");
     for (int i = 0; i < 10; ++i) Idle();
+  }
+  // Opened, and once it has settled its bottom-right corner pressed and
+  // dragged outward in two steps of 60 pixels each way, then let go; the
+  // host's size requests are the drag's.
+  bool OpenAndDragCorner() {
+    if (!Open()) return false;
+    for (int i = 0; i < 10; ++i) Idle();
+    host.sizeRequests.clear();
+    const Point corner{DefaultWidth - 1, DefaultHeight - 1};
+    Xdotool("mousemove " + At(corner) + " mousedown 1");
+    Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
+    Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
+    Xdotool("mouseup 1");
+    return true;
   }
   uintptr_t EditorWindow() const {
     const std::vector<uintptr_t> children = HostWindows::ViewableChildren(uintptr_t(parent->Id()));
@@ -274,15 +289,8 @@ TEST_F(ProductEditorVST2, TheMainMenusSizeReachesTheHost) {
 TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
   HostedEditor editor;
   NEEDS_LIBRARY(editor);
-  ASSERT_TRUE(editor.Open());
-  for (int i = 0; i < 10; ++i) editor.Idle();
+  ASSERT_TRUE(editor.OpenAndDragCorner());
   YVST2TestHost& host = editor.host;
-  host.sizeRequests.clear();
-  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
-  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
-  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
-  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
-  editor.Xdotool("mouseup 1");
   ASSERT_TRUE(editor.IdleUntil([&] { return !host.sizeRequests.empty(); })) << "no audioMasterSizeWindow";
   for (const auto& request : host.sizeRequests)
     EXPECT_NEAR(double(request.height), double(request.width) * DefaultHeight / DefaultWidth, 1.5)
@@ -306,15 +314,8 @@ TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
 TEST_F(ProductEditorVST2, AHostThatResizesTheEditorLaterGetsNoRequestsBack) {
   HostedEditor editor;
   NEEDS_LIBRARY(editor);
-  ASSERT_TRUE(editor.Open());
-  for (int i = 0; i < 10; ++i) editor.Idle();
+  ASSERT_TRUE(editor.OpenAndDragCorner());
   YVST2TestHost& host = editor.host;
-  host.sizeRequests.clear();
-  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
-  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
-  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
-  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
-  editor.Xdotool("mouseup 1");
   editor.Xdotool("mousemove 1000 1000");
   ASSERT_TRUE(editor.IdleUntil([&] { return host.sizeRequests.size() >= 2; })) << "fewer than two requests";
   for (int i = 0; i < 10; ++i) editor.Idle();
