@@ -7,8 +7,8 @@
 // of both drawing paths, "150%" from the main menu and the editor's corner
 // reaching the host, knobA dragged with xdotool reaching the host as
 // automation, a host that resizes the editor late, twenty closes and
-// reopens, two instances with both editors
-// open, and the GUI tick's work after the editor is closed.
+// reopens, two instances with both editors open, and the GUI tick's work
+// after the editor is closed.
 
 #include <gtest/gtest.h>
 
