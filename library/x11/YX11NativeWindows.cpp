@@ -45,6 +45,12 @@ void RememberRequestedSize(YNativeWindow& record, YPoint size) {
   asked.push_back(size);
 }
 
+// What a reported size is: one asked for (Own), one asked for and replaced
+// by a later request (Stale), or one nobody here asked for (Given: the
+// host's or the window manager's). The requests up to the report are done
+// with; a given size ends every pending request.
+enum class SizeReport { Own, Stale, Given };
+
 // Marks the layout of a size report as following a given size (or not) for
 // its span, whatever the layout throws.
 class GivenSizeScope {
@@ -60,11 +66,6 @@ class GivenSizeScope {
   bool before;
 };
 
-// What a reported size is: one asked for (Own), one asked for and replaced
-// by a later request (Stale), or one nobody here asked for (Given: the
-// host's or the window manager's). The requests up to the report are done
-// with; a given size ends every pending request.
-enum class SizeReport { Own, Stale, Given };
 SizeReport ClassifySizeReport(YNativeWindow& record, YPoint size) {
   std::vector<YPoint>& asked = record.RequestedSizes;
   const auto found = std::find(asked.begin(), asked.end(), size);
