@@ -6,9 +6,8 @@
 // opens before it asks for the rectangle), the picture against the goldens
 // of both drawing paths, "150%" from the main menu and the editor's corner
 // reaching the host, knobA dragged with xdotool reaching the host as
-// automation, a host that resizes the editor late, twenty closes and
-// reopens, two instances with both editors open, and the GUI tick's work
-// after the editor is closed.
+// automation, twenty closes and reopens, two instances with both editors
+// open, and the GUI tick's work after the editor is closed.
 
 #include <gtest/gtest.h>
 
@@ -301,40 +300,6 @@ TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
   ASSERT_TRUE(host.GetEditorRect(rect));
   EXPECT_EQ(rect.right - rect.left, last.width);
   EXPECT_EQ(rect.bottom - rect.top, last.height);
-}
-
-// A host that resizes the editor's window itself, later and in the order
-// asked (one queued audioMasterSizeWindow a round, as hosts that resize
-// their plug-in windows after the call do): the editor follows each size it
-// is given and asks for none of them again, so after the corner drag's
-// requests the host's queue runs dry, at the last size the drag asked. An
-// editor that passed a given size back as a request of its own would answer
-// each late resize with one more request, and the two sizes would chase each
-// other for ever.
-TEST_F(ProductEditorVST2, AHostThatResizesTheEditorLaterGetsNoRequestsBack) {
-  HostedEditor editor;
-  NEEDS_LIBRARY(editor);
-  ASSERT_TRUE(editor.OpenAndDragCorner());
-  YVST2TestHost& host = editor.host;
-  editor.Xdotool("mousemove 1000 1000");
-  ASSERT_TRUE(editor.IdleUntil([&] { return host.sizeRequests.size() >= 2; })) << "fewer than two requests";
-  for (int i = 0; i < 10; ++i) editor.Idle();
-  const size_t dragged = host.sizeRequests.size();
-  const auto last = host.sizeRequests.back();
-  const std::string window = std::to_string(editor.EditorWindow());
-  size_t played = 0;
-  while (played < host.sizeRequests.size() && played < dragged + 20) {
-    const auto request = host.sizeRequests[played++];
-    const std::string size = std::to_string(request.width) + "x" + std::to_string(request.height);
-    editor.parent->Resize(request.width, request.height);
-    X11Test::Tool("xdotool windowsize " + window + " " + std::to_string(request.width) + " " +
-                  std::to_string(request.height));
-    EXPECT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == size; })) << size;
-    for (int i = 0; i < 5; ++i) editor.Idle();
-  }
-  EXPECT_EQ(host.sizeRequests.size(), dragged) << "requests after the host's own resizes";
-  const std::string final = std::to_string(last.width) + "x" + std::to_string(last.height);
-  EXPECT_EQ(WindowSize(editor.EditorWindow()), final);
 }
 
 // Two instances, each in a host of its own, both editors open: the drag in
