@@ -358,8 +358,8 @@ void Vst3MetersMoving(benchmark::State& state) {
     }
   };
   // The process's CPU time per second of audio over the seconds given.
-  // The smoke run plays a fifth of each second: it
-  // only checks that the scene runs.
+  // The smoke run plays a fifth of each second: it only checks that the
+  // scene runs.
   const double second = IsSmokeRun() ? 0.2 : 1.0;
   // The process's CPU time per second of audio, and the part of it outside
   // the plug-in's process calls, over the seconds given.

@@ -335,6 +335,11 @@ function(tarnwick_display_tests test)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "TARNWICK_XVFB_STATE=${state}")
 endfunction()
 
+# The environment of every GoogleTest program's run (an entry that runs a
+# part of a program on its own takes it too).
+set(TARNWICK_TEST_ENVIRONMENT
+    "TARNWICK_TEST=1;LC_ALL=C.UTF-8;TARNWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARNWICK_MODAL_LIMIT=120")
+
 function(tarnwick_tests name)
   cmake_parse_arguments(ARG "OPTIMIZED;OWN_PCH" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -377,7 +382,7 @@ function(tarnwick_tests name)
     target_compile_options(${name} PRIVATE ${TARNWICK_TEST_FLAGS})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TARNWICK_TEST=1;LC_ALL=C.UTF-8;TARNWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARNWICK_MODAL_LIMIT=120" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TARNWICK_TEST_ENVIRONMENT}" TIMEOUT 600)
   tarnwick_test_home(${name})
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/TarnwickImages.cmake)

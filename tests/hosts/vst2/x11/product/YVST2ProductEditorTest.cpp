@@ -105,20 +105,6 @@ struct HostedEditor {
     Xdotool("mouseup 1");
     for (int i = 0; i < 10; ++i) Idle();
   }
-  // Opened, and once it has settled its bottom-right corner pressed and
-  // dragged outward in two steps of 60 pixels each way, then let go; the
-  // host's size requests are the drag's.
-  bool OpenAndDragCorner() {
-    if (!Open()) return false;
-    for (int i = 0; i < 10; ++i) Idle();
-    host.sizeRequests.clear();
-    const Point corner{DefaultWidth - 1, DefaultHeight - 1};
-    Xdotool("mousemove " + At(corner) + " mousedown 1");
-    Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
-    Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
-    Xdotool("mouseup 1");
-    return true;
-  }
   uintptr_t EditorWindow() const {
     const std::vector<uintptr_t> children = HostWindows::ViewableChildren(uintptr_t(parent->Id()));
     return children.size() == 1 ? children[0] : 0;
@@ -288,8 +274,15 @@ TEST_F(ProductEditorVST2, TheMainMenusSizeReachesTheHost) {
 TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
   HostedEditor editor;
   NEEDS_LIBRARY(editor);
-  ASSERT_TRUE(editor.OpenAndDragCorner());
+  ASSERT_TRUE(editor.Open());
+  for (int i = 0; i < 10; ++i) editor.Idle();
   YVST2TestHost& host = editor.host;
+  host.sizeRequests.clear();
+  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
+  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
+  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
+  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
+  editor.Xdotool("mouseup 1");
   ASSERT_TRUE(editor.IdleUntil([&] { return !host.sizeRequests.empty(); })) << "no audioMasterSizeWindow";
   for (const auto& request : host.sizeRequests)
     EXPECT_NEAR(double(request.height), double(request.width) * DefaultHeight / DefaultWidth, 1.5)

@@ -162,6 +162,12 @@ struct HostedEditor {
     loop.RunOnce(milliseconds);
     parent->Drain();
   }
+  // Turns the host's loop for the span (past the 100 ms after a window
+  // showed or hid, whose clicks are swallowed).
+  void TurnFor(std::chrono::milliseconds span) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < span) Turn(10);
+  }
   // The parent's picture once painting has settled: two captures a few
   // ticks apart alike and more than one colour. False when it never settles.
   bool CaptureSettled(YBitmap& picture) {
@@ -386,8 +392,7 @@ TEST_F(ProductEditor, TheABButtonsSwitchBetweenTheTwoSides) {
   const double first = plugin->Controller()->getParamNormalized(mix);
   // The loop turns past the first frame's 100 ms, whose clicks a window that
   // just showed or hid swallows (on a busy machine the drag came inside it).
-  const auto shown = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - shown < std::chrono::milliseconds(300)) editor.Turn(10);
+  editor.TurnFor(std::chrono::milliseconds(300));
   editor.Xdotool("mousemove " + At(KnobA) + " mousedown 1");
   for (int step = 0; step < 2; ++step) editor.Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
   editor.Xdotool("mouseup 1");
@@ -699,8 +704,7 @@ TEST_F(ProductEditorUnderWindowManager, EveryDialogOpensOverTheEditorTransientFo
     })) << "not closed";
     // A window that hides swallows the clicks of the next 100 ms (meant for
     // it, they must not land on the window below): the loop turns past them.
-    const auto hidden = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - hidden < std::chrono::milliseconds(200)) editor.Turn(10);
+    editor.TurnFor(std::chrono::milliseconds(200));
   }
 }
 
@@ -921,8 +925,7 @@ TEST_F(ProductEditorUnderWindowManager, RoundsOfDialogsMenusClicksAndKeysLeaveTh
     }
     // The clicks of the 100 ms after a window hid are swallowed: the check's
     // click comes after them.
-    const auto hidden = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - hidden < std::chrono::milliseconds(150)) editor.Turn(10);
+    editor.TurnFor(std::chrono::milliseconds(150));
     const size_t menus = handler.MenuRequests.size();
     editor.Xdotool("mousemove " + on(KnobA) + " click 3");
     EXPECT_TRUE(editor.TurnUntil([&] { return handler.MenuRequests.size() > menus; })) << "the click was lost";
