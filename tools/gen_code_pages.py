@@ -14,7 +14,7 @@ and holds U+FFFD.
 Outside check: Python's codecs, made from the published tables, are not a
 source but a referee. Every byte of every page is compared with the codec of
 the table the page names (PUBLISHED below); a page may differ from it only in
-the bytes DEPARTURES lists, each with its reason (docs/platform.md lists them
+the bytes DEPARTURES lists, each with its reason (docs/platform/core.md lists them
 too), and each listed byte must really differ.
 
 Deliberate differences from the glibc tables (DIFFERENCES below):
