@@ -350,8 +350,9 @@ TEST_F(PresetWindowTest, TheListShowsTheOwnersCaptionsMadeFromThePackedData) {
   SwatchOwner swatches;
   Manager.SetPresetType(&swatches, YString::FromCString("TestType"), nullptr);
   // Saving packs every preset: "value" is only in the packed data.
-  Open("<r><preset name=\"red\" value=\"4294901760\"/><preset name=\"none\" other=\"1\"/>"
-       "<preset name=\"blue\" value=\"4278190335\" Favourite=\"1\"/></r>");
+  Open(
+      "<r><preset name=\"red\" value=\"4294901760\"/><preset name=\"none\" other=\"1\"/>"
+      "<preset name=\"blue\" value=\"4278190335\" Favourite=\"1\"/></r>");
   ASSERT_FALSE(Manager.Root.GetFirstSubItem()->HasAttribute(Key("value")));
   EXPECT_EQ(swatches.Asking, AsPresetWindow(Window.get()));
   ASSERT_EQ(Window->List->GetCount(), 2);  // the preset without a colour declined
