@@ -69,17 +69,6 @@ bool ReadColorText(YTextView text, uint32_t& color) {
   return true;
 }
 
-YBitmap& SetOwnedCaptionBitmap(YCaptionRef& caption, int32_t width, int32_t height) {
-  if (caption.IsEmpty()) caption = YCaptionRef(YString(), 0);
-  auto holder = std::make_unique<YCaptionBitmap>();
-  YBitmap& bitmap = holder->Bitmap;
-  bitmap.Create(width, height);
-  YCaption& edited = caption.Edit();
-  edited.AttachOwned(std::move(holder));
-  edited.SetBitmap(&bitmap);
-  return bitmap;
-}
-
 YColorEditor::YColorEditor(YControl* parent, const YString& name, const YValueLink<uint32_t>& colorLink)
     : YPanel(parent, name, true), color(colorLink) {
   for (YIntValue& value : values) {
@@ -337,10 +326,8 @@ bool YColorEditor::GetPresetCaption(const YXmlNode& preset, YCaptionRef& caption
   return true;
 }
 
-bool YColorEditor::ReadPresetName(const YXmlNode& preset, YString& caption, YPresetWindow* window) {
-  if (YPresetable::ReadPresetName(preset, caption, window)) return true;
-  caption = preset.GetAttributeText(ValueKey(), YString());
-  return true;
+bool YColorEditor::ReadPresetName(const YXmlNode& preset, YCaptionRef& caption, YPresetWindow*) {
+  return GetPresetCaption(preset, caption);
 }
 
 bool YColorEditor::SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,

@@ -23,9 +23,9 @@
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YStatic.h"
 #include "gui/controls/YValueLink.h"
+#include "gui/presets/YCaptionedPresetable.h"
 #include "gui/presets/YPresetManager.h"
 #include "params/YIntValue.h"
-#include "presets/YPresetable.h"
 
 class YColorBox;
 class YColorField;
@@ -33,7 +33,7 @@ class YEditControl;
 struct YButtonClickArgs;
 struct YControlPointArgs;
 
-class YColorEditor : public YPanel, public YPresetable {
+class YColorEditor : public YPanel, public YCaptionedPresetable {
  public:
   static constexpr uint32_t DefaultColor = 0xFFFFFFFFu;
   static constexpr char PresetTypeName[] = "ycolor";
@@ -73,9 +73,10 @@ class YColorEditor : public YPanel, public YPresetable {
 
   // ---- presets ----
   // A preset's entry shows its colour (a 48 x 24 bitmap, scaled); its text
-  // stays.
+  // stays. The colour is inside the stored preset's packed data.
   bool GetPresetCaption(const YXmlNode& preset, YCaptionRef& caption);
-  bool ReadPresetName(const YXmlNode& preset, YString& caption, YPresetWindow* window) override;
+  bool CaptionNeedsContent() const override { return true; }
+  bool ReadPresetName(const YXmlNode& preset, YCaptionRef& caption, YPresetWindow* window) override;
   bool SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
                   const YString& proposedName) override;
   // Takes "value"; a text without a hexadecimal digit first changes nothing.
@@ -118,16 +119,6 @@ class YColorEditor : public YPanel, public YPresetable {
 // character (HexToColor); false, leaving the colour, when the text does not
 // start with a digit.
 bool ReadColorText(YTextView text, uint32_t& color);
-
-// A caption attachment holding the caption's own bitmap.
-class YCaptionBitmap : public YCaptionAttachment {
- public:
-  YBitmap Bitmap;
-};
-
-// Gives the caption a bitmap of the size that the caption owns (replacing its
-// image) and returns it for filling.
-YBitmap& SetOwnedCaptionBitmap(YCaptionRef& caption, int32_t width, int32_t height);
 
 // Gives the registry's "coloreditor" and "colorselectbutton" their makers and
 // CreateColorSettingsPanel its window; the window framework's start-up calls

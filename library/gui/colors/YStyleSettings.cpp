@@ -73,8 +73,8 @@ bool YStyleSettings::LoadPreset(YXmlNode& preset) {
   return true;
 }
 
-bool YStyleSettings::ReadPresetName(const YXmlNode& preset, YString& caption, YPresetWindow* window) {
-  return YPresetable::ReadPresetName(preset, caption, window);
+bool YStyleSettings::ReadPresetName(const YXmlNode& preset, YCaptionRef& caption, YPresetWindow*) {
+  return MakePreview(preset, caption);
 }
 
 bool YStyleSettings::SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,

@@ -10,13 +10,13 @@
 #include <cstdint>
 
 #include "graphics/YCaption.h"
+#include "gui/presets/YCaptionedPresetable.h"
 #include "gui/presets/YPresetManager.h"
-#include "presets/YPresetable.h"
 
 class YStyle;
 class YXmlNode;
 
-class YStyleSettings : public YPresetManager, public YPresetable {
+class YStyleSettings : public YPresetManager, public YCaptionedPresetable {
  public:
   static constexpr char BasePresetType[] = "StyleSettings";
   static constexpr int32_t DefaultSwatchSize = 24;
@@ -40,7 +40,9 @@ class YStyleSettings : public YPresetManager, public YPresetable {
   bool LoadPreset(YXmlNode& preset);
 
   // ---- the preset interface ----
-  bool ReadPresetName(const YXmlNode& preset, YString& caption, YPresetWindow* window) override;
+  // The preset list shows each scheme's preview, made from its packed data.
+  bool CaptionNeedsContent() const override { return true; }
+  bool ReadPresetName(const YXmlNode& preset, YCaptionRef& caption, YPresetWindow* window) override;
   bool SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
                   const YString& proposedName) override;
   bool LoadPreset(YXmlNode& preset, YPresetWindow* window) override;

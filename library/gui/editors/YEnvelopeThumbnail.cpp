@@ -1,6 +1,5 @@
 #include "gui/editors/YEnvelopeThumbnail.h"
 
-#include <memory>
 #include <vector>
 
 #include "core/YLocker.h"
@@ -14,6 +13,7 @@
 #include "gui/YControl.h"
 #include "gui/editors/YEnvelopeGraph.h"
 #include "gui/editors/YPresetDocumentMark.h"
+#include "gui/presets/YCaptionedPresetable.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
@@ -23,14 +23,6 @@ namespace {
 constexpr int32_t FrameColour = 4;
 constexpr int32_t CurveColour = 1;
 constexpr int32_t MinimumSide = 3;
-
-// The caption's own copy of the picture: it lives as long as the last
-// caption that shares it.
-class ThumbnailBitmap : public YCaptionAttachment {
- public:
-  ThumbnailBitmap(int32_t width, int32_t height) : Bitmap(width, height) {}
-  YBitmap Bitmap;
-};
 
 }  // namespace
 
@@ -72,8 +64,8 @@ bool YEnvelopeHolder::MakePresetCaption(const YXmlNode& preset, YCaptionRef& cap
   YStyleBase* style = control != nullptr ? control->GetStyle() : nullptr;
   const int32_t w = style != nullptr ? style->ScaleX(EnvelopeThumbnailSize) : EnvelopeThumbnailSize;
   const int32_t h = style != nullptr ? style->ScaleY(EnvelopeThumbnailSize) : EnvelopeThumbnailSize;
-  auto picture = std::make_unique<ThumbnailBitmap>(w, h);
-  YBitmap& bitmap = picture->Bitmap;
+  // The caption's own copy of the picture, shared by its copies.
+  YBitmap& bitmap = SetOwnedCaptionBitmap(caption, w, h);
   const YColor frame = control != nullptr ? control->GetStyleColor(FrameColour) : YColor{};
   bitmap.Fill(frame.WithAlpha(0));
   uint8_t state = 0;
@@ -81,9 +73,5 @@ bool YEnvelopeHolder::MakePresetCaption(const YXmlNode& preset, YCaptionRef& cap
   YDrawerToYBitmap drawer(&bitmap, control, state, style);
   drawer.Rectangle(YRect{0, 0, w - 1, h - 1}, frame.WithAlpha(uint8_t((frame.Alpha + 1) / 8)), BlendCopy);
   RenderEnvelopeThumbnail(thumbnail, drawer, BlendOverlay);
-
-  YCaption& edited = caption.Edit();
-  edited.SetBitmap(&bitmap);
-  edited.AttachOwned(std::move(picture));
   return true;
 }

@@ -20,6 +20,7 @@
 #include "gui/presets/YPresetManager.h"
 #include "gui/presets/YPresetSearch.h"
 #include "gui/presets/YAskingWindow.h"
+#include "gui/presets/YCaptionedPresetable.h"
 #include "presets/YPresetable.h"
 #include "system/YHashedName.h"
 #include "system/YXmlEntities.h"
@@ -595,19 +596,20 @@ int32_t YPresetWindow::FillPresetList(bool subtree, const YTextSearchQuery* quer
       }
     }
     if (owner == nullptr) return;
-    YString text;
+    YCaptionRef caption(YString(), CaptionLineFlags);
+    caption.Edit().BlockAlignment = YCaption::BlockLeft;
     bool listed = false;
     if (owner->CaptionNeedsContent() && preset->HasAttribute(Key("compressed"))) {
       YXmlNode data;
       YPresetStore::GetPresetData(*preset, data);
-      listed = owner->ReadPresetName(data, text, AsPresetWindow(this));
+      listed = ReadPresetCaption(*owner, data, caption, AsPresetWindow(this));
     } else {
-      listed = owner->ReadPresetName(*preset, text, AsPresetWindow(this));
+      listed = ReadPresetCaption(*owner, *preset, caption, AsPresetWindow(this));
     }
     if (!listed) return;
-    YCaptionRef caption(text, CaptionLineFlags);
-    caption.Edit().BlockAlignment = YCaption::BlockLeft;
-    if (NamedPresets && preset->HasAttribute(favouriteKey)) caption.Edit().SetIcon(HeartIcon);
+    // The heart marks a favourite beside its text; an owner's picture stays.
+    const bool picture = (caption.Get()->Flags & YCaption::FlagImage) != 0;
+    if (NamedPresets && !picture && preset->HasAttribute(favouriteKey)) caption.Edit().SetIcon(HeartIcon);
     widest = std::max(widest, caption.Get()->GetWidth(caption, measuring.Get()));
     entries->Add(new YPresetListEntry(caption, preset));
   };

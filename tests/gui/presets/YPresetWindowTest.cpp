@@ -3,7 +3,8 @@
 // presets command toggling the window, the current preset selected and
 // revealed, the folder captions and their counts (the Randomizer folders
 // left out at the root), the search, the renaming of duplicate names, the
-// button states and the list of a whole subtree.
+// button states, the list of a whole subtree, and the listed presets'
+// captions: the owner's own (a picture) or its text.
 
 #include "gui/presets/YPresetWindow.h"
 
@@ -22,6 +23,8 @@
 #include "gui/controls/YButton.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YMenuCommand.h"
+#include "gui/presets/YAskingWindow.h"
+#include "gui/presets/YCaptionedPresetable.h"
 #include "gui/presets/YPresetManager.h"
 #include "gui/presets/YPresetSearch.h"
 #include "presets/PresetTestSupport.h"
@@ -318,6 +321,72 @@ TEST_F(PresetWindowTest, ResizingRefreshesTheList) {
       .SetAttribute(Key("name"), YVariant(YString::FromCString("b")));
   Window->UpdateRectangles();
   EXPECT_EQ(Listed(), "a,b");
+}
+
+// An owner whose presets' captions are pictures: a square of the colour in
+// the preset's packed "value", none for a preset without one.
+class SwatchOwner : public YCaptionedPresetable {
+ public:
+  bool CaptionNeedsContent() const override { return true; }
+  bool ReadPresetName(const YXmlNode& preset, YCaptionRef& caption, YPresetWindow* window) override {
+    Asking = window;
+    if (!preset.HasAttribute(Key("value"))) return false;
+    const YColor color = YColor::FromValue(uint32_t(preset.GetAttribute().GetInt()));
+    SetOwnedCaptionBitmap(caption, Side, Side).Fill(color);
+    return true;
+  }
+  static constexpr int32_t Side = 30;
+  YPresetWindow* Asking = nullptr;
+};
+
+// The bitmap an entry's caption shows, or null.
+const YBitmap* EntryPicture(const YPresetWindow& window, int32_t row) {
+  const YCaption* caption = window.List->GetEntry(row)->caption.Get();
+  if ((caption->Flags & YCaption::FlagImage) == 0 || caption->ImageKind != YCaption::ImageBitmap) return nullptr;
+  return static_cast<const YBitmap*>(caption->Image);
+}
+
+TEST_F(PresetWindowTest, TheListShowsTheOwnersCaptionsMadeFromThePackedData) {
+  SwatchOwner swatches;
+  Manager.SetPresetType(&swatches, YString::FromCString("TestType"), nullptr);
+  // Saving packs every preset: "value" is only in the packed data.
+  Open(
+      "<r><preset name=\"red\" value=\"4294901760\"/><preset name=\"none\" other=\"1\"/>"
+      "<preset name=\"blue\" value=\"4278190335\" Favourite=\"1\"/></r>");
+  ASSERT_FALSE(Manager.Root.GetFirstSubItem()->HasAttribute(Key("value")));
+  EXPECT_EQ(swatches.Asking, AsPresetWindow(Window.get()));
+  ASSERT_EQ(Window->List->GetCount(), 2);  // the preset without a colour declined
+  const YColor expected[] = {YColor::FromValue(0xFFFF0000u), YColor::FromValue(0xFF0000FFu)};
+  for (int32_t row = 0; row < 2; ++row) {
+    const YBitmap* picture = EntryPicture(*Window, row);
+    ASSERT_NE(picture, nullptr) << row;
+    EXPECT_EQ(picture->GetWidth(), SwatchOwner::Side);
+    EXPECT_EQ(picture->GetPixel(5, 5), expected[row]) << row;
+    EXPECT_TRUE(Narrow(Window->List->GetEntry(row)->GetName()).empty());
+  }
+  // A favourite keeps its picture: the heart goes only beside a text.
+  EXPECT_EQ(Window->List->GetEntry(1)->caption.Get()->ImageKind, YCaption::ImageBitmap);
+}
+
+TEST_F(PresetWindowTest, AnOwnerWithoutCaptionsGetsItsTextInAPlainCaption) {
+  Open("<r><preset name=\"Lead\" value=\"1\"/><preset name=\"Pad\" Favourite=\"1\"/><preset v=\"2\"/></r>");
+  EXPECT_EQ(Listed(), "Lead,Pad");
+  const YCaption* lead = Window->List->GetEntry(0)->caption.Get();
+  EXPECT_EQ(Narrow(lead->Text), "Lead");
+  EXPECT_EQ(lead->Flags & YCaption::FlagImage, 0);
+  EXPECT_EQ(lead->TextLayoutFlags, 24);
+  const YCaption* pad = Window->List->GetEntry(1)->caption.Get();
+  EXPECT_EQ(pad->ImageKind, YCaption::ImageStyleIcon);
+  EXPECT_EQ(pad->ImageIndex, 109);
+  // A captioned owner that keeps the default shows the same text caption.
+  YCaptionedPresetable plain;
+  YCaptionRef caption(YString(), 24);
+  YXmlNode preset;
+  Parse(preset, "<preset name=\"\"/>");
+  ASSERT_TRUE(ReadPresetCaption(plain, preset, caption, nullptr));
+  EXPECT_EQ(Narrow(caption.Get()->Text), "Unnamed preset");
+  Parse(preset, "<preset/>");
+  EXPECT_FALSE(ReadPresetCaption(plain, preset, caption, nullptr));
 }
 
 }  // namespace ypresetwindow_test
