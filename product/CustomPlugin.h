@@ -87,6 +87,11 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   void Store(YSettingsArchive& archive) override;
   // A host state also holds the two snapshots the product saves.
   bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const override;
+  // What a host state lacks of the chain's modules, the macros (with their
+  // names and links) and the modulators comes from the embedded chain, the
+  // product's own definition of them. A missing snapshot is taken from the
+  // macros as loaded (StoreABSnapshot).
+  void FillMissingState(YXmlNode& document, const YXmlNode& own) const override;
   void StoreSettings(YSettingsArchive& archive) override { StoreChainSettings(archive); }
   // The modular layer's store: the core's settings and the module chain.
   void StoreChainSettings(YSettingsArchive& archive);
@@ -98,6 +103,8 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   // the module chain, the modules' settings, the multiparameters with their
   // links and the modulators. Raises YException when the bytes are damaged.
   void LoadEmbeddedChain();
+  // The embedded chain document itself.
+  static void ReadEmbeddedChain(YXmlNode& document);
   // The automation switches read from the description.
   const YAutomationOptions* FindAutomationOptions() const override { return &AutomationOptions; }
 

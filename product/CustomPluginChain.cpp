@@ -8,14 +8,27 @@
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
 
-void CustomPlugin::LoadEmbeddedChain() {
+void CustomPlugin::ReadEmbeddedChain(YXmlNode& document) {
   const unsigned char* data = nullptr;
   int64_t size = 0;
   GetEmbeddedChain(data, size);
   YMemoryStream stream;
   stream.Attach(static_cast<const void*>(data), size);
-  YXmlNode document;
   LoadFromStream(document, stream);
+}
+
+void CustomPlugin::LoadEmbeddedChain() {
+  YXmlNode document;
+  ReadEmbeddedChain(document);
   YSettingsArchive archive(0, document);
   YAudioPluginModular::Store(archive);
+}
+
+void CustomPlugin::FillMissingState(YXmlNode& document, const YXmlNode& own) const {
+  YXmlNode defaults;
+  ReadEmbeddedChain(defaults);
+  FillMissingItems(document, own, defaults, PluginsElement, "FullName");
+  FillMissingItems(document, own, defaults, MultiParametersElement);
+  FillMissingMacroParts(document, own, defaults);
+  FillMissingItems(document, own, defaults, ModulatorsElement);
 }

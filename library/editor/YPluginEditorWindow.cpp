@@ -5,6 +5,7 @@
 
 #include "core/YEventLock.h"
 #include "graphics/YStyleBase.h"
+#include "gui/controls/YMessageBox.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "windows/YWindowSystem.h"
@@ -16,6 +17,7 @@ YPluginEditorWindow::YPluginEditorWindow(YControl* parent, const YString& name, 
   controlType = TypeWindow;
   if (plugin != nullptr && !plugin->WantsEditorKeyboardInput()) YWindows::SetWindowKeyboardInput(this, false);
   YWindows::GetTickEvent().AddHandler(this, &YPluginEditorWindow::OnGuiTick);
+  noticeEvent.AddHandler(this, &YPluginEditorWindow::ShowStateNotice);
 }
 
 YPluginEditorWindow::~YPluginEditorWindow() {
@@ -28,6 +30,7 @@ YPluginEditorWindow::~YPluginEditorWindow() {
       RemoveEvent(&tick);
     }
   }
+  noticeEvent.CancelPending();
   YWindows::SetWindowKeyboardInput(this, true);
 }
 
@@ -41,7 +44,22 @@ void YPluginEditorWindow::OnWindowSizeApplied(YPoint oldSize, YPoint newSize) {
 }
 
 void YPluginEditorWindow::OnGuiTick(YEventArgs*) {
-  if (plugin != nullptr) plugin->OnGuiTick();
+  if (plugin == nullptr) return;
+  plugin->OnGuiTick();
+  if (!HasNativeWindow()) return;
+  const YString notice = plugin->TakeStateNotice();
+  if (notice.IsEmpty()) return;
+  // A newer notice waiting for the same post replaces the older one.
+  pendingNotice = notice;
+  noticeEvent.ExecuteLaterOnce(nullptr, YEventArgs{nullptr, this, 0});
+}
+
+void YPluginEditorWindow::ShowStateNotice(YEventArgs*) {
+  // Nothing of this window is touched once the box is open: the host may
+  // close the editor meanwhile.
+  const YString notice = pendingNotice;
+  pendingNotice = YString();
+  ShowInformationMessage(this, YCaptionRef(notice, 0), YString::FromCString(StateNoticeTitle));
 }
 
 void YPluginEditorWindow::PrepareForHost(bool fitToScreen) {

@@ -30,8 +30,12 @@ class YPluginEditorWindow : public YControl, public YEditorWindowInterface {
   // reported goes to the host (ChangeEditorSize); the size is kept also
   // without a host.
   void OnWindowSizeApplied(YPoint oldSize, YPoint newSize) override;
-  // The window manager's GUI tick (UI thread, GUI lock).
+  // The window manager's GUI tick (UI thread, GUI lock). While the window
+  // is shown it also takes the plug-in's state notice (a host state loaded
+  // partly or refused) and posts it, so the box opens in a turn of its own.
   void OnGuiTick(YEventArgs* args);
+  // The notice's box title.
+  static constexpr char StateNoticeTitle[] = "Settings";
 
   // ---- YEditorWindowInterface ----
   void PrepareForHost(bool fitToScreen) override;
@@ -52,6 +56,10 @@ class YPluginEditorWindow : public YControl, public YEditorWindowInterface {
   void RequestSize(YPoint size) override;
 
  private:
+  void ShowStateNotice(YEventArgs* args);
+
   YAudioPlugin* plugin = nullptr;
   YPoint lastSize;
+  YPlainEvent noticeEvent;
+  YString pendingNotice;
 };

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "core/YArray.h"
+#include "core/YCriticalSection.h"
 #include "core/YEventKinds.h"
 #include "core/YPointerArray.h"
 #include "core/YRefArray.h"
@@ -202,6 +203,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
 
   static constexpr char UnusableSettingsMessage[] = "The settings hold nothing this plug-in can use.";
   static constexpr char IncompleteStateMessage[] = "The settings lack a part of this plug-in's state.";
+  // The editor's notice after a host state that lacked parts of the
+  // plug-in's state: the rest was loaded, those parts took their defaults.
+  static constexpr char PartialStateNotice[] =
+      "The saved settings lacked a part of this plug-in's state. The rest was loaded; the missing part took its "
+      "default settings.";
   static constexpr char SetupOperation[] = "YAudioPlugin::Setup";
   static constexpr char SetupLockedOperation[] = "YAudioPlugin::Setup_Locked";
   static constexpr char DestroyPluginWindowOperation[] = "YAudioPlugin::DestroyPluginWindow";
@@ -366,10 +372,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual bool CanApplySettingsDocument(const YXmlNode& document) const;
   // The same for a preset: the document's root is marked as a preset first.
   bool LoadPresetDocument(YXmlNode& document);
-  // The same for a host state, which must also hold the plug-in whole: it
-  // is refused before anything changes unless it holds every part of the
-  // plug-in's own saved state (HoldsWholeState), and a load that changes the
-  // number of host parameters is undone and refused.
+  // The same for a host state. A state that lacks parts of the plug-in's own
+  // saved state of the moment (HoldsWholeState) is completed first
+  // (FillMissingState) and then loaded: the rest of a project's settings is
+  // never given up for a missing part, and StateNotice tells the editor. A
+  // load that changes the number of host parameters is undone and refused.
   bool LoadStateDocument(YXmlNode& document);
   // Whether the document holds the parts of `own`, the plug-in's own saved
   // state of the moment, that make the plug-in what it is: here the
@@ -379,6 +386,30 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // macro's links and the elements a user's settings add or drop
   // (controllers, the parameter lock, ...) are not compared.
   virtual bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const;
+  // Puts into a host state what it lacks of `own` (see HoldsWholeState).
+  // Here nothing: the load itself returns a modulator or macro whose
+  // element is missing to its initial state. A product whose description
+  // defines its macros, modulators and chain fills them from there, so a
+  // reset macro keeps its links.
+  virtual void FillMissingState(YXmlNode& document, const YXmlNode& own) const;
+  // What the editor tells the user when it next opens: a host state that
+  // was loaded partly or refused (empty when there is nothing to tell).
+  // Set on the thread that loads, taken (read and cleared) by the editor.
+  void SetStateNotice(const YString& notice);
+  YString TakeStateNotice();
+  // FillMissingState's steps for a plug-in with defaults of its own: every
+  // item of own's element `element` that the document's element lacks is
+  // copied from the defaults' element, in own's order. Items are told apart
+  // by their name and, when `key` is given, that attribute's value (the
+  // chain's modules all are "Plugin", each with its "FullName"). An item the
+  // defaults do not hold either is left to the load.
+  static void FillMissingItems(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults, const char* element,
+                               const char* key = nullptr);
+  // Each macro of the document that lacks its name or, where own's has
+  // links, all of its links, takes them from the defaults' macro.
+  static void FillMissingMacroParts(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults);
+  // Whether the document holds at least one of own's elements.
+  static bool HoldsAnyPart(const YXmlNode& document, const YXmlNode& own);
   // Whether the document's element of that name holds as many sub-elements
   // of every name as own's does (true when own has no such element).
   static bool HoldsEveryItem(const YXmlNode& document, const YXmlNode& own, const char* element);
@@ -393,6 +424,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void CreateParameterLock();
   // Set while a StoreLock on this plug-in runs.
   bool StoreInProgress = false;
+  YCriticalSection StateNoticeLock;
+  YString StateNotice;
   // The plug-in belongs to a modular plug-in: its settings operations take
   // the outermost plug-in's locks. Inherited by the plug-ins attached below.
   bool SharesTopLocks = false;

@@ -175,7 +175,11 @@ bool YAudioPluginModular::CanApplySettingsDocument(const YXmlNode& document) con
 }
 
 bool YAudioPluginModular::HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const {
-  if (FindChainNode(document) != &document) return true;
+  const YXmlNode* chain = FindChainNode(document);
+  // A state without any chain lacks it, unless it is one module's settings
+  // to import.
+  if (chain == nullptr) return !own.HasSubItem(YString(PluginsElement)) || FindImportedModuleType(document) != nullptr;
+  if (chain != &document) return true;
   // Every module of the chain.
   return HoldsEveryItem(document, own, PluginsElement) && YAudioPluginWithModules::HoldsWholeState(document, own);
 }

@@ -93,7 +93,11 @@ bool YAudioPluginInterface::LoadState(const YBuffer& block) {
     if (!Plugin->LoadStateDocument(document)) ThrowException(Plugin->LastStoreFailure);
     return true;
   } catch (...) {
-    ShowWarningBox(FormatFailure(LoadStateError, Plugin->GetName(), YAudioPlugin::DescribeCurrentException()));
+    // Told now (standard error while no editor is open) and again by the
+    // editor when it next opens, where the user sees it.
+    const YString failure = FormatFailure(LoadStateError, Plugin->GetName(), YAudioPlugin::DescribeCurrentException());
+    Plugin->SetStateNotice(failure);
+    ShowWarningBox(failure);
     return false;
   }
 }

@@ -166,6 +166,88 @@ bool YAudioPlugin::HoldsWholeState(const YXmlNode& document, const YXmlNode& own
   return true;
 }
 
+void YAudioPlugin::FillMissingState(YXmlNode& /*document*/, const YXmlNode& /*own*/) const {}
+
+void YAudioPlugin::SetStateNotice(const YString& notice) {
+  YLocker lock(&StateNoticeLock);
+  StateNotice = notice;
+}
+
+YString YAudioPlugin::TakeStateNotice() {
+  YLocker lock(&StateNoticeLock);
+  YString notice = StateNotice;
+  StateNotice = YString();
+  return notice;
+}
+
+namespace {
+
+// The sub-item of `parent` named as `item` is, with the same `key` value.
+YXmlNode* FindMatchingItem(const YXmlNode& parent, const YXmlNode& item, const char* key) {
+  if (key == nullptr) return parent.FindSubItem(item.GetName());
+  const YString keyName = YString::FromCString(key);
+  const YXmlAttribute* value = item.FindAttribute(YHashedName(keyName));
+  if (value == nullptr) return parent.FindSubItem(item.GetName());
+  return parent.FindSubItemByAttribute(item.GetName(), keyName, value->GetValue());
+}
+
+int32_t IndexOfSubItem(const YXmlNode& parent, const YXmlNode* item) {
+  int32_t index = 0;
+  for (const YXmlNode* node = parent.GetFirstSubItem(); node != nullptr; node = node->GetNext(), ++index)
+    if (node == item) return index;
+  return -1;
+}
+
+}  // namespace
+
+void YAudioPlugin::FillMissingItems(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults,
+                                    const char* element, const char* key) {
+  const YString name = YString::FromCString(element);
+  const YXmlNode* ownPart = own.FindSubItem(name);
+  const YXmlNode* defaultPart = defaults.FindSubItem(name);
+  if (ownPart == nullptr || defaultPart == nullptr) return;
+  YXmlNode& part = document.GetOrAddSubItem(name);
+  // Where the next missing item goes: after the last one both hold.
+  int32_t next = 0;
+  for (const YXmlNode* item = ownPart->GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
+    if (const YXmlNode* held = FindMatchingItem(part, *item, key)) {
+      next = IndexOfSubItem(part, held) + 1;
+      continue;
+    }
+    const YXmlNode* fallback = FindMatchingItem(*defaultPart, *item, key);
+    if (fallback == nullptr) continue;
+    part.AddSubItem(item->GetName()).CopyFrom(*fallback);
+    part.MoveSubItem(part.GetSubItemCount() - 1, next);
+    ++next;
+  }
+}
+
+void YAudioPlugin::FillMissingMacroParts(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults) {
+  const YString macrosName(MultiParametersElement);
+  const YXmlNode* ownMacros = own.FindSubItem(macrosName);
+  YXmlNode* macros = document.FindSubItem(macrosName);
+  const YXmlNode* defaultMacros = defaults.FindSubItem(macrosName);
+  if (ownMacros == nullptr || macros == nullptr || defaultMacros == nullptr) return;
+  const YHashedName nameKey = YHashedName::FromAscii("Name");
+  const YString links(YModulationSource::LinkElement);
+  for (const YXmlNode* macro = ownMacros->GetFirstSubItem(); macro != nullptr; macro = macro->GetNext()) {
+    YXmlNode* held = macros->FindSubItem(macro->GetName());
+    const YXmlNode* fallback = defaultMacros->FindSubItem(macro->GetName());
+    if (held == nullptr || fallback == nullptr) continue;
+    if (!held->HasAttribute(nameKey) && fallback->HasAttribute(nameKey))
+      held->SetAttribute(nameKey, fallback->GetRequiredAttribute(nameKey));
+    if (HasLink(*macro) && !HasLink(*held))
+      for (const YXmlNode* link = fallback->GetFirstSubItem(); link != nullptr; link = link->GetNext())
+        if (link->GetName() == links) held->AddSubItem(links).CopyFrom(*link);
+  }
+}
+
+bool YAudioPlugin::HoldsAnyPart(const YXmlNode& document, const YXmlNode& own) {
+  for (const YXmlNode* part = own.GetFirstSubItem(); part != nullptr; part = part->GetNext())
+    if (document.HasSubItem(part->GetName())) return true;
+  return false;
+}
+
 bool YAudioPlugin::HoldsEveryItem(const YXmlNode& document, const YXmlNode& own, const char* element) {
   const YString name = YString::FromCString(element);
   const YXmlNode* part = own.FindSubItem(name);
@@ -182,7 +264,7 @@ bool YAudioPlugin::LoadSettingsDocument(YXmlNode& document) { return LoadDocumen
 bool YAudioPlugin::LoadStateDocument(YXmlNode& document) { return LoadDocument(document, true); }
 
 bool YAudioPlugin::LoadDocument(YXmlNode& document, bool wholeState) {
-  if (!CanApplySettingsDocument(document)) {
+  if (!YAudioPlugin::CanApplySettingsDocument(document)) {
     LastStoreFailure = YString(UnusableSettingsMessage);
     return false;
   }
@@ -191,8 +273,15 @@ bool YAudioPlugin::LoadDocument(YXmlNode& document, bool wholeState) {
   YXmlNode previous(document.GetName());
   YSettingsArchive storing(YSettingsArchive::Storing, previous);
   const bool saved = StoreLock(storing);
-  if (wholeState && saved && !HoldsWholeState(document, previous)) {
-    LastStoreFailure = YString(IncompleteStateMessage);
+  // A host state that lacks parts of the plug-in is completed, not refused:
+  // a project keeps every setting it does hold. Only then is it asked
+  // whether it can be applied (a state without its chain gets it back).
+  // A state that holds none of the plug-in's parts is not completed into
+  // the defaults: it has nothing of the project to keep.
+  const bool partial = wholeState && saved && !HoldsWholeState(document, previous);
+  if (partial && HoldsAnyPart(document, previous)) FillMissingState(document, previous);
+  if ((partial && !HoldsAnyPart(document, previous)) || !CanApplySettingsDocument(document)) {
+    LastStoreFailure = YString(UnusableSettingsMessage);
     return false;
   }
   const int32_t hostParameters = GetHostParameterCount();
@@ -202,7 +291,10 @@ bool YAudioPlugin::LoadDocument(YXmlNode& document, bool wholeState) {
     loaded = false;
     LastStoreFailure = YString(IncompleteStateMessage);
   }
-  if (loaded) return true;
+  if (loaded) {
+    if (partial) SetStateNotice(YString(PartialStateNotice));
+    return true;
+  }
   const YString failure = LastStoreFailure;
   if (saved) {
     YSettingsArchive restoring(0, previous);

@@ -10,7 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "ReportCapture.h"
+#include "core/YEventQueue.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/controls/YMessageBox.h"
+#include "gui/controls/YModalScript.h"
 #include "plugin/PluginTestFixture.h"
 #include "plugin/YAudioPlugin.h"
 
@@ -182,6 +186,43 @@ TEST_F(PluginEditorWindowTest, CloseAndReopenKeepTheWindowAndItsControls) {
   EXPECT_EQ(World.System.CallsOf("DestroyNativeWindow Editor").size(), 5u);
   plugin.DestroyPluginWindow();
   EXPECT_FALSE(plugin.HasEditorWindow());
+}
+
+// A host state loaded partly (or refused) leaves a notice that the editor
+// shows once, in a box of its own turn, when its window is on screen; a
+// window not shown keeps the notice for later.
+TEST_F(PluginEditorWindowTest, AStateNoticeIsShownOnceWhenTheWindowIsShown) {
+  UpdatedPlugin plugin;
+  plugin.Initialize();
+  YPluginEditorWindow& window = Make(&plugin);
+  plugin.BorrowedEditorWindow = &window;
+  plugin.GetWindowContext().EditorOpen.store(true);
+  std::vector<std::string> shown;
+  YModalScript script;
+  const auto record = [&](YControl& box) {
+    YString text;
+    static_cast<YMessageBox&>(box).info->caption.GetText(text);
+    shown.push_back(Utf8Of(text) + "|" + Utf8Of(box.captionText));
+  };
+  script.Then(record).Then(record);
+  plugin.SetStateNotice(YString("older"));
+  plugin.SetStateNotice(YString("part reset"));
+
+  YWindows::OnTimer();
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_TRUE(shown.empty()) << "no window on screen yet";
+
+  window.OpenNativeWindow(false);
+  YWindows::OnTimer();
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(shown, (std::vector<std::string>{std::string("part reset|") + YPluginEditorWindow::StateNoticeTitle}));
+
+  YWindows::OnTimer();
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(shown.size(), 1u) << "told once";
+  EXPECT_EQ(script.GetUnanswered(), 0);
+  plugin.BorrowedEditorWindow = nullptr;
+  plugin.GetWindowContext().EditorOpen.store(false);
 }
 
 }  // namespace PluginEditorWindowTest

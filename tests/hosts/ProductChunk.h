@@ -78,7 +78,8 @@ inline std::vector<UnusableDocument> UnusableDocuments() {
 // The product's own saved state with one part taken away, one document per
 // part: every element below the root, every element inside those (each
 // module of the chain, each macro, each modulator), and of each macro its
-// name and its links. Each loads as a product that is no longer whole.
+// name and its links. A host state of that kind loads: the product fills the
+// missing part from its own definition.
 inline std::vector<UnusableDocument> LackingOnePart(const std::vector<uint8_t>& chunk) {
   std::vector<UnusableDocument> cases;
   YXmlNode original;
@@ -129,6 +130,47 @@ inline std::vector<UnusableDocument> LackingOnePart(const std::vector<uint8_t>& 
     }
   }
   return cases;
+}
+
+// What a state holds, as text, one line a part: every element below the
+// root, every element inside those (a module with its "FullName"), and of
+// each macro whether it has a name and links. Two states of one shape hold
+// the same parts, whatever their values.
+inline std::vector<std::string> Shape(const std::vector<uint8_t>& chunk) {
+  YXmlNode document;
+  Load(chunk, document);
+  auto ascii = [](const YString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i) out += char(text[i]);
+    return out;
+  };
+  const YHashedName fullName = YHashedName::FromAscii("FullName");
+  const YHashedName nameKey = YHashedName::FromAscii("Name");
+  std::vector<std::string> lines;
+  for (const YXmlNode* part = document.GetFirstSubItem(); part != nullptr; part = part->GetNext()) {
+    lines.push_back(ascii(part->GetName()));
+    for (const YXmlNode* item = part->GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
+      std::string line = ascii(part->GetName()) + "/" + ascii(item->GetName());
+      if (item->HasAttribute(fullName)) line += " \"" + ascii(item->GetAttribute().ToString()) + "\"";
+      if (part->GetName() == YString("MultiParameters")) {
+        line += item->HasAttribute(nameKey) ? " named" : " unnamed";
+        line += item->HasSubItem(YString("Parameter")) ? " linked" : " unlinked";
+      }
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// The macro a case of LackingOnePart takes away whole, by its index; -1 for
+// none, AllMacros when the macros' element goes.
+inline constexpr int32_t AllMacros = -2;
+inline int32_t MacroTakenAway(const std::string& description) {
+  const std::string macros = "MultiParameters";
+  if (description == macros) return AllMacros;
+  const std::string item = macros + "/MultiParameter";
+  if (description.rfind(item, 0) != 0 || description.find(':') != std::string::npos) return -1;
+  return std::stoi(description.substr(item.size()));
 }
 
 // The chunk with one more attribute of `padding` bytes, so that it inflates

@@ -457,11 +457,11 @@ TEST_F(SettingsOperationTest, LoadRacesAudioAndHostChanges) {
   host.join();
 }
 
-// A host state must hold the macros (with their names and a link each when
-// they have links) and the modulators the plug-in saves; what a user's
-// settings add, such as the parameter lock, it need not hold. A refused state
-// changes nothing.
-TEST_F(SettingsOperationTest, HostStatesHoldTheMacrosAndModulators) {
+// A host state that lacks macros (or their names or links) or modulators the
+// plug-in saves still loads: the rest of it applies, the missing parts return
+// to their initial state, and the editor is told. What a user's settings add,
+// such as the parameter lock, it need not hold and is no notice.
+TEST_F(SettingsOperationTest, HostStatesLackingMacrosOrModulatorsLoadTheRest) {
   SettingsTestPlugin plugin(2, 1, true);
   plugin.Initialize();
   for (int32_t k = 0; k < 2; ++k) {
@@ -481,29 +481,44 @@ TEST_F(SettingsOperationTest, HostStatesHoldTheMacrosAndModulators) {
   YXmlNode earlier(YString("Testsettings"));
   earlier.CopyFrom(saved);
   EXPECT_TRUE(plugin.LoadStateDocument(earlier)) << Utf8Of(plugin.LastStoreFailure);
+  EXPECT_EQ(Utf8Of(plugin.TakeStateNotice()), "") << "a whole state is no notice";
 
   struct Case {
     const char* Name;
     void (*Edit)(YXmlNode& document);
+    // What the macros are after the load: names and link counts.
+    const char* Names[2];
+    int32_t Links[2];
+    int32_t ModulatorLinks;
   };
   const Case cases[] = {
-      {"no macros", [](YXmlNode& d) { d.RemoveSubItems(YString("MultiParameters")); }},
+      {"no macros", [](YXmlNode& d) { d.RemoveSubItems(YString("MultiParameters")); }, {nullptr, nullptr}, {0, 0}, 1},
       {"no second macro",
-       [](YXmlNode& d) { d.FindSubItem(YString("MultiParameters"))->RemoveSubItems(YString("MultiParameter1")); }},
+       [](YXmlNode& d) { d.FindSubItem(YString("MultiParameters"))->RemoveSubItems(YString("MultiParameter1")); },
+       {"Drive", nullptr},
+       {1, 0},
+       1},
       {"a macro without its name",
        [](YXmlNode& d) {
          d.FindSubItem(YString("MultiParameters"))
              ->FindSubItem(YString("MultiParameter0"))
              ->RemoveAttribute(YHashedName::FromAscii("Name"));
-       }},
+       },
+       {nullptr, "Tone"},
+       {1, 1},
+       1},
       {"a macro without its link",
        [](YXmlNode& d) {
          d.FindSubItem(YString("MultiParameters"))
              ->FindSubItem(YString("MultiParameter1"))
              ->RemoveSubItems(YString("Parameter"));
-       }},
-      {"no modulators", [](YXmlNode& d) { d.RemoveSubItems(YString("LFOs")); }},
+       },
+       {"Drive", "Tone"},
+       {1, 0},
+       1},
+      {"no modulators", [](YXmlNode& d) { d.RemoveSubItems(YString("LFOs")); }, {"Drive", "Tone"}, {1, 1}, 0},
   };
+
   plugin.Mix.SetNormalized(0.75);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -511,12 +526,21 @@ TEST_F(SettingsOperationTest, HostStatesHoldTheMacrosAndModulators) {
     document.CopyFrom(saved);
     c.Edit(document);
     const int32_t loadedBefore = plugin.SettingsLoadedCount;
-    EXPECT_FALSE(plugin.LoadStateDocument(document));
-    EXPECT_EQ(Utf8Of(plugin.LastStoreFailure), YAudioPlugin::IncompleteStateMessage);
-    EXPECT_EQ(plugin.SettingsLoadedCount, loadedBefore) << "refused before anything changed";
-    EXPECT_DOUBLE_EQ(plugin.Mix.GetNormalized(), 0.75);
-    EXPECT_EQ(Utf8Of(plugin.MultiParameters[0]->Name), "Drive");
-    EXPECT_EQ(plugin.MultiParameters[1]->GetLinks().GetCount(), 1);
+    EXPECT_TRUE(plugin.LoadStateDocument(document)) << Utf8Of(plugin.LastStoreFailure);
+    EXPECT_GT(plugin.SettingsLoadedCount, loadedBefore);
+    EXPECT_EQ(Utf8Of(plugin.TakeStateNotice()), YAudioPlugin::PartialStateNotice);
+    EXPECT_EQ(Utf8Of(plugin.TakeStateNotice()), "") << "the notice is told once";
+    EXPECT_DOUBLE_EQ(plugin.Mix.GetNormalized(), 0.25) << "the rest of the state loaded";
+    for (int32_t k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      YMultiParameter& macro = *plugin.MultiParameters[k];
+      if (c.Names[k] != nullptr)
+        EXPECT_EQ(Utf8Of(macro.Name), c.Names[k]);
+      else
+        EXPECT_NE(Utf8Of(macro.Name), k == 0 ? "Drive" : "Tone") << "back to its initial name";
+      EXPECT_EQ(macro.GetLinks().GetCount(), c.Links[k]);
+    }
+    EXPECT_EQ(plugin.Modulators[0]->GetLinks().GetCount(), c.ModulatorLinks);
     // The same document is a preset's to take: presets keep their rules.
     YXmlNode preset(YString("Testsettings"));
     preset.CopyFrom(document);

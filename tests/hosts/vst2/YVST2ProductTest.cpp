@@ -361,9 +361,11 @@ class VST2StateMatrix : public testing::Test {
     OnHostThread([&] { taken = host.SetChunk(bytes, program); });
     return taken;
   }
-  void ExpectValues(const std::vector<float>& expected) {
+  // `skip`: a macro taken away (ProductChunk::MacroTakenAway), not compared.
+  void ExpectValues(const std::vector<float>& expected, int32_t skip = -1) {
+    if (skip == ProductChunk::AllMacros) return;
     for (int32_t i = 0; i < count; ++i)
-      EXPECT_NEAR(host.GetParameter(i), expected[size_t(i)], 1e-4f) << host.GetParameterName(i);
+      if (i != skip) EXPECT_NEAR(host.GetParameter(i), expected[size_t(i)], 1e-4f) << host.GetParameterName(i);
   }
   // How far the "Output gain" macro moves the level of a sine, in dB: from
   // its lowest to its highest value, each held for a while; the macro's value
@@ -453,29 +455,32 @@ TEST_F(VST2StateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
 // macro's name or links, a modulator, a snapshot, ...) is refused and changes
 // nothing: the values, the macros' names, their targets (the saved state is
 // the same) and what they do, and the latency.
-TEST_F(VST2StateMatrix, StatesLackingAPartAreRefusedAndChangeNothing) {
+TEST_F(VST2StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
   const std::vector<float> values = SetAllRandom();
   Block();
-  std::vector<uint8_t> before = Save();
+  const std::vector<uint8_t> whole = Save();
+  const std::vector<std::string> shape = ProductChunk::Shape(whole);
   std::vector<std::string> names;
   for (int32_t i = 0; i < count; ++i) names.push_back(host.GetParameterName(i));
   const int32_t latency = host.GetEffect()->initialDelay;
   OutputGainSpan();  // past the chain's latency
   const double span = OutputGainSpan();
   EXPECT_NEAR(span, 24.0, 3.0) << "Output gain spans 24 dB";
-  const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::LackingOnePart(before);
+  const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::LackingOnePart(whole);
   ASSERT_GT(cases.size(), 20u);
   for (const ProductChunk::UnusableDocument& c : cases) {
     SCOPED_TRACE(c.Description);
-    before = Save();
-    EXPECT_FALSE(Restore(c.Bytes));
-    ExpectValues(values);
+    ASSERT_TRUE(Restore(whole));
+    EXPECT_TRUE(Restore(c.Bytes)) << "the rest of the state loads";
+    ExpectValues(values, ProductChunk::MacroTakenAway(c.Description));
     for (int32_t i = 0; i < count; ++i) EXPECT_EQ(host.GetParameterName(i), names[size_t(i)]);
     EXPECT_EQ(host.GetEffect()->initialDelay, latency);
-    EXPECT_EQ(Save(), before) << "the chain, the macros and every setting stay";
-    EXPECT_NEAR(OutputGainSpan(), span, 3.0) << "the macro still works";
+    EXPECT_EQ(ProductChunk::Shape(Save()), shape) << "the missing part is back: the product's own";
+    OutputGainSpan();  // past the chain's latency again: a load starts it afresh
+    EXPECT_NEAR(OutputGainSpan(), span, 3.0) << "the macros still move the sound";
   }
   // The whole state still loads, program chunk or bank.
-  EXPECT_TRUE(Restore(before));
-  EXPECT_TRUE(Restore(before, true));
+  EXPECT_TRUE(Restore(whole));
+  EXPECT_TRUE(Restore(whole, true));
+  ExpectValues(values);
 }

@@ -98,9 +98,12 @@ class VST3StateMatrix : public testing::Test {
   }
   // Every parameter within a step of its expected value (continuous ones
   // within 1e-4).
-  void ExpectValues(const std::vector<double>& expected) {
+  // `skip`: a macro taken away (ProductChunk::MacroTakenAway), not compared.
+  void ExpectValues(const std::vector<double>& expected, int32_t skip = -1) {
+    if (skip == ProductChunk::AllMacros) return;
     const std::vector<double> read = ReadAll();
     for (size_t i = 0; i < parameters.size(); ++i) {
+      if (int32_t(i) == skip) continue;
       const double tolerance = parameters[i].Steps > 0 ? 0.5 / parameters[i].Steps : 1e-4;
       EXPECT_NEAR(read[i], expected[i], tolerance) << parameters[i].Title;
     }
@@ -276,31 +279,33 @@ TEST_F(VST3StateMatrix, UnusableStatesAreRefusedAndChangeNothing) {
 // macro's name or links, a modulator, a snapshot, ...) is refused with
 // kResultFalse and changes nothing: the values, the titles, the macros'
 // targets (the saved state is the same) and what they do, and the latency.
-TEST_F(VST3StateMatrix, StatesLackingAPartAreRefusedAndChangeNothing) {
+TEST_F(VST3StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
   const std::vector<double> values = SetAllRandom();
   Block();
-  std::vector<uint8_t> before = Save();
+  const std::vector<uint8_t> whole = Save();
+  const std::vector<std::string> shape = ProductChunk::Shape(whole);
   const std::vector<ParameterInfo> infos = plugin->Parameters();
   const uint32 latency = plugin->Processor()->getLatencySamples();
   OutputGainSpan();  // past the chain's latency
   const double span = OutputGainSpan();
   EXPECT_NEAR(span, 24.0, 3.0) << "Output gain spans 24 dB";
-  const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::LackingOnePart(before);
+  const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::LackingOnePart(whole);
   ASSERT_GT(cases.size(), 20u);
   for (const ProductChunk::UnusableDocument& c : cases) {
     SCOPED_TRACE(c.Description);
-    before = Save();
-    OnHostThread([&] { EXPECT_EQ(plugin->SetState(c.Bytes), kResultFalse); });
-    ExpectValues(values);
+    Restore(whole, false);
+    OnHostThread([&] { EXPECT_EQ(plugin->SetState(c.Bytes), kResultOk) << "the rest of the state loads"; });
+    ExpectValues(values, ProductChunk::MacroTakenAway(c.Description));
     const std::vector<ParameterInfo> now = plugin->Parameters();
     ASSERT_EQ(now.size(), infos.size());
     for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(VST3TextToUtf8(now[i].title), VST3TextToUtf8(infos[i].title));
     EXPECT_EQ(plugin->Processor()->getLatencySamples(), latency);
-    EXPECT_EQ(Save(), before) << "the chain, the macros and every setting stay";
-    EXPECT_NEAR(OutputGainSpan(), span, 3.0) << "the macro still works";
+    EXPECT_EQ(ProductChunk::Shape(Save()), shape) << "the missing part is back: the product's own";
+    OutputGainSpan();  // past the chain's latency again: a load starts it afresh
+    EXPECT_NEAR(OutputGainSpan(), span, 3.0) << "the macros still move the sound";
   }
   // The whole state still loads.
-  Restore(before, false);
+  Restore(whole, false);
   ExpectValues(values);
 }
 

@@ -154,9 +154,12 @@ class AAXStateMatrix : public AAXProductTest {
     OnHostThread([&] { result = Instance->LoadChunk(chunk); });
     return result;
   }
-  void ExpectValues(const std::vector<double>& expected) {
+  // `skip`: a macro taken away (ProductChunk::MacroTakenAway), not compared.
+  void ExpectValues(const std::vector<double>& expected, int32_t skip = -1) {
+    if (skip == ProductChunk::AllMacros) return;
     for (size_t i = 0; i < Identifiers.size(); ++i)
-      EXPECT_NEAR(Instance->NormalizedValue(Identifiers[i].c_str()), expected[i], 1e-4) << Identifiers[i];
+      if (int32_t(i) != skip)
+        EXPECT_NEAR(Instance->NormalizedValue(Identifiers[i].c_str()), expected[i], 1e-4) << Identifiers[i];
   }
 
   std::string Name(const std::string& id) {
@@ -220,35 +223,36 @@ TEST_F(AAXStateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
   }
 }
 
-// The product's own state lacking one part (a chain module, a macro, a
-// macro's name or links, a modulator, a snapshot, ...) is refused with an
-// error and changes nothing: the values, the names, the macros' targets (the
-// saved state is the same) and the latency (no other reported).
-TEST_F(AAXStateMatrix, StatesLackingAPartAreRefusedAndChangeNothing) {
+// A state that lacks a part of the product's (a module, a macro, its name or
+// links, a modulator, a snapshot) loads the rest; the product fills the
+// missing part from its own definition, and the latency stays.
+TEST_F(AAXStateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
   const std::vector<double> values = SetAllRandom();
   Block();
-  FakeAAXChunkData before = Save();
+  const FakeAAXChunkData whole = Save();
+  const std::vector<uint8_t> saved(whole.Bytes.begin(), whole.Bytes.end());
+  const std::vector<std::string> shape = ProductChunk::Shape(saved);
   std::vector<std::string> names;
   for (const std::string& id : Identifiers) names.push_back(Name(id));
-  const std::vector<uint8_t> saved(before.Bytes.begin(), before.Bytes.end());
   const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::LackingOnePart(saved);
   ASSERT_GT(cases.size(), 20u);
   for (const ProductChunk::UnusableDocument& c : cases) {
     SCOPED_TRACE(c.Description);
-    before = Save();
+    ASSERT_EQ(Restore(whole), AAX_SUCCESS);
     const size_t latencies = Instance->ReportedLatencies().size();
     const int32_t latency = latencies > 0 ? Instance->ReportedLatencies().back() : -1;
-    EXPECT_NE(Restore({StateChunkID, std::vector<char>(c.Bytes.begin(), c.Bytes.end())}), AAX_SUCCESS);
-    ExpectValues(values);
+    EXPECT_EQ(Restore({StateChunkID, std::vector<char>(c.Bytes.begin(), c.Bytes.end())}), AAX_SUCCESS);
+    ExpectValues(values, ProductChunk::MacroTakenAway(c.Description));
     for (size_t i = 0; i < Identifiers.size(); ++i) EXPECT_EQ(Name(Identifiers[i]), names[i]);
-    // A report the plug-in's tick hands on late repeats the latency it had.
     const std::vector<int32_t>& reported = Instance->ReportedLatencies();
     for (size_t k = latencies; k < reported.size() && latency >= 0; ++k)
       EXPECT_EQ(reported[k], latency) << "the latency changed";
-    EXPECT_EQ(Save().Bytes, before.Bytes) << "the chain, the macros and every setting stay";
+    const FakeAAXChunkData after = Save();
+    EXPECT_EQ(ProductChunk::Shape(std::vector<uint8_t>(after.Bytes.begin(), after.Bytes.end())), shape)
+        << "the missing part is back: the product's own";
   }
   // The whole state still loads.
-  EXPECT_EQ(Restore(before), AAX_SUCCESS);
+  EXPECT_EQ(Restore(whole), AAX_SUCCESS);
   ExpectValues(values);
 }
 
