@@ -186,7 +186,7 @@ void YPluginPresetWindow::OnNewFolder() {
   Guarded([&] {
     YString name;
     if (!EditDialog(this, YString::FromCString("Create new preset folder"), name)) return;
-    CheckPresetFileName(name);
+    CheckNewPresetFileName(name);
     YFile::CreateFullPath(YFile::CombinePath(folder, name));
   });
   Guarded([&] {
@@ -208,7 +208,7 @@ void YPluginPresetWindow::OnNewPreset() {
   Guarded([&] {
     YString name;
     if (!EditDialog(this, YString::FromCString("Create new preset"), name)) return;
-    CheckPresetFileName(name);
+    CheckNewPresetFileName(name);
     plugin.SavePresetFile(SelectedFolder(), name, presetId);
   });
   Guarded([&] { RefreshPresets(); });

@@ -40,3 +40,11 @@ bool IsSafePresetFileName(const YString& name) {
 void CheckPresetFileName(const YString& name) {
   if (!IsSafePresetFileName(name)) ThrowException(YString::FromCString(UnsafePresetNameMessage));
 }
+
+void CheckNewPresetFileName(const YString& name) {
+  YString trimmed = name;
+  trimmed.TrimLeft();
+  trimmed.TrimRight();
+  if (trimmed.IsEmpty()) ThrowException(YString::FromCString(EmptyPresetNameMessage));
+  CheckPresetFileName(name);
+}

@@ -15,3 +15,8 @@ bool IsSafePresetFileName(const YString& name);
 // Raises the refusal message for a name that is not safe.
 void CheckPresetFileName(const YString& name);
 inline constexpr char UnsafePresetNameMessage[] = "A preset or folder name cannot contain \"/\", \"\\\" or \"..\".";
+// Raises the refusal message for a name a new preset or folder cannot take:
+// an empty or all-blank one (it would be a hidden file, listed as a blank
+// entry) or one that is not safe.
+void CheckNewPresetFileName(const YString& name);
+inline constexpr char EmptyPresetNameMessage[] = "A preset or folder name cannot be empty.";

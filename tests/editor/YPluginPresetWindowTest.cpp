@@ -346,6 +346,22 @@ TEST_F(PluginPresetWindowTest, NamesThatWouldLeaveTheFolderAreRefused) {
   EXPECT_EQ(Names(window->presetNames), (std::vector<std::string>{"Kept"}));
   EXPECT_TRUE(window->folderNames.IsEmpty());
 
+  // An empty or all-blank name would be a hidden file, listed as a blank
+  // entry the preset arrows step onto: refused, nothing written.
+  Boxes.clear();
+  const std::string empty = std::string("Error: ") + EmptyPresetNameMessage;
+  for (const char* name : {"", "   "}) {
+    script.Then(Type(name));
+    script.Then(Box("Button0"));
+    window->OnNewPreset();
+    script.Then(Type(name));
+    script.Then(Box("Button0"));
+    window->OnNewFolder();
+  }
+  EXPECT_EQ(Boxes, std::vector<std::string>(4, empty));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Working()), std::filesystem::directory_iterator()), 1)
+      << "only Kept.preset";
+
   // Markup in a name is only text: the file, the list and the question show it.
   script.Then(Type("<b>"));
   window->OnNewPreset();

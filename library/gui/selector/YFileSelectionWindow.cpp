@@ -184,7 +184,13 @@ YString YFileSelectionWindow::ShortenName(const YString& name) const {
 }
 
 bool YFileSelectionWindow::IsUsable(const YString& path) const {
-  if ((mode & SaveMode) != 0) return !YFile::IsDirectory(path);
+  if ((mode & SaveMode) != 0) {
+    YString name = fileNameBox != nullptr ? ShortenName(fileNameBox->GetText()) : YString();
+    name.TrimLeft();
+    name.TrimRight();
+    const YString folder = selector->GetCurrentDirectory();
+    return !name.IsEmpty() && !folder.IsEmpty() && YFile::IsDirectory(folder) && !YFile::IsDirectory(path);
+  }
   // Only a regular file may be opened for reading: a FIFO or a device
   // would block the GUI thread in its reader.
   return YFile::IsRegularFile(path);

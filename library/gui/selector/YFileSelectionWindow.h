@@ -99,7 +99,9 @@ class YFileSelectionWindow : public YControl {
   void OnFileChosen(YEventArgs* args);
 
  private:
-  // Whether the path may be returned: save mode anything but a folder,
+  // Whether the path may be returned: save mode a name that is not blank
+  // (without the filter's extension) in a folder of the disk, never the
+  // tree's root (no folder: the host's working folder) and never a folder;
   // load mode a regular file (links followed).
   bool IsUsable(const YString& path) const;
   // The name without the filter's single extension when it carries it.

@@ -205,6 +205,25 @@ TEST_F(Windows, OkWithoutAFileSaysSoAndStaysOpen) {
   EXPECT_EQ(shown[0], "You have to select a file.");
 }
 
+// Saving needs a name that is not blank (".csv" alone would be a hidden
+// file) in a folder on disk: the tree's root has no folder of its own, and a
+// path without one would land in the host's working folder.
+TEST_F(Windows, SaveModeRefusesABlankNameAndTheTreesRoot) {
+  struct Case {
+    std::string typed, root;
+  } cases[] = {{"", "d"}, {"   ", "d"}, {".csv", "d"}, {" .csv", "d"}, {"shot", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.typed + "\" under \"" + c.root + "\"");
+    std::vector<std::string> shown;
+    YModalScript script;
+    script.Then(TypeAndOk(c.typed));
+    script.Then([&](YControl& box) { shown.push_back(BoxText(box)); }, YButton::ResultOk);
+    YFileSelectionWindow* window = New("Blank", true, &Csv, c.root);
+    EXPECT_EQ(RunWindow(window), YButton::ResultCancel) << "stays open until the script closes it";
+    EXPECT_EQ(shown, std::vector<std::string>{"You have to select a file."});
+  }
+}
+
 TEST_F(Windows, EnterAnywhereIsOk) {
   YModalScript script;
   script.Then([](YControl& window) {
