@@ -95,6 +95,11 @@ YPluginPresetWindow::YPluginPresetWindow(YControl* clicked, YAudioPlugin& owner,
     row->InsertControl(AddCommandButton(folderList, "NewFolder"));
   }
   presetList = new YListBox(this, YString::FromCString("Presets"));
+  // The window's saved state is shared by every instance: the rows shown
+  // selected are this instance's current folder and preset, never a row
+  // another window remembered.
+  presetList->Set(Flag::EnableSaveState, false);
+  if (folderList != nullptr) folderList->Set(Flag::EnableSaveState, false);
   if (foldersEnabled) presetList->SetCaption(YString::FromCString("Presets"), ListCaptionType);
   presetList->onDoubleClick.AddHandler(this, &YPluginPresetWindow::DoubleClickHandler);
   auto* row = new YSideLayout(presetList, YSideLayout::Bottom);

@@ -233,6 +233,27 @@ TEST_F(PluginPresetWindowTest, TheFirstListHoldsTheInitialPreset) {
   EXPECT_TRUE(std::filesystem::exists(Working() + "/@Low/INIT.preset"));
 }
 
+// The window opens on its own instance's current preset, not on the row the
+// last window of any instance had selected (its saved state is shared).
+TEST_F(PluginPresetWindowTest, TheWindowOpensOnItsInstancesCurrentPreset) {
+  for (const char* name : {"A", "B", "C"}) WritePreset(std::string(name) + ".preset");
+  for (const char* current : {"C", "A", "B"}) {
+    SCOPED_TRACE(current);
+    PresetPlugin& plugin = Make(ProductDescription);
+    plugin.SetCurrentPreset(YString(), YString(), YString::FromCString(current));
+    ShowPluginPresetWindow(plugin, Editor, YString());
+    YPluginPresetWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    YEventQueue::GetGlobal().ExecuteAll();
+    ASSERT_GE(window->presetList->GetCurrent(), 0);
+    EXPECT_EQ(Narrow(window->presetNames[window->presetList->GetCurrent()]), current);
+    // A row the user picks is what this window's state would remember.
+    window->presetList->SetSelectedIndex(0, false);
+    EXPECT_TRUE(YModalScript::ClickButton(*window, "Close"));
+    YEventQueue::GetGlobal().ExecuteAll();
+  }
+}
+
 // The scroll bar over the first list: its range is the listed rows and its
 // page the list's height, so the thumb is the share of rows shown; with
 // every row in view there is nothing to scroll.
