@@ -222,6 +222,42 @@ TEST_F(MenuTest, AClickInASubmenuChoosesItsEntry) {
   EXPECT_EQ(Window->Commands, std::vector<int32_t>{201});
 }
 
+// Near the screen's bottom a menu opens above its corner, an entry under the
+// pointer before it moves: that entry shows as the pointer's at the first
+// move over it, and a click picks it, moved or not.
+TEST_F(MenuTest, TheEntryUnderThePointerWhenAMenuOpensShowsAndAClickPicksIt) {
+  NEEDS_DISPLAY();
+  const std::string geometry = Tool("xdotool getdisplaygeometry");
+  const int32_t height = std::stoi(geometry.substr(geometry.find(' ') + 1));
+  // Where the menu's top lands when it opens at the bottom.
+  Tool("xdotool mousemove 200 " + std::to_string(height - 2));
+  Window->ShowPopupMenu(Window.get());
+  ASSERT_TRUE(RunUntil([&] { return Shown(Window->menu); }));
+  const int32_t top = Window->menu->position.Y;
+  const int32_t y = top + (Window->menu->GetItemRect(2).Top + Window->menu->GetItemRect(2).Bottom) / 2;
+  Tool("xdotool key Escape");
+  ASSERT_TRUE(RunUntil([&] { return Window->menu == nullptr; }));
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved over it first" : "not moved");
+    Window->Commands.clear();
+    Tool("xdotool mousemove 200 " + std::to_string(y));
+    Settle();
+    Window->ShowPopupMenu(Window.get());
+    ASSERT_TRUE(RunUntil([&] { return Shown(Window->menu); }));
+    YPopupMenu& menu = *Window->menu;
+    Settle();
+    const int32_t under = menu.HitTest(YPoint{200 - menu.position.X, y - menu.position.Y});
+    ASSERT_GE(under, 0) << "the menu at " << menu.position.X << "," << menu.position.Y;
+    if (moved) {
+      Tool("xdotool mousemove_relative 1 0");
+      ASSERT_TRUE(RunUntil([&] { return menu.GetCurrent() == under && menu.showCurrent; }));
+    }
+    Tool("xdotool click 1");
+    ASSERT_TRUE(RunUntil([&] { return !Window->Commands.empty(); }));
+    EXPECT_EQ(Window->Commands, std::vector<int32_t>{100 + under});
+  }
+}
+
 YCaptionRef TitleCaption(int32_t width) {
   YCaptionRef caption(YString(), 8);
   caption.Edit().SetPainter(std::make_unique<ControlText::BlockPainter>(width, 12));

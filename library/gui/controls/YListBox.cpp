@@ -293,9 +293,15 @@ void YListBox::SetSelectedIndex(const YLinkedValue<int32_t>& index, bool notify)
   if (itemSource == nullptr) return;
   const int32_t wanted = index.Get();
   if (wanted < 0 || wanted >= itemSource->GetCount()) return;
-  // A selection made is shown, also when it names the current entry again.
+  // A selection made is shown, also when it names the current entry again
+  // (a menu's entry under the pointer when it opened): then it is painted
+  // as shown at once.
+  const bool wasShown = showCurrent;
   showCurrent = true;
-  if (!currentIndex.Assign(index)) return;
+  if (!currentIndex.Assign(index)) {
+    if (!wasShown) InvalidateItem(GetCurrent());
+    return;
+  }
   anchor = GetCurrent();
   Invalidate();
   EnsureVisible(GetCurrent());

@@ -423,6 +423,31 @@ TEST(YPopupMenuTest, OpenedByTheMouseTheKeysChooseNothingUntilAnArrowSelects) {
   }
 }
 
+// The entry under the pointer when the menu opens is the list's current one
+// already: the pointer over it shows it at once, and a click on it picks it,
+// with or without a move before.
+TEST(YPopupMenuTest, TheEntryUnderThePointerAtTheOpeningShowsAndIsPickedByAClick) {
+  for (bool moved : {false, true}) {
+    MenuFixture f;
+    f.Menu->Open();
+    f.Menu->UpdateRectangles();
+    const int32_t under = std::max(f.Menu->GetCurrent(), 0);
+    const YRect row = f.Menu->GetItemRect(under);
+    if (moved) {
+      Event move = GuiTest::World::Mouse(*f.Menu, Event::MouseMove, row.Left + 2, row.Top + 2);
+      f.Menu->OnEvent(&move);
+      EXPECT_TRUE(f.Menu->showCurrent);
+    }
+    for (int32_t kind : {Event::LeftButtonDown, Event::LeftButtonUp}) {
+      Event click = GuiTest::World::Mouse(*f.Menu, kind, row.Left + 2, row.Top + 2);
+      f.Menu->OnEvent(&click);
+    }
+    f.Run();
+    EXPECT_EQ(f.Menu->resultId, 100 + under) << (moved ? "moved first" : "no move");
+    EXPECT_EQ(f.Menu->GetWindowResult(), YPopupMenu::ResultChosen);
+  }
+}
+
 TEST(YPopupMenuTest, ASubmenuOpenedByRightHasItsEntrySelectedOneOpenedByHoverNone) {
   MenuFixture f;
   YPopupMenu* sub = f.AddSubmenu(*f.Menu, 0, "S");
