@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -380,6 +381,21 @@ TEST(MultiParameter, OnlyAnImmediatePulseCountsThePluginBusy) {
     EXPECT_EQ(owner.Pulse, expected);
     EXPECT_EQ(owner.GetMultiParameterBusyCount(), 0);
   }
+}
+
+// A pulse left by an exception still ends: the plug-in's locks are released
+// and the count is down again, once.
+TEST(MultiParameter, APulseLeftByAnExceptionStillEnds) {
+  using Step = std::pair<char, int32_t>;
+  MultiTestOwner owner(1);
+  EXPECT_THROW(
+      {
+        YMultiParameterOwner::PulseScope scope(&owner);
+        throw std::runtime_error("application failed");
+      },
+      std::runtime_error);
+  EXPECT_EQ(owner.Pulse, (std::vector<Step>{{'B', 0}, {'E', 1}}));
+  EXPECT_EQ(owner.GetMultiParameterBusyCount(), 0);
 }
 
 // Sets the multiparameter's value and applies it at once; true when the
