@@ -476,6 +476,13 @@ void YPluginGuiWindow::OnTitleEnableChanged(YEventArgs* /*args*/) {
   UpdateLayout();
 }
 
+void YPluginGuiWindow::OnMultiParameterControlsShown(YEventArgs* /*args*/) {
+  // A build refreshes its controls while the placements are still being
+  // made; whoever builds lays the window out afterwards.
+  if (plugin != nullptr && plugin->EditorBuildInProgress.load() != 0) return;
+  UpdateLayout();
+}
+
 void YPluginGuiWindow::OnBypassShown(YEventArgs* /*args*/) {
   for (int32_t i = 0; i < plugin->GetMultiParameterCount(); ++i) {
     YMultiParameter* multi = plugin->GetMultiParameter(i);

@@ -123,6 +123,9 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   void OnTitleEnableChanged(YEventArgs* args);
   // The plug-in's bypass changed: the controls that hide on bypass.
   void OnBypassShown(YEventArgs* args);
+  // Controls of a multiparameter were shown or hidden (the plug-in's
+  // MultiParameterControlsShown): the window lays itself out again.
+  void OnMultiParameterControlsShown(YEventArgs* args);
   // The undo and redo buttons' enabled state (the plug-in's UpdateUndoButtons).
   void SetUndoButtonsEnabled(bool canUndo, bool canRedo);
 
@@ -159,7 +162,8 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   // Opens the description's "www" address; without one the user is told.
   void OpenProductPage();
   // While the window lives: the plug-in's editor window, the multiband
-  // plug-in's input state and the right click's menu.
+  // plug-in's input state, the right click's menu and the layout after
+  // multiparameter controls were shown or hidden.
   void ConnectEditorServices();
   void DisconnectEditorServices();
   std::unique_ptr<YEditorInput> editorInput;

@@ -16,6 +16,7 @@ void YPluginGuiWindow::ConnectEditorServices() {
   onRightClick.AddHandler(this, &YPluginGuiWindow::OnMainMenu);
   if (plugin == nullptr) return;
   plugin->EditorControl = this;
+  plugin->MultiParameterControlsShown.AddMethodHandler(this, &YPluginGuiWindow::OnMultiParameterControlsShown);
   const YPluginDescription* description = plugin->GetPresetDescription();
   const YString vendor = YString::FromCString(YDataFolders::VendorName);
   InstallCaptionTool(description != nullptr ? description->GetCompany(vendor) : vendor);
@@ -29,6 +30,7 @@ void YPluginGuiWindow::ConnectEditorServices() {
 void YPluginGuiWindow::DisconnectEditorServices() {
   if (plugin == nullptr) return;
   if (plugin->EditorControl == this) plugin->EditorControl = nullptr;
+  plugin->MultiParameterControlsShown.Disconnect(this);
   if (auto* multiband = dynamic_cast<YAudioPluginMB*>(plugin)) {
     if (multiband->EditorInput == editorInput.get()) multiband->EditorInput = nullptr;
   }

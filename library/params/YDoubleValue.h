@@ -8,6 +8,8 @@
 // is the format pattern ("{+0.2} dB") or the number with 4 decimals. The
 // classes below replace the display and the typed input with the formatters
 // of YValueFormat.h, and the frequency values map positions logarithmically.
+// No double value is discrete (YValue::IsDiscrete), also when it quantises to
+// a step count: its steps are points on a range, not separate choices.
 
 #include <cstdint>
 

@@ -109,9 +109,9 @@ class YEnumValue final : public YValue {
   static_assert(DefaultItem >= 0 && DefaultItem < Count);
 
   // The registry's form: item 0 in the store's own slot, default D, changed.
-  YEnumValue() noexcept { Store.Get<int32_t>() = 0; }
+  YEnumValue() noexcept : YValue(true) { Store.Get<int32_t>() = 0; }
   // Bound to an owner's int, which is brought into the items at once.
-  explicit YEnumValue(int32_t& variable) noexcept : Store(YValueStore::Bind(variable)) {
+  explicit YEnumValue(int32_t& variable) noexcept : YValue(true), Store(YValueStore::Bind(variable)) {
     Clamp();
     Store.MarkChanged();
   }

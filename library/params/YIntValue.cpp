@@ -44,13 +44,13 @@ int32_t Sign(int32_t value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 }  // namespace
 
 template <typename Int>
-YBasicIntValue<Int>::YBasicIntValue() noexcept {
+YBasicIntValue<Int>::YBasicIntValue() noexcept : YNumericValue(true) {
   Store.template Get<Int>() = 0;
 }
 
 template <typename Int>
 YBasicIntValue<Int>::YBasicIntValue(const YValueStore& store, Int min, Int max) noexcept
-    : Store(store), Min(min), Max(max) {
+    : YNumericValue(true), Store(store), Min(min), Max(max) {
   Default = GetNumber();
   UpdateRange();
 }

@@ -11,6 +11,9 @@
 //
 // Sums of steps and positions are formed without overflow and limited to the
 // value's width before the range applies, so a step never wraps around.
+//
+// Every integer value is discrete (YValue::IsDiscrete): its settings are
+// separate choices a click may cycle through.
 
 #include <cstdint>
 

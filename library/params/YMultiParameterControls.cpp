@@ -40,7 +40,8 @@ int64_t LeadingInteger(const YString& text) {
 }  // namespace
 
 void YMultiParameter::UpdateControls() {
-  const bool advancedShown = PluginOwner == nullptr || PluginOwner->ShowsAdvancedMultiParameters();
+  // Without a plug-in there is no switch to turn on.
+  const bool advancedShown = PluginOwner != nullptr && PluginOwner->ShowsAdvancedMultiParameters();
   bool enabled = Enabled.IsOn() && (!GUIAdvanced || advancedShown);
   if (enabled && TitleEnableLink != nullptr) enabled = TitleEnableLink->Value.GetNormalized() >= Half;
   const bool hidden = !Visible.IsOn() || (GUIAdvanced && !advancedShown);
@@ -95,7 +96,8 @@ void YMultiParameter::OnButtonPressed(YEventArgs* /*args*/) {
   const bool randomizing = (Mode == ModeTrigger && Randomizer) || ActLikeRandomizer;
   const bool pulse = randomizing && SwitchTime.GetNumber() < NoSwitchTime;
   if (pulse) {
-    if (PluginOwner != nullptr) PluginOwner->BeginMultiParameterPulse();
+    // The plug-in's locks, an undo step and its busy counter for the pulse.
+    YMultiParameterOwner::PulseScope scope(PluginOwner);
     PreviousSwitchPosition = 0.0;
     SwitchPosition = 1.0;
     if (ActLikeRandomizer) {
@@ -112,7 +114,7 @@ void YMultiParameter::OnButtonPressed(YEventArgs* /*args*/) {
       SwitchPosition = 0.0;
       Value.SetBoth(0.0);
     }
-    if (PluginOwner != nullptr) PluginOwner->EndMultiParameterPulse();
+    scope.End();
   } else {
     if (Mode == ModeSwitch || Mode == ModeTrigger) {
       TransitionRunning = true;

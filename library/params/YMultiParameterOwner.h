@@ -5,9 +5,16 @@
 // the plug-in switches that change stepping and randomising, the activity
 // flag of the block path, and the host list it publishes into. The plug-in
 // class implements it; the multiparameters live below the plug-in core.
+//
+// What the editor's controls need is state of the plug-in kept here, so
+// that every owner has it: the advanced-controls switch, the notice that
+// controls were shown or hidden, which the editor answers by laying itself
+// out again, and the busy counter of a pressed trigger's pulse.
 
+#include <atomic>
 #include <cstdint>
 
+#include "core/YEventKinds.h"
 #include "core/YString.h"
 
 class YAudioPluginRoot;
@@ -70,17 +77,44 @@ class YMultiParameterOwner {
   // ---- what the editor's controls ask ----
   // Whether the plug-in is bypassed: controls marked to hide on bypass hide.
   virtual bool IsMultiParameterOwnerBypassed() const { return false; }
-  // The editor's advanced-controls switch: "GUIAdvanced" controls show only
-  // while it is on.
-  virtual bool ShowsAdvancedMultiParameters() const { return true; }
-  // The controls of a multiparameter were shown or hidden.
-  virtual void OnMultiParameterControlsShown() {}
+  // The advanced-controls switch, off until the plug-in or its editor turns
+  // it on: "GUIAdvanced" multiparameters are enabled and shown only while it
+  // is on. Setting it refreshes every multiparameter's controls (GUI thread).
+  bool ShowsAdvancedMultiParameters() const { return AdvancedControls; }
+  void SetAdvancedMultiParameters(bool on);
+  // The controls of a multiparameter were shown or hidden (GUI thread): fires
+  // MultiParameterControlsShown, which the editor that shows them answers by
+  // laying itself out again.
+  virtual void OnMultiParameterControlsShown();
+  YPlainEvent MultiParameterControlsShown;
   // Around the immediate pulse of a pressed randomizing trigger: the
   // plug-in's set-up and processing locks are held and an undo step is
   // recorded from Begin to End; End runs the queued events first.
   virtual void BeginMultiParameterPulse() {}
   virtual void EndMultiParameterPulse() {}
+  // The busy counter: above 0 while a pulse changes settings (any thread
+  // may read it).
+  int32_t GetMultiParameterBusyCount() const { return BusyCount.load(std::memory_order_acquire); }
+
+  // One pulse: Begin and the count up at construction; End and the count
+  // down at End or, when the pulse is left by an exception, at destruction
+  // (the locks are released whatever happens).
+  class PulseScope {
+   public:
+    explicit PulseScope(YMultiParameterOwner* owner);
+    ~PulseScope();
+    PulseScope(const PulseScope&) = delete;
+    PulseScope& operator=(const PulseScope&) = delete;
+    void End();
+
+   private:
+    YMultiParameterOwner* Owner;
+  };
 
  protected:
   ~YMultiParameterOwner() = default;
+
+ private:
+  bool AdvancedControls = false;
+  std::atomic<int32_t> BusyCount{0};
 };

@@ -6,7 +6,7 @@
 
 YSelectionValue::YSelectionValue(const YValueStore& store, int32_t count, const char* const* const* names,
                                  int32_t defaultIndex) noexcept
-    : Count(count), DefaultIndex(defaultIndex), Store(store), Names(names) {}
+    : YValue(true), Count(count), DefaultIndex(defaultIndex), Store(store), Names(names) {}
 
 YString YSelectionValue::GetItemName(int32_t index) const {
   if (index < 0 || index >= Count || !Names || !*Names) return YString();

@@ -195,6 +195,16 @@ class YValue {
   virtual YString IndexToText(int32_t index) const;
   // Selects the index-th setting by the same position.
   virtual bool SetIndex(int32_t index);
+  // Whether the settings are separate choices (an integer, an on/off, an
+  // enumeration, a selection) rather than points on a range: only such a
+  // value cycles through its settings on a click, and text entry offers the
+  // menu of its settings. The integer-like values set it; the double values
+  // (frequencies among them) leave it clear, also when they quantise to a
+  // few steps. Not stored: the value's class and its owner decide it.
+  bool IsDiscrete() const { return Discrete != 0; }
+  // For a value whose class leaves the choice to its owner (a byte value
+  // decides by the width of its range).
+  void SetDiscrete(bool discrete) { Discrete = discrete ? 1 : 0; }
 
   // ---- value entry ----
   // Called with the value-entry dialog before it opens: a value may add a
@@ -212,6 +222,8 @@ class YValue {
   int32_t GetAttachmentTag() const { return AttachmentTag; }
 
  protected:
+  // The integer-like values start discrete.
+  explicit YValue(bool discrete) noexcept : Discrete(discrete ? 1 : 0) {}
   // The position of the index-th setting (shared by IndexToText and SetIndex).
   double IndexToNormalized(int32_t index) const;
   // The text of a description attribute, when the node has it.
@@ -222,6 +234,7 @@ class YValue {
  private:
   YString4 Name = "value";
   int32_t AttachmentTag = 0;
+  uint8_t Discrete = 0;
   YValueAttachment* Attached = nullptr;
 };
 
@@ -230,6 +243,8 @@ class YValue {
 // place (the numbers of integer values are not rounded there).
 class YNumericValue : public YValue {
  public:
+  using YValue::YValue;
+
   // Clamps and recomputes the step sizes after a range change.
   virtual void UpdateRange() = 0;
   virtual void FromNormalizedArray(double* values, int32_t count) const = 0;

@@ -506,6 +506,38 @@ TEST_F(EditorControlTypesTest, ATitleMultiparameterBelowHalfDisablesEvenWithEnab
   EXPECT_FALSE(Placed(0)->Has(YControl::Flag::Visible));
 }
 
+// The advanced-controls switch starts off: an advanced multiparameter's
+// controls are hidden and disabled until it is turned on. Every change of
+// their visibility, and only such a change, makes the window lay itself out
+// again: a placement moved aside comes back to its place.
+TEST_F(EditorControlTypesTest, AdvancedMultiparametersShowOnlyWhileTheSwitchIsOn) {
+  Make("<control target=\"1\" pos=\"10,10\" image=\"btn\"/><control target=\"2\" pos=\"60,10\" image=\"btn\"/>");
+  Macro(1).GUIAdvanced = true;
+  ASSERT_EQ(Build(), "");
+  Window->UpdateLayout();
+  EXPECT_FALSE(Plugin->ShowsAdvancedMultiParameters());
+  const YPoint placed = Placed(1)->position;
+  const struct {
+    bool advanced;
+    bool laidOut;  // the window laid itself out again
+  } steps[] = {{false, false}, {true, true}, {true, false}, {false, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.advanced);
+    Placed(1)->position = YPoint{-500, -500};
+    Plugin->SetAdvancedMultiParameters(step.advanced);
+    EXPECT_EQ(Placed(0)->Has(YControl::Flag::Visible), step.advanced);
+    EXPECT_EQ(Placed(0)->Has(YControl::Flag::Enabled), step.advanced);
+    EXPECT_TRUE(Placed(1)->Has(YControl::Flag::Visible));
+    EXPECT_TRUE(Placed(1)->Has(YControl::Flag::Enabled));
+    EXPECT_EQ(Placed(1)->position == placed, step.laidOut);
+  }
+  // A closed editor is told no more (a notice reaching it would be a use
+  // after free).
+  delete Window;
+  Window = nullptr;
+  Plugin->OnMultiParameterControlsShown();
+}
+
 TEST_F(EditorControlTypesTest, KnobsOfSteppedMultiparametersStepOnAClick) {
   Make(
       "<control target=\"1\" image=\"btn\"/><control target=\"2\" image=\"btn\"/>"

@@ -6,6 +6,7 @@
 //   YMultiParameter& multi = *owner.Multis[0];
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "LinkTestOwner.h"
@@ -30,6 +31,9 @@ class MultiTestOwner : public LinkTestOwner, public YMultiParameterOwner {
   void PublishMultiParameterPart(YParameter*, const YString&, int32_t, int32_t) override {}
   void AddMultiParameterValue(YParameter*, const YString&) override {}
   bool IsCompactLayout() const override { return Compact; }
+  // A pulse's ends, with the busy count each of them finds.
+  void BeginMultiParameterPulse() override { Pulse.push_back({'B', GetMultiParameterBusyCount()}); }
+  void EndMultiParameterPulse() override { Pulse.push_back({'E', GetMultiParameterBusyCount()}); }
 
   std::vector<std::unique_ptr<YMultiParameter>> Multis;
   YMultiParameterPublishing Publishing;
@@ -37,4 +41,5 @@ class MultiTestOwner : public LinkTestOwner, public YMultiParameterOwner {
   bool Compact = false;
   int32_t ActivityUpdates = 0;
   int32_t Requests = 0;
+  std::vector<std::pair<char, int32_t>> Pulse;
 };

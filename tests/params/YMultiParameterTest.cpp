@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -344,6 +345,57 @@ TEST(MultiParameter, SetBothWritesBothCopiesLimitedAndMarked) {
     EXPECT_TRUE(multi.Value.GetDoubleValue().GetStore().IsChanged());
     EXPECT_TRUE(multi.Value.GetProcessingStore().IsChanged());
   }
+}
+
+// A press pulses at once only for a randomizing trigger without a switch
+// time: the plug-in's pulse begins, the busy count goes up once its locks
+// are held and down only after the pulse has ended; any other press leaves
+// both alone.
+TEST(MultiParameter, OnlyAnImmediatePulseCountsThePluginBusy) {
+  const struct {
+    const char* Name;
+    int32_t Mode;
+    bool Randomizer;
+    bool ActLikeRandomizer;
+    double SwitchTime;
+    bool Pulses;
+  } cases[] = {
+      {"randomizing trigger", YMultiParameter::ModeTrigger, true, false, 0.0, true},
+      {"acting like a randomizer", YMultiParameter::ModeNormal, false, true, 0.0, true},
+      {"a switch acting like a randomizer", YMultiParameter::ModeSwitch, false, true, 0.0, true},
+      {"randomizing trigger with a switch time", YMultiParameter::ModeTrigger, true, false, 0.1, false},
+      {"plain trigger", YMultiParameter::ModeTrigger, false, false, 0.0, false},
+      {"randomizer flag outside trigger mode", YMultiParameter::ModeSwitch, true, false, 0.0, false},
+  };
+  using Step = std::pair<char, int32_t>;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MultiTestOwner owner(2);
+    YMultiParameter& multi = *owner.Multis[0];
+    multi.Mode = c.Mode;
+    multi.Randomizer = c.Randomizer;
+    multi.ActLikeRandomizer = c.ActLikeRandomizer;
+    multi.SwitchTime.GetDoubleValue().SetNumber(c.SwitchTime);
+    multi.OnButtonPressed(nullptr);
+    const std::vector<Step> expected = c.Pulses ? std::vector<Step>{{'B', 0}, {'E', 1}} : std::vector<Step>{};
+    EXPECT_EQ(owner.Pulse, expected);
+    EXPECT_EQ(owner.GetMultiParameterBusyCount(), 0);
+  }
+}
+
+// A pulse left by an exception still ends: the plug-in's locks are released
+// and the count is down again, once.
+TEST(MultiParameter, APulseLeftByAnExceptionStillEnds) {
+  using Step = std::pair<char, int32_t>;
+  MultiTestOwner owner(1);
+  EXPECT_THROW(
+      {
+        YMultiParameterOwner::PulseScope scope(&owner);
+        throw std::runtime_error("application failed");
+      },
+      std::runtime_error);
+  EXPECT_EQ(owner.Pulse, (std::vector<Step>{{'B', 0}, {'E', 1}}));
+  EXPECT_EQ(owner.GetMultiParameterBusyCount(), 0);
 }
 
 // Sets the multiparameter's value and applies it at once; true when the

@@ -153,7 +153,7 @@ bool YDraggableValueControl::IsTextEntryPoint(YPoint /*point*/) { return false; 
 void YDraggableValueControl::EndDrag() { dragState = uint8_t(dragState & ~DragActive); }
 
 bool YDraggableValueControl::DiscreteWithoutMaximum() const {
-  return value != nullptr && value->GetStepCount() > 0 && maxValue == nullptr;
+  return value != nullptr && value->IsDiscrete() && value->GetStepCount() > 0 && maxValue == nullptr;
 }
 
 void YDraggableValueControl::StartDrag(YPoint position) {

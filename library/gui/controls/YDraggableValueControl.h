@@ -82,6 +82,8 @@ class YDraggableValueControl : public YValueControl {
   // Opens the menu of values, or the text entry, for a click on the
   // text-entry area.
   void OpenTextEntryOrMenu();
+  // A discrete value with settings, and no maximum: text entry may offer
+  // the menu of its settings.
   bool DiscreteWithoutMaximum() const;
   int32_t OnKeyDown(YControlEvent& event);
 };

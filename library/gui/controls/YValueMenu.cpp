@@ -306,7 +306,9 @@ void ShowValueMenu(YValueControl& control, int32_t gridColumns) {
 
 void CycleValue(YValueControl& control, int32_t delta) {
   YValue* value = control.value;
-  if (value == nullptr || control.maxValue != nullptr) return;
+  // A double with steps has settings too, but they are points on a range:
+  // only a discrete value cycles.
+  if (value == nullptr || control.maxValue != nullptr || !value->IsDiscrete()) return;
   const int32_t n = value->GetStepCount();
   if (n <= 0) return;
   // A true remainder: any delta lands on a setting.

@@ -69,8 +69,9 @@ std::vector<YValueMenuColumn> GroupValueMenuEntries(const YValueMenuPlan& plan, 
 // caller that wants the grid passes its columns.
 void ShowValueMenu(YValueControl& control, int32_t gridColumns = 0);
 
-// Steps a discrete value (one with settings) by delta with wrap-around; an
-// interval (a control with a maximum) never cycles.
+// Steps a discrete value (YValue::IsDiscrete, with settings) by delta with
+// wrap-around; a double value, also one with steps, and an interval (a
+// control with a maximum) never cycle.
 void CycleValue(YValueControl& control, int32_t delta);
 
 // The popup-menu form: a popup menu that hands its choice to the control

@@ -15,6 +15,6 @@ YByteValue::YByteValue(const YValueStore& storage, int8_t minimum, int8_t maximu
     : YByteValue(storage, minimum, maximum, FoundByte(storage)) {}
 
 YByteValue::YByteValue(const YValueStore& storage, int8_t minimum, int8_t maximum, int8_t found) noexcept
-    : YBasicIntValue<int8_t>(storage, minimum, maximum),
-      initial(found),
-      discrete(int32_t(maximum) - int32_t(minimum) <= DiscreteRange) {}
+    : YBasicIntValue<int8_t>(storage, minimum, maximum), initial(found) {
+  SetDiscrete(int32_t(maximum) - int32_t(minimum) <= DiscreteRange);
+}

@@ -11,7 +11,8 @@
 
 class YByteValue : public YBasicIntValue<int8_t> {
  public:
-  // A range of at most this many steps is discrete.
+  // A range of at most this many steps is discrete (YValue::IsDiscrete);
+  // a wider one is not.
   static constexpr int32_t DiscreteRange = 32;
 
   // A store on the value's own slot makes the value use its own byte (with
@@ -20,7 +21,6 @@ class YByteValue : public YBasicIntValue<int8_t> {
   YByteValue(const YValueStore& storage, int8_t minimum, int8_t maximum) noexcept;
 
   int8_t initial = 0;
-  bool discrete = false;
 
  private:
   YByteValue(const YValueStore& storage, int8_t minimum, int8_t maximum, int8_t found) noexcept;

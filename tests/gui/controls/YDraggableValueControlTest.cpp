@@ -286,6 +286,19 @@ TEST(YDraggableValueControlTest, TheClickMenuBitOpensTheValuesOfADiscreteValueOn
   f.Mouse(Event::LeftButtonUp, PressX, PressY);
   EXPECT_EQ(continuous.valueMenu, nullptr);
   EXPECT_DOUBLE_EQ(gain.GetNumber(), 0.5);
+  delete &continuous;
+
+  // A double that reports settings is still no discrete value.
+  struct DoubleWithSettings : YDoubleValue {
+    using YDoubleValue::YDoubleValue;
+    int32_t GetStepCount() const override { return 3; }
+  } stepped(YValueStore::Own<double>(0.5), 0, 1);
+  YValueButton& points = f.Make<YValueButton>(&stepped);
+  points.dragState |= Drag::DragClickMenu;
+  f.Mouse(Event::LeftButtonDown, PressX, PressY);
+  f.Mouse(Event::LeftButtonUp, PressX, PressY);
+  EXPECT_EQ(points.valueMenu, nullptr);
+  EXPECT_DOUBLE_EQ(stepped.GetNumber(), 0.5);
 }
 
 TEST(YDraggableValueControlTest, TheClickCycleBitStepsAroundWithCtrlRightGoingBack) {

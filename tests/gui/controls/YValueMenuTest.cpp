@@ -1,12 +1,15 @@
 // The menu of all settings of a value: the choice of the form, marker and
 // word grouping into columns, empty names left out with the indices kept,
 // the popup menu's choice arriving on the next tick, the grid and the
-// grouped panel run modally, and cycling with wrap-around.
+// grouped panel run modally, and cycling with wrap-around (discrete values
+// only).
 
 #include "gui/controls/YValueMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,10 @@
 #include "gui/controls/YButton.h"
 #include "gui/controls/YMenuItem.h"
 #include "gui/controls/YValueControl.h"
+#include "params/YDoubleValue.h"
+#include "params/YEnumValue.h"
+#include "params/YIntValue.h"
+#include "params/YStepDoubleValue.h"
 #include "windows/YWindows.h"
 
 namespace YValueMenuTest {
@@ -272,6 +279,69 @@ TEST(YValueMenuTest, AnIntervalNeverCycles) {
   EXPECT_EQ(f.Values.Value().GetIndex(), 1);
   EXPECT_EQ(f.Changes.Count, 0);
   f.Control.maxValue = nullptr;
+}
+
+// A double that reports settings of its own: its steps are still points on
+// a range, unless its owner marks it discrete.
+class DoubleWithSettings : public YDoubleValue {
+ public:
+  DoubleWithSettings(double number, bool discrete) : YDoubleValue(YValueStore::Own<double>(number), 0.0, 1.0) {
+    if (discrete) SetDiscrete(true);
+  }
+  int32_t GetStepCount() const override { return 4; }
+};
+
+TEST(YValueMenuTest, OnlyDiscreteValuesCycle) {
+  using Make = std::function<std::unique_ptr<YValue>()>;
+  struct Case {
+    const char* Name;
+    Make Value;
+    int32_t Delta;
+    double After;  // the normalised position afterwards
+    bool Cycles;
+  } cases[] = {
+      {"integer 0..3 at 3", [] { return std::make_unique<YIntValue>(YValueStore::Own<int32_t>(3), 0, 3); }, 1, 0.0,
+       true},
+      {"integer 0..3 at 0 back", [] { return std::make_unique<YIntValue>(YValueStore::Own<int32_t>(0), 0, 3); }, -1,
+       1.0, true},
+      {"enumeration of 4 at its last",
+       [] {
+         auto value = std::make_unique<YEnumValue<YEnumerations::CaptionType>>();
+         value->SetIndex(3);
+         return value;
+       },
+       1, 0.0, true},
+      {"on/off at on", [] { return std::make_unique<YBoolValue>(YValueStore::Own<int8_t>(1), 0, 1); }, 1, 0.0, true},
+      {"on/off at off", [] { return std::make_unique<YBoolValue>(YValueStore::Own<int8_t>(0), 0, 1); }, 1, 1.0, true},
+      {"double quantised to 4 steps",
+       [] {
+         auto value = std::make_unique<YDoubleValue>(YValueStore::Own<double>(1.0), 0.0, 1.0);
+         value->SetQuantisationSteps(4);
+         return value;
+       },
+       1, 1.0, false},
+      {"double on a grid of 0.25", [] { return std::make_unique<YStepDoubleValue>(0.0, 1.0, 1.0, 0.25, 0.25); }, 1,
+       1.0, false},
+      {"double with 4 settings", [] { return std::make_unique<DoubleWithSettings>(1.0, false); }, 1, 1.0, false},
+      {"double with 4 settings marked discrete", [] { return std::make_unique<DoubleWithSettings>(1.0, true); }, 1,
+       0.0, true},
+      {"frequency 20..20000 Hz",
+       [] { return std::make_unique<YFrequencyValue>(YValueStore::Own<double>(20000.0), 20.0, 20000.0); }, 1, 1.0,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<YValue> value = c.Value();
+    EXPECT_EQ(value->IsDiscrete(), c.Cycles);
+    GuiTest::World world;
+    YControl& window = world.MakeWindow("W");
+    auto& control = *new YValueControl(&window, Text("V"), value.get(), false, nullptr, false);
+    ChangeCounter changes(control);
+    CycleValue(control, c.Delta);
+    EXPECT_NEAR(value->GetNormalized(), c.After, 1e-12);
+    EXPECT_EQ(changes.Count, c.Cycles ? 1 : 0);
+    delete &control;
+  }
 }
 
 TEST(YValueMenuTest, AValueWithoutSettingsIsLeftAlone) {

@@ -24,7 +24,7 @@ TEST(YByteValueTest, AnOutsideByteIsClampedInPlaceAndKeptAsFound) {
   EXPECT_EQ(value.initial, 5);
   value.SetNormalized(0.0);
   EXPECT_EQ(lock, 0);
-  EXPECT_TRUE(value.discrete);
+  EXPECT_TRUE(value.IsDiscrete());
   EXPECT_EQ(value.GetInc(), 1);
   EXPECT_EQ(value.GetMaxInc(), 10);
   EXPECT_EQ(SkinTest::Narrow(YString::FromString4(value.GetName())), "value");
@@ -34,9 +34,9 @@ TEST(YByteValueTest, ItsOwnByteStartsFromTheStoreAndTheRangeDecidesDiscrete) {
   YByteValue own(YValueStore::Own<int8_t>(-7), -100, 100);
   EXPECT_EQ(own.GetNumber(), -7);
   EXPECT_TRUE(own.GetStore().UsesOwnSlot());
-  EXPECT_FALSE(own.discrete);  // a range of 200
+  EXPECT_FALSE(own.IsDiscrete());  // a range of 200
   YByteValue edge(YValueStore::Own<int8_t>(40), 0, 32);
-  EXPECT_TRUE(edge.discrete);
+  EXPECT_TRUE(edge.IsDiscrete());
   EXPECT_EQ(edge.GetNumber(), 32);
   EXPECT_EQ(edge.initial, 40);
 }
