@@ -1,6 +1,7 @@
 // The spectrogram of ten seconds at 48 kHz into a 512 x 256 bitmap, with one
 // job and with a job for every core but one; and a waveform of the same
-// buffer in columns.
+// buffer in columns, drawn on the calling thread and by the waveform
+// renderer with one job and with a job for every core but one.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "graphics/YBitmap.h"
 #include "graphics/audio/YSpectrogramRenderer.h"
 #include "graphics/audio/YWaveformDrawing.h"
+#include "graphics/audio/YWaveformRenderer.h"
 
 namespace {
 
@@ -55,6 +57,23 @@ void WaveformColumns(benchmark::State& state) {
   }
 }
 BENCHMARK(WaveformColumns)->Unit(benchmark::kMicrosecond);
+
+void WaveformRenderer(benchmark::State& state) {
+  YSampleBuffer source;
+  TenSeconds(source);
+  YBitmap bitmap(512, 256);
+  YWaveformRenderer renderer;
+  renderer.CoreCount = state.range(0) == 1 ? 1 : int32_t(std::thread::hardware_concurrency());
+  renderer.Last = source.GetFrames() - 1;
+  renderer.EvenColor = YColor{60, 200, 40, 255};
+  renderer.OddColor = YColor{20, 140, 240, 255};
+  for (auto _ : state) {
+    bitmap.Fill(YColor{});
+    renderer.Render(source, bitmap);
+  }
+  state.counters["jobs"] = renderer.GetJobsMade();
+}
+BENCHMARK(WaveformRenderer)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "core/YException.h"
 #include "files/YSampleBuffer.h"
 #include "graphics/YBitmap.h"
 #include "platform/YVector.h"
-#include "system/YLibraryState.h"
 
 namespace {
 
@@ -23,12 +21,6 @@ constexpr float SmallestMagnitude = 1e-15f;
 YSpectrogramRenderer::YSpectrogramRenderer()
     : Colors{YColor::FromValue(0x00000000u), YColor::FromValue(0xFF143C78u), YColor::FromValue(0xFFBE6E00u),
              YColor::FromValue(0xFFFFBE00u), YColor::FromValue(0xFFFFFFFFu)} {}
-
-YSpectrogramRenderer::~YSpectrogramRenderer() {
-  // Render waits for its jobs, so none runs now; a job still queued by a
-  // render that raised midway is waited for before it goes.
-  for (auto& job : Jobs) job->Wait(false);
-}
 
 int32_t YSpectrogramRenderer::GetWindowLength(double sampleRate) {
   const double samples = std::nearbyint(sampleRate * 0.08533333333333333);
@@ -65,46 +57,19 @@ void YSpectrogramRenderer::Render(const YSampleBuffer& source, YBitmap& bitmap) 
   if (bitmap.IsPaletteMode()) return;
   const int32_t time = Vertical ? bitmap.GetHeight() : bitmap.GetWidth();
 
-  YThreadPool& pool = YLibraryState::Get().GeneralPool;
-  if (Jobs.empty()) {
-    pool.SetThreadCount(-1);
-    const int32_t cores = CoreCount > 0 ? CoreCount : int32_t(std::max(1u, std::thread::hardware_concurrency()));
-    const int32_t count = GetJobCount(cores);
-    for (int32_t j = 0; j < count; ++j) Jobs.push_back(std::make_unique<YSpectrogramJob>(*this));
-  }
-
-  const int32_t used = std::min(int32_t(Jobs.size()), time);
+  Jobs.MakeOnce(CoreCount, [this] { return std::make_unique<YSpectrogramJob>(*this); });
+  const int32_t used = std::min(Jobs.GetCount(), time);
   for (int32_t j = 0; j < used; ++j) {
-    YSpectrogramJob& job = *Jobs[size_t(j)];
+    YSpectrogramJob& job = Jobs[j];
     job.Source = &source;
     job.Bitmap = &bitmap;
     job.Start = GetJobStart(j, used, time);
     job.End = GetJobStart(j + 1, used, time);
-    job.Error = YString();
-    job.ErrorCode = 0;
   }
-  for (int32_t j = 0; j < used; ++j) pool.QueueTask(Jobs[size_t(j)].get(), 0, false);
-  for (int32_t j = 0; j < used; ++j) Jobs[size_t(j)]->Wait(false);
-  bitmap.SetChanged();
-  for (int32_t j = 0; j < used; ++j) {
-    const YSpectrogramJob& job = *Jobs[size_t(j)];
-    if (!job.Error.IsEmpty()) ThrowException(job.Error, job.ErrorCode);
-  }
+  Jobs.Run(used, bitmap);
 }
 
 // ---- the jobs ----
-
-void YSpectrogramJob::Run(YThreadPool&, YThreadPoolWorker&) {
-  // An error ends this job only; Render passes it on once every job is done.
-  try {
-    Paint();
-  } catch (const YException& exception) {
-    Error = exception.GetMessage();
-    ErrorCode = exception.GetCode();
-  } catch (const std::exception&) {
-    Error = YString("Out of memory.");
-  }
-}
 
 void YSpectrogramJob::Paint() {
   const YSpectrogramRenderer& r = Renderer;

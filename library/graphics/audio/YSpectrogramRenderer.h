@@ -12,37 +12,30 @@
 // the source, the bitmap or the renderer's fields while Render runs.
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "core/YGraphicsTypes.h"
-#include "core/YString.h"
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YFFT.h"
 #include "dsp/YLogFrequencyMapper.h"
 #include "dsp/YSignalWindow.h"
-#include "system/YThreadPool.h"
+#include "graphics/audio/YRenderJob.h"
 
 class YBitmap;
 class YSampleBuffer;
 class YSpectrogramRenderer;
 
 // One job: a task of the worker pool painting a range of columns.
-class YSpectrogramJob : public YTask {
+class YSpectrogramJob : public YRenderJob {
  public:
   explicit YSpectrogramJob(YSpectrogramRenderer& renderer) : Renderer(renderer) {}
 
-  void Run(YThreadPool& pool, YThreadPoolWorker& worker) override;
   // Paints the columns [Start, End) of the bitmap.
-  void Paint();
+  void Paint() override;
 
   const YSampleBuffer* Source = nullptr;
   YBitmap* Bitmap = nullptr;
   int32_t Start = 0;
   int32_t End = 0;
-  // The message of an error that ended the last run; empty when it succeeded.
-  YString Error;
-  int32_t ErrorCode = 0;
 
  private:
   YSpectrogramRenderer& Renderer;
@@ -61,7 +54,6 @@ class YSpectrogramRenderer {
   YSpectrogramRenderer();
   YSpectrogramRenderer(const YSpectrogramRenderer&) = delete;
   YSpectrogramRenderer& operator=(const YSpectrogramRenderer&) = delete;
-  ~YSpectrogramRenderer();
 
   // Paints every pixel of the bitmap; returns when the picture is done. A
   // bitmap without pixels raises "Bitmap is not initialized."; a source
@@ -73,9 +65,9 @@ class YSpectrogramRenderer {
   // nearer of the two powers of two around it (4096 at 44.1 and 48 kHz).
   static int32_t GetWindowLength(double sampleRate);
   // Jobs for a number of processor cores: one core is left free.
-  static int32_t GetJobCount(int32_t cores) { return cores > 2 ? cores - 1 : 1; }
+  static int32_t GetJobCount(int32_t cores) { return GetRenderJobCount(cores); }
   // The first column of job j of k over a time axis of T pixels.
-  static int32_t GetJobStart(int32_t j, int32_t k, int32_t time) { return int32_t(int64_t(j) * time / k); }
+  static int32_t GetJobStart(int32_t j, int32_t k, int32_t time) { return GetRenderJobStart(j, k, time); }
   // The colour of a value on the heat map (0 the floor, 1 the top).
   YColor GetHeatColor(float value) const;
 
@@ -97,8 +89,8 @@ class YSpectrogramRenderer {
   // threads. Read once, when the jobs are made at the first render.
   int32_t CoreCount = 0;
 
-  int32_t GetJobsMade() const { return int32_t(Jobs.size()); }
+  int32_t GetJobsMade() const { return Jobs.GetCount(); }
 
  private:
-  std::vector<std::unique_ptr<YSpectrogramJob>> Jobs;
+  YRenderJobs<YSpectrogramJob> Jobs;
 };

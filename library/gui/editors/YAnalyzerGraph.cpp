@@ -11,11 +11,23 @@
 namespace {
 
 const YString AnalyzerGraphName = YString::FromCString("Graph");
+// The look of the analyzer graph control: "nobackground".
+constexpr int32_t AnalyzerGraphControlType = 1;
 
 }  // namespace
 
 void FormatFrequencyLabel(YString& text, YGraphEditor* /*editor*/, double value) {
   text = FormatFrequency(std::pow(10.0, value));
+}
+
+void FormatFrequencyAndNoteReadout(YString& text, YGraphEditor* editor, const double* point) {
+  const double span = editor->MaxX - editor->MinX;
+  const double fraction = span != 0.0 ? (point[0] - editor->MinX) / span : 0.0;
+  const double lowest = YAnalyzerGraphItems::LowestFrequency, highest = YAnalyzerGraphItems::HighestFrequency;
+  const double hertz = lowest * std::pow(highest / lowest, fraction);
+  text = FormatFrequency(hertz);
+  text.Append(u'\n');
+  text.Append(FormatNoteOfFrequency(hertz).View());
 }
 
 // One graph editor as the analyzer restyles it.
@@ -113,7 +125,10 @@ void YAnalyzerGraphItems::Attach(YGraphEditor& graph) {
   const uint8_t options = Analyzer.Options;
   graph.BeforePaint.AddHandler(this, &YAnalyzerGraphItems::OnAnalyzerGraphPaint);
   AddGraphs(graph);
-  if ((options & YSpectrumAnalyzer::PointReadout) != 0) graph.DecorationFlags |= YGraphEditor::DecorationReadout;
+  if ((options & YSpectrumAnalyzer::PointReadout) != 0) {
+    graph.DecorationFlags |= YGraphEditor::DecorationReadout;
+    graph.SetReadoutFormatter(FormatFrequencyAndNoteReadout);
+  }
   if ((options & YSpectrumAnalyzer::FrequencyAxis) != 0) {
     graph.MinX = YLogFrequencyValue::Min20Hz;
     graph.MaxX = YLogFrequencyValue::Max20kHz;
@@ -149,6 +164,7 @@ void YAnalyzerGraphItems::Detach(YGraphEditor& graph) {
   if (graph.GridX == &FrequencyGrid) graph.GridX = nullptr;
   if (graph.GridY == &LevelGrid) graph.GridY = nullptr;
   if (graph.GridY2 == &LevelGrid) graph.GridY2 = nullptr;
+  if (graph.ReadoutFormatter == &FormatFrequencyAndNoteReadout) graph.SetReadoutFormatter(nullptr);
   Links.erase(at);
 }
 
@@ -197,6 +213,7 @@ void YAnalyzerGraphItems::OnAnalyzerGraphPaint(YEventArgs* /*args*/) {
 
 YGraphEditor* CreateAnalyzerGraph(YAnalyzerGraphItems& items, YControl* parent) {
   auto* graph = new YGraphEditor(parent, AnalyzerGraphName);
+  graph->controlType = AnalyzerGraphControlType;
   items.Analyzer.Options &= uint8_t(~YSpectrumAnalyzer::PointReadout);
   items.Attach(*graph);
   // No zoomers and no interactive zoom.

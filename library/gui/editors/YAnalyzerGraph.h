@@ -29,6 +29,11 @@ class YGraphEditor;
 
 // FormatFrequency of 10 to the power of the grid value.
 void FormatFrequencyLabel(YString& text, YGraphEditor* editor, double value);
+// The frequency under the pointer and its note, on two lines ("1000 Hz",
+// "B5 (+21 cents)"). The point's X is read on the analyzer's axis: its
+// fraction of the editor's X range spans 20 Hz .. 20 kHz logarithmically,
+// which is 10 to the power of X on the analyzer's frequency axis.
+void FormatFrequencyAndNoteReadout(YString& text, YGraphEditor* editor, const double* point);
 
 class YAnalyzerGraphItems : public YEventReceiver, public YSpectrumAnalyzerDisplay {
  public:
@@ -77,7 +82,7 @@ class YAnalyzerGraphItems : public YEventReceiver, public YSpectrumAnalyzerDispl
   std::vector<std::unique_ptr<EditorLink>> Links;
 };
 
-// A graph editor child "Graph" of parent showing the analyzer: point
-// read-out off, configured and registered, no zoomers and no interactive
-// zoom.
+// A graph editor child "Graph" of parent showing the analyzer: the look
+// "nobackground" (it lies over the editor's art), point read-out off,
+// configured and registered, no zoomers and no interactive zoom.
 YGraphEditor* CreateAnalyzerGraph(YAnalyzerGraphItems& items, YControl* parent);

@@ -76,12 +76,9 @@ void YFunctionGraph::RenderPicture(YGraphEditor* editor, YDrawer& drawer) {
   const bool vertical = (RenderFlags & TimeAlongY) != 0;
   const double timeStart = vertical ? editor->ZoomYStart : editor->ZoomXStart;
   const double timeEnd = vertical ? editor->ZoomYEnd : editor->ZoomXEnd;
-  double lo = vertical ? editor->ZoomXStart : editor->ZoomYStart;
-  double hi = vertical ? editor->ZoomXEnd : editor->ZoomYEnd;
-  if (DisplayMode == 0) {
-    lo = lo * 2.0 - 1.0;
-    hi = hi * 2.0 - 1.0;
-  }
+  // The amplitude window as fractions of the display mode's range.
+  const double windowFrom = vertical ? editor->ZoomXStart : editor->ZoomYStart;
+  const double windowTo = vertical ? editor->ZoomXEnd : editor->ZoomYEnd;
 
   const YSampleBuffer* source = SampleBuffer;
   YSampleBuffer single;
@@ -97,8 +94,26 @@ void YFunctionGraph::RenderPicture(YGraphEditor* editor, YDrawer& drawer) {
   }
   const int32_t length = source->GetFrames();
   if (length > 0 && source->GetChannelCount() > 0) {
-    DrawWaveform(*source, Picture, vertical, WaveSampleAt(timeStart, length), WaveSampleAt(timeEnd, length), lo, hi,
-                 first, second, DisplayMode);
+    const int32_t firstSample = WaveSampleAt(timeStart, length), lastSample = WaveSampleAt(timeEnd, length);
+    if ((RenderFlags & MultiThreaded) != 0) {
+      Renderer.Vertical = vertical;
+      Renderer.First = firstSample;
+      Renderer.Last = lastSample;
+      Renderer.AmplitudeFrom = float(windowFrom);
+      Renderer.AmplitudeTo = float(windowTo);
+      Renderer.LevelFloor = LevelFloor;
+      Renderer.LevelCeiling = LevelCeiling;
+      // The same look as the single-threaded picture: only the level gate
+      // differs.
+      Renderer.EvenColor = first;
+      Renderer.OddColor = second;
+      Renderer.Mode = DisplayMode;
+      Renderer.Render(*source, Picture);
+    } else {
+      double lo = 0.0, hi = 0.0;
+      GetWaveformAmplitudeRange(windowFrom, windowTo, DisplayMode, lo, hi);
+      DrawWaveform(*source, Picture, vertical, firstSample, lastSample, lo, hi, first, second, DisplayMode);
+    }
   }
   ++RenderCount;
   Picture.SetChanged();

@@ -1,5 +1,6 @@
-// The analyzer graph control: its axes, labels and items, no zoomers; the
-// display maximum for "Source" 2 and 1, all lines off, and an extra graph
+// The analyzer graph control: its axes, labels and items, no zoomers, its
+// look; the frequency-and-note read-out of an editor attached with option
+// 0x40 (and none for the control, which clears it); the display maximum for "Source" 2 and 1, all lines off, and an extra graph
 // with another target; the before-paint hook copying the lines under the
 // data lock only; detaching on the editor's destruction.
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "core/YLocker.h"
@@ -70,6 +72,56 @@ TEST_F(AnalyzerGraphs, FrequencyAxisDecibelLabelsOnTheRightAndNoZoomers) {
   EXPECT_EQ(graph->GetGraph(1), &items->Curves[0]);
   EXPECT_EQ(graph->GetGraph(9), &items->SonogramItem);
   EXPECT_EQ(analyzer.GetEditorCount(), 1);
+  // The look "nobackground": the graph lies over the editor's art.
+  EXPECT_EQ(graph->controlType, 1);
+  // The control's analyzer has no read-out.
+  EXPECT_EQ(graph->DecorationFlags & YGraphEditor::DecorationReadout, 0);
+  EXPECT_EQ(graph->ReadoutFormatter, &FormatPointReadout);
+}
+
+TEST_F(AnalyzerGraphs, AnEditorWithOption0x40ReadsFrequencyAndNote) {
+  YGraphEditor* other = new YGraphEditor(window, YString("Other"));
+  GuiTest::Place(*other, 0, 0, 600, 300);
+  analyzer.Options = 0xC9;  // read-out and frequency axis
+  items->Attach(*other);
+  EXPECT_NE(other->DecorationFlags & YGraphEditor::DecorationReadout, 0);
+  ASSERT_EQ(other->ReadoutFormatter, &FormatFrequencyAndNoteReadout);
+  // Notes and cents worked out by hand from A4 = 440 Hz.
+  struct {
+    double X;
+    const char* Text;
+  } const points[] = {{3.0, "1000 Hz\nB5 (+21 cents)"},
+                      {std::log10(440.0), "440.0 Hz\nA4 (0 cents)"},
+                      {1.3010299956639813, "20.00 Hz\nD#0 (+49 cents)"},
+                      {4.301029995663981, "20.0 kHz\nD#10 (+8 cents)"}};
+  for (const auto& p : points) {
+    const double point[2] = {p.X, -20.0};
+    YString text;
+    FormatFrequencyAndNoteReadout(text, other, point);
+    EXPECT_EQ(text, YString::FromCString(p.Text)) << p.Text;
+  }
+  // Through the pointer's pixel: the plot's left edge is 20 Hz.
+  YString atLeft;
+  other->ReadOutAtPixel(atLeft, other->PlotArea.Left, other->PlotArea.Top);
+  EXPECT_EQ(atLeft, YString("20.00 Hz\nD#0 (+49 cents)"));
+  items->Detach(*other);
+  EXPECT_EQ(other->ReadoutFormatter, &FormatPointReadout);
+
+  // Without the frequency axis the editor's X range (0 .. 1) still spans the
+  // analyzer's 20 Hz .. 20 kHz: the middle is their geometric mean.
+  YGraphEditor* plain = new YGraphEditor(window, YString("Plain"));
+  analyzer.Options = 0x40;
+  items->Attach(*plain);
+  const double middle[2] = {0.5, 0.0};
+  YString text;
+  plain->ReadoutFormatter(text, plain, middle);
+  EXPECT_EQ(text, YString("632.5 Hz\nD#5 (+28 cents)"));
+  // An item knows the last editor it was added to only: every editor that
+  // shows the items goes before they do.
+  delete other;
+  delete plain;
+  delete graph;
+  EXPECT_EQ(analyzer.GetEditorCount(), 0);
 }
 
 struct MaximumCase {

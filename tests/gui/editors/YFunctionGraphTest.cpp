@@ -1,7 +1,8 @@
 // The waveform item: the duration text, the picture kept until a zoom or a
 // new plot size, a channel the buffer lacks, the channel colours (an own
-// colour and the hue 40 steps on; red and green without one), and a picture
-// of a stereo waveform in an editor through the software drawer.
+// colour and the hue 40 steps on; red and green without one), the worker
+// jobs' picture against the single-threaded one and their level range, and a
+// picture of a stereo waveform in an editor through the software drawer.
 
 #include "gui/editors/YFunctionGraph.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "EditorPictureSupport.h"
 #include "Snapshot.h"
@@ -147,6 +149,100 @@ TEST_F(FunctionGraph, TheSecondChannelsHueIsFortyStepsOn) {
   EXPECT_NEAR(h1, 96, 1);
   EXPECT_EQ(s0, 255);
   EXPECT_EQ(v0, 0xE0);
+}
+
+// The pixels of the item's picture.
+std::vector<uint32_t> PicturePixels(const YFunctionGraph& graph) {
+  const YBitmap& picture = graph.GetPicture();
+  std::vector<uint32_t> pixels;
+  for (int32_t i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i)
+    pixels.push_back(picture.GetPixels()[i].GetValue());
+  return pixels;
+}
+
+TEST_F(FunctionGraph, TheWorkerJobsDrawTheSinglethreadedPicture) {
+  // Two channels of tones within full scale and a level range that lets
+  // every sample through (the default floor would silence the tones' samples
+  // next to zero, which can move a pixel where zero lies on a pixel's edge);
+  // both orientations, the value modes, the time axis zoomed to fewer
+  // samples than pixels, and a channel shown alone.
+  buffer.Allocate(2, 24000);
+  buffer.SetRate(48000.0);
+  for (int32_t i = 0; i < 24000; ++i) {
+    const double t = i / 48000.0;
+    buffer.GetChannel(0)[i] = float(0.9 * std::exp(-t * 6.0) * std::sin(2.0 * M_PI * 220.0 * t));
+    buffer.GetChannel(1)[i] = float(0.6 * std::sin(2.0 * M_PI * 37.0 * t + 0.4));
+  }
+  struct Case {
+    const char* Name;
+    uint8_t Flags;
+    int32_t Mode;
+    double ZoomXStart, ZoomXEnd, ZoomYStart, ZoomYEnd;
+    int32_t Channel;
+  } const cases[] = {
+      {"whole", 0, 0, 0.0, 1.0, 0.0, 1.0, -1},
+      {"zoomed", 0, 0, 0.25, 0.5, 0.25, 0.75, -1},
+      {"vertical", YFunctionGraph::TimeAlongY, 0, 0.0, 1.0, 0.0, 1.0, -1},
+      {"magnitude", 0, 1, 0.0, 1.0, 0.0, 1.0, -1},
+      {"80 dB, second channel", 0, 3, 0.0, 1.0, 0.0, 1.0, 1},
+      {"120 dB, vertical", YFunctionGraph::TimeAlongY, 4, 0.0, 1.0, 0.125, 1.0, -1},
+      {"fewer samples than pixels", 0, 0, 0.5, 0.5078125, 0.0, 1.0, -1},
+  };
+  graph.LevelFloor = -HUGE_VAL;
+  graph.LevelCeiling = HUGE_VAL;
+  editor->AddGraph(&graph, false);
+  FontDrawer drawer(&Font);
+  for (const Case& c : cases) {
+    graph.SampleBuffer = &buffer;
+    graph.DisplayMode = c.Mode;
+    graph.Channel = c.Channel;
+    editor->ZoomXStart = c.ZoomXStart;
+    editor->ZoomXEnd = c.ZoomXEnd;
+    editor->ZoomYStart = c.ZoomYStart;
+    editor->ZoomYEnd = c.ZoomYEnd;
+    graph.RenderFlags = uint8_t(c.Flags | YFunctionGraph::PictureOutOfDate);
+    graph.Paint(editor, drawer);
+    const std::vector<uint32_t> single = PicturePixels(graph);
+    graph.RenderFlags = uint8_t(c.Flags | YFunctionGraph::PictureOutOfDate | YFunctionGraph::MultiThreaded);
+    graph.Paint(editor, drawer);
+    EXPECT_EQ(PicturePixels(graph), single) << c.Name;
+    EXPECT_TRUE(graph.GetPicture().IsChanged()) << c.Name;
+  }
+}
+
+TEST_F(FunctionGraph, TheWorkerJobsShowTheLevelRange) {
+  // A ceiling of -6 dB draws a 0.9 waveform as the single-threaded picture
+  // of 0.9 limited to 10^(-6/20); a floor of -20 dB draws 0.05 as silence.
+  editor->AddGraph(&graph, false);
+  FontDrawer drawer(&Font);
+  const float ceiling = float(std::pow(10.0, -6.0 / 20.0));
+  struct Case {
+    float Sample;
+    double Floor, Ceiling;
+    float Shown;
+  } const cases[] = {{0.9f, -140.0, -6.0, ceiling}, {-0.9f, -140.0, -6.0, -ceiling}, {0.05f, -20.0, 0.0, 0.0f}};
+  for (const Case& c : cases) {
+    Fill(1, 4800, {c.Shown});
+    graph.SampleBuffer = &buffer;
+    graph.RenderFlags = YFunctionGraph::PictureOutOfDate;
+    graph.Paint(editor, drawer);
+    const std::vector<uint32_t> expected = PicturePixels(graph);
+    Fill(1, 4800, {c.Sample});
+    graph.LevelFloor = c.Floor;
+    graph.LevelCeiling = c.Ceiling;
+    graph.RenderFlags = YFunctionGraph::PictureOutOfDate | YFunctionGraph::MultiThreaded;
+    graph.Paint(editor, drawer);
+    EXPECT_EQ(PicturePixels(graph), expected) << c.Sample << " at " << c.Floor << " .. " << c.Ceiling << " dB";
+  }
+  // The single-threaded picture ignores the range.
+  graph.RenderFlags = YFunctionGraph::PictureOutOfDate;
+  graph.Paint(editor, drawer);
+  Fill(1, 4800, {0.0f});
+  YFunctionGraph silent;
+  silent.SampleBuffer = &buffer;
+  editor->AddGraph(&silent, false);
+  silent.Paint(editor, drawer);
+  EXPECT_NE(PicturePixels(graph), PicturePixels(silent));
 }
 
 TEST_F(FunctionGraph, StereoWaveformPicture) {
