@@ -244,6 +244,11 @@ void YSpectralDynamics::UpdateHook() {
 
   // The drawn shapes move with the parameters that govern them.
   if (FollowParameter(GetFollowedValue(0, false), LastShapeValues[0], ThresholdShape)) CompileShapeTables();
+  // A point parameter moved a point of the EQ or threshold shape (it marks
+  // the cache changed and fires no event of the shape's).
+  if (ShapeMovedByParameters(EQShape, ShapeTableSerials[0]) ||
+      ShapeMovedByParameters(ThresholdShape, ShapeTableSerials[1]))
+    CompileShapeTables();
   for (int32_t i = 1; i < FollowedShapeCount; ++i)
     FollowParameter(GetFollowedValue(i, false), LastShapeValues[i], GetFollowedShape(i));
 

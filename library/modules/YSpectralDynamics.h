@@ -48,6 +48,7 @@
 #include "params/YRatioParameter.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YEnvelopeParameters.h"
 
 // A decaying output peak of a meter: level, then 1 - c and c of its decay.
 struct YMeterSmoother {
@@ -574,6 +575,16 @@ class YSpectralDynamics : public YAudioPlugin {
   // Set when a request met a busy event lock: the next update asks again.
   std::atomic<bool> FFTSetupPending{false};
 
+  // The points of the EQ, threshold, attack and release shapes and of the
+  // custom shape as parameters, attached when the plug-in description asks
+  // for them ("SpectralDynamicsAutomateShapes", "DynamicsAutomateCustomShape")
+  // and registered with the module's parameter list. Declared after the
+  // shapes: a set goes before its envelope.
+  static constexpr int32_t ShapeHostOrder = 100700;
+  static constexpr int32_t CustomShapeHostOrder = 61;
+  YEnvelopeParameters ShapeParameters[4];
+  YEnvelopeParameters CustomShapeParameters;
+
  private:
   // Handlers of the parameters' events.
   void OnQualityChanged(YEventArgs* args);
@@ -596,6 +607,23 @@ class YSpectralDynamics : public YAudioPlugin {
   void OnReleaseShapeChanged(YValueEventArgs* args);
   // The shape's flat value as a position of its parameter.
   void FollowFlatShape(YEnvelope& shape, YContinuousParameter& parameter);
+  // Attaches a point set to a shape when the description's option asks for
+  // it: host ordering key, published to the host with "ACM" only, registered
+  // with the module; a moved point asks for the update hook.
+  void AttachShapeParameters(YEnvelopeParameters& set, YEnvelope& shape, const char* name, int32_t hostOrder);
+  // Whether a shape is flat as its compiled curve sees it: with point
+  // parameters attached, the first points' heights are the cached ones the
+  // parameters automate.
+  static bool IsFlatAsCompiled(const YEnvelope& shape);
+  // Whether point parameters are attached to the shape and it changed since
+  // the tables took the serial.
+  static bool ShapeMovedByParameters(const YEnvelope& shape, uint64_t tableSerial) {
+    return shape.ParametersAttached && shape.GetEditSerial() != tableSerial;
+  }
+  // The edit serials of the EQ and threshold shapes that CompileShapeTables
+  // last rendered: the update hook renders them again when a point parameter
+  // moved a point since.
+  uint64_t ShapeTableSerials[2] = {};
   // The gain half of the detector's settings: gains, mix, shape mode and the
   // transfer curves from the custom shape or from the processors and the
   // gate (written back into the custom shape); the threshold the curve asks

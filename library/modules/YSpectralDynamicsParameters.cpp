@@ -7,6 +7,7 @@
 
 #include "modules/YModuleParameterRow.h"
 #include "modules/YSpectralDynamics.h"
+#include "plugin/YPluginDescription.h"
 
 namespace {
 
@@ -204,6 +205,12 @@ void YSpectralDynamics::InitializeParameters() {
   ReleaseShape.OnChange.AddHandler(this, &YSpectralDynamics::OnReleaseShapeChanged);
   ReleaseShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnTimeTablesChanged);
   CaptureThresholdParameter.UpdateEvent.AddHandler(this, &YSpectralDynamics::OnCaptureThreshold);
+  const YAutomationOptions* automation = FindAutomationOptions();
+  if (automation != nullptr && automation->SpectralDynamicsAutomateShapes != 0) {
+    YEnvelope* const shapes[4] = {&EQShape, &ThresholdShape, &AttackShape, &ReleaseShape};
+    const char* const names[4] = {"EQ shape", "Threshold shape", "Attack shape", "Release shape"};
+    for (int32_t i = 0; i < 4; ++i) AttachShapeParameters(ShapeParameters[i], *shapes[i], names[i], ShapeHostOrder);
+  }
   // Every change of a parameter that asks for it runs the update hook before
   // the next block.
   for (YParameter* parameter : GetParameters()) {
@@ -240,8 +247,22 @@ void YSpectralDynamics::ResetDetectorOptionsAndCustomShape() {
   CustomShape.OnChange.AddHandler(this, &YSpectralDynamics::OnCustomShapeValueChanged);
   CustomShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnCustomShapeChanged);
   CustomShape.SetLock(&GetProcessingLock());
+  const YAutomationOptions* automation = FindAutomationOptions();
+  if (automation != nullptr && automation->DynamicsAutomateCustomShape != 0)
+    AttachShapeParameters(CustomShapeParameters, CustomShape, "Custom shape", CustomShapeHostOrder);
   DynamicsBlock.ResetSideChain(this);
   ResetCustomShape();
+}
+
+void YSpectralDynamics::AttachShapeParameters(YEnvelopeParameters& set, YEnvelope& shape, const char* name,
+                                              int32_t hostOrder) {
+  set.HostOrderBase = hostOrder;
+  // Without "ACM" the points are linkable inside the plug-in (macros,
+  // modulators) but not offered to the host.
+  set.HostListing = IsACMOn();
+  set.Attach(this, &shape, YString::FromCString(name), true);
+  for (int32_t i = 0; i < set.GetParameterCount(); ++i)
+    set.GetParameter(i).NotifyEvent.AddHandler(this, &YSpectralDynamics::OnParameterMark);
 }
 
 void YSpectralDynamics::InitGeneralPanel() {

@@ -76,6 +76,27 @@ YSettingsArchive SubArchive(const YSettingsArchive& archive, const char* name) {
   return archive.ForSubItem(archive.GetNode().GetOrAddSubItem(YString::FromCString(name)));
 }
 
+// What a compiled curve of a shape with point parameters reads: the first
+// points' positions, curvatures and smoothing from the shape's cache, where
+// the parameters write their automated values, kept in order.
+void TakeCachedPoints(YEnvelope& copy, const YEnvelope& shape) {
+  const int32_t count = std::min(copy.GetPointCount(), YEnvelope::CachedPointCount);
+  bool ordered = true;
+  for (int32_t i = 0; i < count; ++i) {
+    const YEnvelopePoint& cached = shape.GetCachedPoint(i);
+    YEnvelopePoint& point = copy.GetPoint(i);
+    point.x = cached.x;
+    point.y = cached.y;
+    point.c = cached.c;
+    point.SmoothX1 = cached.SmoothX1;
+    point.SmoothX2 = cached.SmoothX2;
+    if (i > 0 && point.x < copy.GetPoint(i - 1).x) ordered = false;
+  }
+  if (count < copy.GetPointCount() && count > 0 && copy.GetPoint(count).x < copy.GetPoint(count - 1).x)
+    ordered = false;
+  if (!ordered) copy.SortPoints();
+}
+
 }  // namespace
 
 // ---- custom shape ----
@@ -107,6 +128,8 @@ void YSpectralDynamics::RenderShape(int32_t index, const YEnvelope& shape, float
 
 void YSpectralDynamics::CompileShapeTables() {
   YLocker lock(&GetProcessingLock());
+  ShapeTableSerials[0] = EQShape.GetEditSerial();
+  ShapeTableSerials[1] = ThresholdShape.GetEditSerial();
   float* weights = SpectrumBuffers[4];
   float* thresholds = SpectrumBuffers[5];
   float* equaliser = SpectrumBuffers[6];
@@ -137,7 +160,7 @@ void YSpectralDynamics::GetTimeKey(double* key) const {
     const YDoubleValue& value = parameters[t]->GetDoubleValue();
     double* entry = key + 2 + 5 * t;
     entry[0] = double(shapes[t]->GetEditSerial());
-    entry[1] = shapes[t]->IsFlat() ? 1.0 : 0.0;
+    entry[1] = IsFlatAsCompiled(*shapes[t]) ? 1.0 : 0.0;
     entry[2] = parameters[t]->GetProcessingNumber();
     entry[3] = value.GetMin();
     entry[4] = value.GetMax();
@@ -164,7 +187,7 @@ void YSpectralDynamics::CompileTimeTables() {
     const YDoubleValue& value = target.Parameter->GetDoubleValue();
     const double lo = value.GetMin();
     const double hi = value.GetMax();
-    const bool flat = target.Shape->IsFlat();
+    const bool flat = IsFlatAsCompiled(*target.Shape);
     double flatCoefficient = 0.0;
     if (flat) {
       flatCoefficient = TimeCoefficient(rate * target.Parameter->GetProcessingNumber());
@@ -183,6 +206,18 @@ void YSpectralDynamics::CompileTimeTables() {
       ColumnDetector(d).*target.Coefficient = c;
     }
   }
+}
+
+bool YSpectralDynamics::IsFlatAsCompiled(const YEnvelope& shape) {
+  if (!shape.IsFlat()) return false;
+  if (!shape.ParametersAttached) return true;
+  // A point parameter that moved a height leaves the records flat; the
+  // curve then follows the moved point, not the parameter.
+  const int32_t cached = std::min(shape.GetPointCount(), YEnvelope::CachedPointCount);
+  for (int32_t i = 0; i < cached; ++i) {
+    if (!(std::fabs(shape.GetCachedPoint(i).y - shape.GetPoint(i).y) < Tolerance)) return false;
+  }
+  return true;
 }
 
 bool YSpectralDynamics::FollowParameter(double value, double& slot, YEnvelope& shape) {
@@ -387,6 +422,7 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
   if (EnabledCustomShape) {
     // The shape holds square roots of levels.
     s.TransferCurve.AssignPointsFrom(CustomShape);
+    if (CustomShape.ParametersAttached) TakeCachedPoints(s.TransferCurve, CustomShape);
     bool found = false;
     for (int32_t i = 0; i < s.TransferCurve.GetPointCount(); ++i) {
       YEnvelopePoint& point = s.TransferCurve.GetPoint(i);

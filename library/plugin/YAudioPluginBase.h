@@ -118,7 +118,7 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
 
   // ---- host parameter list (YAudioPluginBaseList.cpp) ----
   // Adds the object's own parameters, then the providers' (second array
-  // first).
+  // first), then the parameter sections'.
   virtual void RegisterHostParameters();
   virtual void ExposeOnlyMultiParameters() {}
   virtual void BuildParameterTable() { BuildParameterList(true); }
@@ -181,6 +181,16 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
 
   YParameterList& GetParameterList() { return ParameterList; }
   const YParameterList& GetParameterList() const { return ParameterList; }
+
+  // ---- parameter sections ----
+  // The sections attached with the plug-in as their list (envelope point
+  // sets, shape sections): each registers its parameters when the list is
+  // built, after the plug-in's own and the providers'. The plug-in keeps the
+  // pointers, not the sections; a section leaves before it is destroyed
+  // (RemoveParameterSection).
+  void AddParameterSection(YPluginParameterSection* section);
+  void RemoveParameterSection(const YPluginParameterSection* section);
+  const YArray<YPluginParameterSection*, 1>& GetParameterSections() const { return ParameterSections; }
   const YString& GetParameterDigest() const { return ParameterDigest; }
 
   // ---- automation (YAudioPluginBaseAutomation.cpp) ----
@@ -477,6 +487,7 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   bool TrySetParameterFromHost(int32_t position, int32_t index, double value);
 
   YParameterList ParameterList;
+  YArray<YPluginParameterSection*, 1> ParameterSections;
   // Host values that met a busy lock, for the next block.
   YPendingHostValues PendingHostValues;
   YString ParameterDigest;

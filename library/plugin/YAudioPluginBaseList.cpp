@@ -54,6 +54,17 @@ void YAudioPluginBase::RegisterHostParameters() {
   RegisterParameterArray(GetParameters(), YString());
   RegisterProviders(ParameterList.Providers2, YString());
   RegisterProviders(ParameterList.Providers1, YString());
+  for (YPluginParameterSection* section : ParameterSections) section->RegisterParameters(ParameterList);
+}
+
+void YAudioPluginBase::AddParameterSection(YPluginParameterSection* section) {
+  if (section != nullptr) ParameterSections.Add(section);
+}
+
+void YAudioPluginBase::RemoveParameterSection(const YPluginParameterSection* section) {
+  for (int32_t i = ParameterSections.GetCount() - 1; i >= 0; --i) {
+    if (ParameterSections[i] == section) ParameterSections.RemoveAt(i);
+  }
 }
 
 void YAudioPluginBase::RegisterParameterArray(const YArray<YParameter*, 5>& parameters, const YString& prefix) {

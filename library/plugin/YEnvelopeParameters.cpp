@@ -22,16 +22,21 @@ bool AcmIsOn() { return YAudioPlugin::IsACMOn(); }
 }  // namespace
 
 YEnvelopeParameters::~YEnvelopeParameters() {
+  if (InPluginList && Plugin) Plugin->RemoveParameterSection(this);
   Name = YString();
   Parameters.Clear(false, true);
   DisconnectAll();
 }
 
-void YEnvelopeParameters::Attach(YAudioPluginBase* plugin, YEnvelope* envelope, YString name) {
+void YEnvelopeParameters::Attach(YAudioPluginBase* plugin, YEnvelope* envelope, YString name, bool addToPluginList) {
   Plugin = plugin;
   Envelope = envelope;
   Name = std::move(name);
   if (Envelope) Envelope->OnChange.AddHandler(this, &YEnvelopeParameters::OnEnvelopeChanged);
+  if (addToPluginList && Plugin && !InPluginList) {
+    Plugin->AddParameterSection(this);
+    InPluginList = true;
+  }
   RebuildParameters();
 }
 
@@ -43,10 +48,12 @@ bool YEnvelopeParameters::RebuildParameters() {
         YEnvelopePointParameter& parameter = *Parameters[i];
         parameter.SetOwner(this, i);
         parameter.SetHostOrder(HostOrderBase);
+        // Published to the host: the list moves automatable parameters to its
+        // front and offers only those.
         const bool listed = HostListing && i < ComponentCount * HostListedPoints;
         const uint8_t flags = parameter.GetFlagsA();
         parameter.SetFlagsA(
-            uint8_t(listed ? flags | YParameterBase::FlagHostListed : flags & ~YParameterBase::FlagHostListed));
+            uint8_t(listed ? flags | YParameterBase::FlagAutomatable : flags & ~YParameterBase::FlagAutomatable));
       }
     }
     return true;

@@ -12,7 +12,14 @@
 // curve rebuilds from the cache without touching the point list.
 //
 // The parameters exist while the envelope is assignable or the global "ACM"
-// option is on. The envelope must outlive the set.
+// option is on; with HostListing, those of the first HostListedPoints points
+// are published to the host (automatable), the others only linkable. The
+// envelope must outlive the set.
+//
+//   set.HostOrderBase = 61;
+//   set.HostListing = YAudioPlugin::IsACMOn();
+//   set.Attach(&plugin, &envelope, YString("Custom shape"), true);
+//   // the plug-in's next list build registers "Custom shape - Point 1 X" ...
 
 #include <cstdint>
 #include <memory>
@@ -22,16 +29,16 @@
 #include "core/YString.h"
 #include "params/YBoundParameterModel.h"
 #include "params/YModelParameters.h"
+#include "plugin/YParameterList.h"
 
 class YAudioPluginBase;
 class YEnvelope;
-class YParameterList;
 struct YEnvelopePoint;
 
 // The forwarding parameter of one point component.
 class YEnvelopePointParameter : public YDelegatedParameter {};
 
-class YEnvelopeParameters : public YEventReceiver, public YKeyedValueOwner {
+class YEnvelopeParameters : public YEventReceiver, public YKeyedValueOwner, public YPluginParameterSection {
  public:
   static constexpr int32_t ComponentCount = 4;
   static constexpr int32_t ComponentX = 0;
@@ -48,8 +55,11 @@ class YEnvelopeParameters : public YEventReceiver, public YKeyedValueOwner {
 
   // Binds the set to the envelope, listens to its changes and creates the
   // parameters (RebuildParameters). Call once, after HostOrderBase and
-  // HostListing are set. The plug-in answers which parameters are linked.
-  void Attach(YAudioPluginBase* plugin, YEnvelope* envelope, YString name);
+  // HostListing are set. The plug-in answers which parameters are linked;
+  // with addToPluginList it also keeps the set among its parameter sections
+  // and registers it whenever it builds its list (the set leaves that list
+  // when it is destroyed).
+  void Attach(YAudioPluginBase* plugin, YEnvelope* envelope, YString name, bool addToPluginList);
   // Creates the parameters when the envelope is assignable or "ACM" is on and
   // there are none yet (true); otherwise deletes them (true when there were).
   bool RebuildParameters();
@@ -60,7 +70,7 @@ class YEnvelopeParameters : public YEventReceiver, public YKeyedValueOwner {
   bool AnyParameterLinked(const YAudioPluginBase& plugin) const;
   // Marks the envelope's points attached and lists every parameter under the
   // set's name ("Custom - Point 3 Y").
-  void RegisterParameters(YParameterList& list);
+  void RegisterParameters(YParameterList& list) override;
   // The envelope's OnChange handler: the changed point (-1 all) sends the
   // changes of its parameters, which carries the edit into the cached points.
   void OnEnvelopeChanged(YValueEventArgs* args);
@@ -100,6 +110,8 @@ class YEnvelopeParameters : public YEventReceiver, public YKeyedValueOwner {
   double NormalizedOf(const YEnvelopePoint& point, int32_t index) const;
 
   YAudioPluginBase* Plugin = nullptr;
+  // Set while the set is one of Plugin's parameter sections.
+  bool InPluginList = false;
   YEnvelope* Envelope = nullptr;
   YArray<std::unique_ptr<YEnvelopePointParameter>, 1> Parameters;
   YString Name;

@@ -41,6 +41,7 @@ YString YLFOShapeMorphParameter::NormalizedToText(double x) const {
 YLFOShapeSection::YLFOShapeSection() = default;
 
 YLFOShapeSection::~YLFOShapeSection() {
+  if (InPluginList && Plugin != nullptr) Plugin->RemoveParameterSection(this);
   // The block's parameters go before the fixed ones.
   Block.reset();
   DisconnectAll();
@@ -86,10 +87,13 @@ void YLFOShapeSection::InitRanged(P& parameter, const YString& name, double& edi
 }
 
 void YLFOShapeSection::Attach(YAudioPlugin* plugin, YSignalGenerator* generator, YString name, bool addToPluginList) {
-  static_cast<void>(addToPluginList);
   Plugin = plugin;
   Generator = generator;
   Name = std::move(name);
+  if (addToPluginList && Plugin != nullptr && !InPluginList) {
+    Plugin->AddParameterSection(this);
+    InPluginList = true;
+  }
   const YAutomationOptions* automation = plugin != nullptr ? plugin->FindAutomationOptions() : nullptr;
   if (automation != nullptr) {
     StepSwitch = automation->OscAutomateStepSequencer != 0;
@@ -130,7 +134,7 @@ void YLFOShapeSection::InitPointSet(YShapeEnvelopeParameters& set, YEnvelope& en
   set.Generator = Generator;
   set.HostOrderBase = PointSetKey;
   set.HostListing = (Options & ListPointsOption) != 0 && BlockHostListing;
-  set.Attach(Plugin, &envelope, YString());
+  set.Attach(Plugin, &envelope, YString(), false);
 }
 
 void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {

@@ -111,7 +111,7 @@ struct YShapeParameterBlock {
   std::unique_ptr<YHarmonicsGeneratorParameters> Harmonics;
 };
 
-class YLFOShapeSection : public YEventReceiver {
+class YLFOShapeSection : public YEventReceiver, public YPluginParameterSection {
  public:
   // Options bits.
   static constexpr uint8_t HarmonicsOption = 0x01;       // the harmonics-generator parameters exist
@@ -136,8 +136,9 @@ class YLFOShapeSection : public YEventReceiver {
 
   // Binds the section to the plug-in and the generator, takes the product's
   // automation switches, initialises the four fixed parameters and runs
-  // UpdateParameterBlock. addToPluginList is kept for the section interface:
-  // the owner keeps the section, no plug-in list reads it.
+  // UpdateParameterBlock. With addToPluginList the plug-in also keeps the
+  // section among its parameter sections and registers it with its list (the
+  // modulators register their sections themselves and pass false).
   void Attach(YAudioPlugin* plugin, YSignalGenerator* generator, YString name, bool addToPluginList);
   // Creates the block when the generator is assignable or "ACM" is on and
   // there is none (true); deletes it when neither is on (true when there was
@@ -147,7 +148,7 @@ class YLFOShapeSection : public YEventReceiver {
   // ones under the section's name, then the block's by group (the section's
   // name joined with "Step sequencer", "Transformations", ...) as the
   // switches and options allow; the generator records the section.
-  void RegisterParameters(YParameterList& list);
+  void RegisterParameters(YParameterList& list) override;
   void SetName(const YString& name) { Name = name; }
   // Whether the plug-in links any of the block's parameters that keep the
   // generator assignable; when none is, the generator's "Assignable" goes off.
@@ -203,6 +204,8 @@ class YLFOShapeSection : public YEventReceiver {
   void CopyHarmonic(int32_t index, bool phase);
 
   YAudioPlugin* Plugin = nullptr;
+  // Set while the section is one of Plugin's parameter sections.
+  bool InPluginList = false;
   YSignalGenerator* Generator = nullptr;
   YString Name;
   std::unique_ptr<YShapeParameterBlock> Block;

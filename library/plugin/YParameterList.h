@@ -56,6 +56,17 @@ class YParameterProvider {
   ~YParameterProvider() = default;
 };
 
+// A parameter section: an object that holds parameters of its own (the point
+// parameters of an envelope, a shape generator's settings) and adds them to a
+// plug-in's parameter list under its name. A plug-in keeps the sections it was
+// given (YAudioPluginBase::AddParameterSection) and has each register its
+// parameters when it builds its list; the owner of a section keeps it alive.
+class YPluginParameterSection {
+ public:
+  virtual ~YPluginParameterSection() = default;
+  virtual void RegisterParameters(YParameterList& list) = 0;
+};
+
 class YParameterList {
  public:
   explicit YParameterList(YAudioPluginBase* plugin) : Plugin(plugin) {}

@@ -1,6 +1,8 @@
 #pragma once
 // A modular plug-in at 48 kHz stereo with the processing modules registered,
-// set up, into whose chain a test places one module by type name.
+// set up, into whose chain a test places one module by type name. The plug-in
+// class may be one derived from YAudioPluginModular (a product's description
+// switches, for one).
 
 #include <cstring>
 #include <memory>
@@ -9,9 +11,10 @@
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YModuleType.h"
 
-class ModuleChainRig {
+template <typename PluginClass = YAudioPluginModular>
+class BasicModuleChainRig {
  public:
-  explicit ModuleChainRig(const YPluginCreationInfo& creation) : Plugin(creation) {
+  explicit BasicModuleChainRig(const YPluginCreationInfo& creation) : Plugin(creation) {
     RegisterProcessingModuleTypes();
     Plugin.RegisterModuleTypes(false);
     Plugin.Initialize();
@@ -20,7 +23,7 @@ class ModuleChainRig {
     Plugin.MaxBlockLength = 256;
     Plugin.Setup();
   }
-  ~ModuleChainRig() { Plugin.Deinitialize(); }
+  ~BasicModuleChainRig() { Plugin.Deinitialize(); }
 
   // The module of the type placed first in the chain, or null.
   YAudioPlugin* PlaceModule(const char* typeName) {
@@ -32,5 +35,7 @@ class ModuleChainRig {
     return &slot->GetPlugin();
   }
 
-  YAudioPluginModular Plugin;
+  PluginClass Plugin;
 };
+
+using ModuleChainRig = BasicModuleChainRig<>;

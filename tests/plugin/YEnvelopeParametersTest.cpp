@@ -34,7 +34,7 @@ struct EnvelopeParametersTest : ::testing::Test {
     for (double x : xs) envelope.AppendPoint(std::make_unique<YEnvelopePoint>(x, 0.5, 0.0));
     envelope.RefreshCache();
   }
-  void Attach() { set.Attach(nullptr, &envelope, YString("Custom")); }
+  void Attach() { set.Attach(nullptr, &envelope, YString("Custom"), false); }
 
   YCriticalSection lock;
   YEnvelope envelope;
@@ -160,9 +160,9 @@ TEST_F(EnvelopeParametersTest, HostListingFlags) {
     YEnvelopeParameters parameters;
     parameters.HostListing = c.Listing;
     parameters.HostOrderBase = 77;
-    parameters.Attach(nullptr, &envelope, YString("Custom"));
+    parameters.Attach(nullptr, &envelope, YString("Custom"), false);
     for (int32_t i = 0; i < parameters.GetParameterCount(); ++i) {
-      const bool flagged = (parameters.GetParameter(i).GetFlagsA() & YParameterBase::FlagHostListed) != 0;
+      const bool flagged = (parameters.GetParameter(i).GetFlagsA() & YParameterBase::FlagAutomatable) != 0;
       EXPECT_EQ(flagged, i < c.FlaggedUpTo) << i;
       EXPECT_EQ(parameters.GetParameter(i).GetHostOrder(), 77);
     }
@@ -223,7 +223,7 @@ TEST_F(EnvelopeParametersTest, ShapeSetNotifiesItsGenerator) {
   generator.ChangeEvent.AddHandler(&changes, &Counter::On);
   auto shape = std::make_unique<YShapeEnvelopeParameters>();
   shape->Generator = &generator;
-  shape->Attach(nullptr, &envelope, YString("Shape"));
+  shape->Attach(nullptr, &envelope, YString("Shape"), false);
   shape->SetRealtimeValue(1, 0.3);
   shape->SetRealtimeValue(1, 0.4);
   EXPECT_EQ(generator.EditedChanged, 1);
