@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "core/CountingAllocator.h"
 #include "modules/YProcessingModules.h"
 #include "modules/YSFVolumePanorama.h"
 #include "modules/YSaturator.h"
@@ -198,6 +199,39 @@ TEST(DirectPath, TheChainsOutputEqualsTheBlockPathsWithinRounding) {
   }
 }
 
+// The compander on (mix and gains neutral, so that both paths compute the
+// same): the direct states' detector channels follow a new configuration of
+// the compander as the module's own do.
+TEST(DirectPath, TheCompanderOfADirectStateFollowsItsNewSettings) {
+  ChainRig direct(true);
+  ChainRig block(false);
+  ASSERT_TRUE(direct.IsComplete());
+  ASSERT_TRUE(block.IsComplete());
+  for (ChainRig* rig : {&direct, &block}) {
+    rig->Saturator->Mode.GetSelectionValue().SetIndex(2);
+    Jump(rig->Saturator->DryWet, 1.0);
+    Jump(rig->Saturator->EvenHarmonics, 0.0);
+    rig->Saturator->CompanderPanel.SetNormalized(1.0);
+    rig->Saturator->UpdatePending.store(true);
+  }
+  for (int32_t b = 0; b < 12; ++b) {
+    if (b == 4) {
+      for (ChainRig* rig : {&direct, &block}) {
+        Jump(rig->Saturator->CompanderRelease, 0.002);
+        Jump(rig->Saturator->CompanderThreshold, 0.05);
+        rig->Saturator->UpdatePending.store(true);
+      }
+    }
+    const std::vector<float> left = Noise(kBlock, 61 + b, 0.3f), right = Noise(kBlock, 71 + b, 0.3f);
+    direct.Run(left, right);
+    block.Run(left, right);
+    for (int32_t i = 0; i < kBlock; ++i) {
+      ASSERT_NEAR(direct.OutLeft[i], block.OutLeft[i], 1e-5) << "block " << b << " sample " << i;
+      ASSERT_NEAR(direct.OutRight[i], block.OutRight[i], 1e-5) << "block " << b << " sample " << i;
+    }
+  }
+}
+
 // A gain that moves: the block path ramps in amplitude, the direct path in
 // decibels, sample by sample (the gain's range maps linearly onto its
 // position). Both end the block at the new value.
@@ -313,6 +347,37 @@ TEST(DirectPath, AModulatedVolumeMovesSampleBySample) {
     highest = std::max(highest, double(rig.OutLeft[i]));
   }
   EXPECT_GT(highest - lowest, 0.05);
+}
+
+// Once the first blocks ran, the direct path allocates nothing: modulated and
+// moving parameters, and a compander whose new configurations the direct
+// states attach again.
+TEST(DirectPath, TheDirectPathAllocatesNothing) {
+  ChainRig rig(true);
+  ASSERT_TRUE(rig.IsComplete());
+  auto* modulation = dynamic_cast<YParameterModulation*>(rig.First->Volume.GetModulation());
+  ASSERT_NE(modulation, nullptr);
+  modulation->GetSlot(0, 0).SourceIndex = 0;
+  modulation->GetSlot(0, 0).AmountTarget = 0.3;
+  modulation->SourceCounts[0] = 1;
+  modulation->ChainCount = 1;
+  rig.Saturator->CompanderPanel.SetNormalized(1.0);
+  rig.Saturator->UpdatePending.store(true);
+  const std::vector<float> left = Noise(kBlock, 41), right = Noise(kBlock, 42);
+  rig.Run(left, right);
+  rig.Run(left, right);
+  YContinuousParameter* const moving[] = {&rig.First->OutputGain,     &rig.First->Panorama,
+                                          &rig.First->Widening,       &rig.Saturator->DryWet,
+                                          &rig.Saturator->OutputGain, &rig.Saturator->CompanderDryWet,
+                                          &rig.Last->Volume};
+  CountingAllocator::Scope scope;
+  for (int32_t block = 0; block < 8; ++block) {
+    const double x = block % 2 == 0 ? 0.25 : 0.75;
+    for (YContinuousParameter* p : moving) p->SetProcessingNormalized(x);
+    rig.Saturator->UpdatePending.store(true);
+    rig.Run(left, right);
+  }
+  EXPECT_EQ(scope.Allocations(), 0);
 }
 
 TEST(DirectPath, TheSaturatorsUpdateSetsTheReconfigurationMark) {
