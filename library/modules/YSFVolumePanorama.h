@@ -53,6 +53,7 @@ class YSFVolumePanorama : public YAudioPlugin {
   // while modulated and moving. The pan does not ramp between blocks and the
   // widening takes the direct stage's level curve instead of the power
   // compensation. Always DirectProcessed; the accumulate flag is not used.
+  bool ProcessesDirectly() const override { return true; }
   void PrepareDirect() override;
   int32_t ProcessDirect(YVoiceModulationContext* context, YDirectState* state, float* const* inputs,
                         float* const* outputs, int32_t length, bool accumulate) override;

@@ -567,7 +567,9 @@ std::unique_ptr<YDirectState> YSaturator::CreateDirectState() { return std::make
 
 bool YSaturator::PrepareDirectState(YDirectState& direct) {
   auto* state = dynamic_cast<YSaturatorState*>(&direct);
-  if (state == nullptr) return false;
+  // The work buffers of every channel follow the stages' value channels in
+  // the block scratch.
+  if (state == nullptr || BlockScratchChannels < DirectWorkChannel + ProcessedChannelCount) return false;
   state->Resize(ProcessedChannelCount, std::max(MaxBlockLength, 1));
   for (YLevelDetector& channel : state->DetectorChannels) Detector.AttachChannel(channel);
   state->AttachedConfiguration = CompanderConfiguration;
@@ -585,18 +587,17 @@ int32_t YSaturator::ProcessDirect(YVoiceModulationContext* context, YDirectState
                                   float* const* outputs, int32_t length, bool) {
   auto* state = dynamic_cast<YSaturatorState*>(direct);
   const int32_t channels = GetSignalOperations().ProcessedChannels;
-  // The work buffers follow the direct stages' value channels in the block
-  // scratch.
-  constexpr int32_t firstWork = 2;
+  // PrepareDirectState made the state fit every block the entry lets through.
   if (state == nullptr || length <= 0 || channels < 1 || channels > state->GetChannelCount() ||
-      length > state->GetBlockLength() || BlockScratchChannels < firstWork + channels || length > MaxBlockLength)
+      length > state->GetBlockLength() || BlockScratchChannels < DirectWorkChannel + channels ||
+      length > MaxBlockLength)
     return DirectNotSupported;
   if (state->AttachedConfiguration != CompanderConfiguration) {
     for (YLevelDetector& channel : state->DetectorChannels) Detector.AttachChannel(channel);
     state->AttachedConfiguration = CompanderConfiguration;
   }
   float** work = state->PieceOutputs.Data();
-  for (int32_t c = 0; c < channels; ++c) work[c] = GetScratchChannel(firstWork + c);
+  for (int32_t c = 0; c < channels; ++c) work[c] = GetScratchChannel(DirectWorkChannel + c);
   if (DirectInputGain.Parameter != nullptr) {
     ApplyGainDirect(context, DirectInputGain, inputs, work, length, 1.0, channels);
   } else {

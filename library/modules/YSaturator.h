@@ -129,6 +129,7 @@ class YSaturator : public YAudioPlugin {
   // uses a mix and an input gain of 1), the output gain and the linear dry/wet
   // with the unprocessed inputs. DirectNotSupported for a state that does not
   // fit the block (the block path then runs).
+  bool ProcessesDirectly() const override { return true; }
   std::unique_ptr<YDirectState> CreateDirectState() override;
   bool PrepareDirectState(YDirectState& state) override;
   void PrepareDirect() override;
@@ -246,6 +247,9 @@ class YSaturator : public YAudioPlugin {
   // its curve in the point objects the set-up reserved.
   YDynamicsDetectorSettings CompanderCurveSettings;
   YSaturatorState State;
+  // The block scratch channel of the direct path's first work buffer (after
+  // the direct stages' two value channels).
+  static constexpr int32_t DirectWorkChannel = 2;
   // Counts the compander's configurations, so that a direct state attaches
   // its detector channels again after a new one.
   int32_t CompanderConfiguration = 0;

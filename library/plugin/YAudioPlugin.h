@@ -613,6 +613,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // modulation of the parameters their direct path reads.
   static constexpr int32_t DirectProcessed = 0;
   static constexpr int32_t DirectNotSupported = 3;
+  // Whether the plug-in has a direct path of its own (the core's
+  // ProcessDirect answers "not supported"). A chain gives only such modules a
+  // direct path: the others run their block path alone, which steps their
+  // automation once a block.
+  virtual bool ProcessesDirectly() const { return false; }
   // Set-up: a new state for one processor, or null (none needed).
   virtual std::unique_ptr<YDirectState> CreateDirectState() { return nullptr; }
   // Set-up: sizes a state made by CreateDirectState for the plug-in's

@@ -162,11 +162,11 @@ class YChainProcessor {
   // entry when the processor has a direct path (PrepareDirectPath) and the
   // module answers for the block, else through its block path.
   void Process(const YChainContext& context);
-  // Set-up, in a chain with the direct-processing option: the module's state
-  // for this processor (CreateDirectState, PrepareDirectState) and the
-  // processor's modulation context for `sources` sources and blocks of
-  // `length` samples. A module whose state cannot be prepared keeps its
-  // block path.
+  // Set-up, in a chain with the direct-processing option: for a module with
+  // a direct path (ProcessesDirectly), its state for this processor
+  // (CreateDirectState, PrepareDirectState) and the processor's modulation
+  // context for `sources` sources and blocks of `length` samples. Other
+  // modules, and one whose state cannot be prepared, keep their block path.
   void PrepareDirectPath(int32_t sources, int32_t length);
   // Against a processing snapshot (value passed on, the module's record):
   // SnapshotSkipped while bypassed with "DWB"; a module that takes part runs

@@ -183,7 +183,7 @@ void YChainProcessor::PrepareDirectPath(int32_t sources, int32_t length) {
   DirectState.reset();
   DirectModulation.reset();
   YAudioPlugin* module = Slot->GetDirectModule();
-  if (module == nullptr) return;
+  if (module == nullptr || !module->ProcessesDirectly()) return;
   std::unique_ptr<YDirectState> state = module->CreateDirectState();
   if (state != nullptr && !module->PrepareDirectState(*state)) return;
   auto modulation = std::make_unique<YVoiceModulationContext>();

@@ -58,6 +58,7 @@ class DirectGainModule : public CountingTestModule {
     ProcessedSamples += length;
   }
 
+  bool ProcessesDirectly() const override { return true; }
   void PrepareDirect() override {
     YAudioPlugin::PrepareDirect();
     DirectGain.Prepare();
@@ -188,6 +189,7 @@ class Alone {
 
 TEST(DirectEntry, TheCoresDefaultsAnswerNotSupportedAndWriteNothing) {
   Alone<TestGainModule> alone;
+  EXPECT_FALSE(alone.Plugin.ProcessesDirectly());
   EXPECT_EQ(alone.Plugin.CreateDirectState(), nullptr);
   YDirectState state;
   EXPECT_TRUE(alone.Plugin.PrepareDirectState(state));
@@ -291,6 +293,11 @@ TEST(DirectChain, ModulesWithADirectPathRunItTheOthersTheirBlockPath) {
     EXPECT_EQ(first->DirectSamples, direct ? kBlock : 0);
     EXPECT_EQ(first->ProcessedSamples, direct ? 0 : kBlock);
     EXPECT_EQ(second->ProcessedSamples, kBlock);
+    // Only a module with a direct path of its own gets one.
+    const auto& processors = chain.Plugin.GetChain().Processors;
+    ASSERT_EQ(processors.GetCount(), 2);
+    EXPECT_EQ(processors[0]->DirectModulation != nullptr, direct);
+    EXPECT_EQ(processors[1]->DirectModulation, nullptr);
     const double a = std::cos(0.4 * std::numbers::pi / 2.0), b = std::sin(0.4 * std::numbers::pi / 2.0);
     const double factor = (a + b * std::pow(10.0, -6.0 / 20.0)) * std::pow(10.0, 3.0 / 20.0);
     for (int32_t i = 0; i < kBlock; ++i) {
