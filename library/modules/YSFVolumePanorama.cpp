@@ -1,8 +1,10 @@
 #include "modules/YSFVolumePanorama.h"
 
+#include <initializer_list>
 #include <iterator>
 
 #include "modules/YModuleParameterRow.h"
+#include "plugin/YModulationSourceList.h"
 #include "plugin/YSignalOperations.h"
 
 namespace {
@@ -61,6 +63,45 @@ void YSFVolumePanorama::InitializeParameters() {
     parameter.SetFlagsA(flags);
   }
   OutputGain.SetSecondDisplayName(YString("Output"));
+  // Run directly, the module's parameters are modulated by the enclosing
+  // chain's sources; never the trims.
+  YDirectParameter* const direct[] = {&DirectVolume, &DirectOutputGain, &DirectPanorama, &DirectPanoramaLaw,
+                                      &DirectWidening};
+  YContinuousParameter* const modulated[] = {&Volume, &OutputGain, &Panorama, &PanoramaLaw, &Widening};
+  static_assert(std::size(direct) == std::size(modulated));
+  YModulationSourceList* sources = IsDirectProcessing() ? FindModulationSources() : nullptr;
+  for (size_t i = 0; i < std::size(modulated); ++i) {
+    if (sources != nullptr) modulated[i]->EnableModulation(*sources);
+    direct[i]->Bind(*modulated[i]);
+  }
+}
+
+// Audio thread.
+void YSFVolumePanorama::PrepareDirect() {
+  YAudioPlugin::PrepareDirect();
+  for (YDirectParameter* parameter :
+       {&DirectVolume, &DirectOutputGain, &DirectPanorama, &DirectPanoramaLaw, &DirectWidening})
+    parameter->Prepare();
+}
+
+// Audio thread.
+int32_t YSFVolumePanorama::ProcessDirect(YVoiceModulationContext* context, YDirectState*, float* const* inputs,
+                                         float* const* outputs, int32_t length, bool) {
+  const int32_t channels = GetSignalOperations().ProcessedChannels;
+  if (length > 0 && channels >= 1) {
+    ApplyGainDirect(context, DirectOutputGain, inputs, outputs, length, 1.0, channels);
+    ApplyQuadraticGainDirect(context, DirectVolume, outputs, outputs, length, false);
+    ApplyPanoramaDirect(context, DirectPanorama, DirectPanoramaLaw, outputs, outputs, length, false);
+    YSignalOperations::ApplyGainToChannel(GainLeft, outputs[0], outputs[0], length, 1.0, false);
+    if (channels >= 2) {
+      YSignalOperations::ApplyGainToChannel(GainRight, outputs[1], outputs[1], length, 1.0, false);
+      ApplyStereoWidthDirect(context, DirectWidening, outputs, length);
+    }
+  }
+  for (YDirectParameter* parameter :
+       {&DirectVolume, &DirectOutputGain, &DirectPanorama, &DirectPanoramaLaw, &DirectWidening})
+    parameter->Finish();
+  return DirectProcessed;
 }
 
 // Audio thread.

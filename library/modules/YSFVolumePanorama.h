@@ -12,8 +12,8 @@
 // the identifier. All state between blocks lives in the parameters (the
 // previous block's values their ramps start from).
 //
-// The block path (ProcessBasicPlugin) runs on the audio thread under the
-// module's processing lock; it allocates nothing, and stages whose
+// The block path (ProcessBasicPlugin) and the direct path (PrepareDirect,
+// ProcessDirect) run on the audio thread under the module's processing lock; it allocates nothing, and stages whose
 // parameters are neutral and unchanged do no arithmetic.
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "params/YPanoramaParameter.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YDirectParameter.h"
 
 class YSFVolumePanorama : public YAudioPlugin {
  public:
@@ -45,6 +46,17 @@ class YSFVolumePanorama : public YAudioPlugin {
   // widening, in this order; the first stage reads the inputs, the others
   // work in place on the outputs.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override;
+  // The direct path, when an enclosing chain runs the module directly:
+  // once per block the pending update and the block records of the five
+  // modulatable parameters, then output gain, volume, panorama (exactly two
+  // channels), the trims and the widening, the parameters read per sample
+  // while modulated and moving. The pan does not ramp between blocks and the
+  // widening takes the direct stage's level curve instead of the power
+  // compensation. Always DirectProcessed; the accumulate flag is not used.
+  bool ProcessesDirectly() const override { return true; }
+  void PrepareDirect() override;
+  int32_t ProcessDirect(YVoiceModulationContext* context, YDirectState* state, float* const* inputs,
+                        float* const* outputs, int32_t length, bool accumulate) override;
   // No output after the input ends.
   int32_t GetProcessingTail() const override { return 0; }
   // The module has no settings beyond its parameters and no editor of its own.
@@ -74,4 +86,12 @@ class YSFVolumePanorama : public YAudioPlugin {
   YGainParameter GainRight;
   // -1 ("Mono") .. 2.
   YWideningParameter Widening;
+
+ private:
+  // The direct path's block records of the modulatable parameters.
+  YDirectParameter DirectVolume;
+  YDirectParameter DirectOutputGain;
+  YDirectParameter DirectPanorama;
+  YDirectParameter DirectPanoramaLaw;
+  YDirectParameter DirectWidening;
 };

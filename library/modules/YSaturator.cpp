@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 
 #include "core/YStringCompare.h"
 #include "dsp/YTransferEnvelope.h"
@@ -11,6 +13,7 @@
 #include "kernels/KernelTable.h"
 #include "modules/YModuleParameterRow.h"
 #include "platform/YVector.h"
+#include "plugin/YModulationSourceList.h"
 #include "plugin/YModuleStages.h"
 #include "plugin/YSignalOperations.h"
 #include "system/YHashedName.h"
@@ -149,6 +152,17 @@ void YSaturator::InitializeParameters() {
   InitCompanderParameters();
   ConnectUpdateRequests();
   NotePresentSwitches();
+  // Run directly, the gains and the mix are modulated by the enclosing
+  // chain's sources and act outside the chain.
+  YModulationSourceList* sources = IsDirectProcessing() ? FindModulationSources() : nullptr;
+  const std::pair<YDirectParameter*, YContinuousParameter*> direct[] = {{&DirectInputGain, &InputGain},
+                                                                        {&DirectOutputGain, &OutputGain},
+                                                                        {&DirectDryWet, &DryWet}};
+  for (const auto& [record, parameter] : direct) {
+    if (!IsPresent(*parameter)) continue;
+    if (sources != nullptr) parameter->EnableModulation(*sources);
+    record->Bind(*parameter);
+  }
   UpdatePending.store(true);
 }
 
@@ -331,6 +345,8 @@ void YSaturator::UpdateHook() {
   State.Shaper.Configure(mode, t * t, true, allowed);
   CompanderOn = v.HasCompander && CompanderPanel.IsOn();
   if (CompanderOn) ConfigureCompander();
+  // Watchers (the displays) take the mark.
+  Reconfigured.store(true);
 }
 
 void YSaturator::ConfigureCompander() {
@@ -363,6 +379,9 @@ void YSaturator::ConfigureCompander() {
                                       0.0, CompanderRange, true};
   BuildTransferEnvelope(&compressor, 1, nullptr, s.TransferCurve, CompanderTop, false);
   Detector.ConfigureDynamics(s);
+  ++CompanderConfiguration;
+  // Run directly, the module has no channels of its own: each direct state
+  // attaches its channels when it next runs.
   for (YLevelDetector& channel : State.DetectorChannels) Detector.AttachChannel(channel);
 }
 
@@ -410,7 +429,8 @@ void YSaturator::PrepareArpeggiator() {
   }
   const int32_t longest = std::max(MaxBlockLength, 1);
   Detector.SetMaxBlockLength(longest);
-  State.Resize(ProcessedChannelCount, longest);
+  // Run directly, the states are the processors' (PrepareDirectState).
+  State.Resize(IsDirectProcessing() ? 0 : ProcessedChannelCount, longest);
   // The detector channels were reset: the next update attaches them again.
   std::fill(std::begin(CompanderSettings), std::end(CompanderSettings), -1.0);
 }
@@ -460,11 +480,15 @@ void YSaturator::RunChain(YSaturatorState& state, const float* const* inputs, fl
   const int32_t n = length;
 
   // 1. Ramps from the previous block: the mix (a moving mix makes the
-  // waveshaper run sample by sample) and the input gain in amplitude.
+  // waveshaper run sample by sample) and the input gain in amplitude. Run
+  // directly, both act outside the chain.
   double mix = 1.0, mixStep = 0.0;
-  bool ramp = LinearRamp(DryWet, n, mix, mixStep);
   double gain = 1.0, gainStep = 0.0;
-  if (v.HasSaturationSwitch) InputGain.GetRamp(n, gain, gainStep, 1.0);
+  bool ramp = false;
+  if (!IsDirectProcessing()) {
+    ramp = LinearRamp(DryWet, n, mix, mixStep);
+    if (v.HasSaturationSwitch) InputGain.GetRamp(n, gain, gainStep, 1.0);
+  }
 
   // 2. Compression: each channel's gain block w from the detector of its
   // power, out = in * w.
@@ -535,4 +559,57 @@ void YSaturator::RunChain(YSaturatorState& state, const float* const* inputs, fl
   if (ClipsAtEnd() && (!EnableClippingPresent || EnableClipping.IsOn())) {
     ClampChannels(outputs, channels, n);
   }
+}
+
+// ---- the direct path ----
+
+std::unique_ptr<YDirectState> YSaturator::CreateDirectState() { return std::make_unique<YSaturatorState>(); }
+
+bool YSaturator::PrepareDirectState(YDirectState& direct) {
+  auto* state = dynamic_cast<YSaturatorState*>(&direct);
+  // The work buffers of every channel follow the stages' value channels in
+  // the block scratch.
+  if (state == nullptr || BlockScratchChannels < DirectWorkChannel + ProcessedChannelCount) return false;
+  state->Resize(ProcessedChannelCount, std::max(MaxBlockLength, 1));
+  for (YLevelDetector& channel : state->DetectorChannels) Detector.AttachChannel(channel);
+  state->AttachedConfiguration = CompanderConfiguration;
+  return true;
+}
+
+// Audio thread.
+void YSaturator::PrepareDirect() {
+  YAudioPlugin::PrepareDirect();
+  for (YDirectParameter* parameter : {&DirectInputGain, &DirectOutputGain, &DirectDryWet}) parameter->Prepare();
+}
+
+// Audio thread.
+int32_t YSaturator::ProcessDirect(YVoiceModulationContext* context, YDirectState* direct, float* const* inputs,
+                                  float* const* outputs, int32_t length, bool) {
+  auto* state = dynamic_cast<YSaturatorState*>(direct);
+  const int32_t channels = GetSignalOperations().ProcessedChannels;
+  // PrepareDirectState made the state fit every block the entry lets through.
+  if (state == nullptr || length <= 0 || channels < 1 || channels > state->GetChannelCount() ||
+      length > state->GetBlockLength() || BlockScratchChannels < DirectWorkChannel + channels ||
+      length > MaxBlockLength)
+    return DirectNotSupported;
+  if (state->AttachedConfiguration != CompanderConfiguration) {
+    for (YLevelDetector& channel : state->DetectorChannels) Detector.AttachChannel(channel);
+    state->AttachedConfiguration = CompanderConfiguration;
+  }
+  float** work = state->PieceOutputs.Data();
+  for (int32_t c = 0; c < channels; ++c) work[c] = GetScratchChannel(DirectWorkChannel + c);
+  if (DirectInputGain.Parameter != nullptr) {
+    ApplyGainDirect(context, DirectInputGain, inputs, work, length, 1.0, channels);
+  } else {
+    for (int32_t c = 0; c < channels; ++c) YVector::Copy(inputs[c], work[c], length);
+  }
+  RunChain(*state, work, work, length);
+  ApplyGainDirect(context, DirectOutputGain, work, work, length, 1.0, channels);
+  ApplyDryWetDirect(context, DirectDryWet, inputs, work, length, false);
+  // The work buffers keep the dry signal apart from outputs that may be the
+  // inputs.
+  for (int32_t c = 0; c < channels; ++c) YVector::Copy(work[c], outputs[c], length);
+  for (YDirectParameter* parameter : {&DirectInputGain, &DirectOutputGain, &DirectDryWet}) parameter->Finish();
+  if (Variant.Ceiling) LimiterCeiling = DecibelsToFactor(OutputGain.GetProcessingNumber());
+  return DirectProcessed;
 }

@@ -30,6 +30,7 @@
 #include "modules/YSaturatorState.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YDirectParameter.h"
 
 // Which parameters and stages a saturator has, from what encloses it.
 struct YSaturatorVariant {
@@ -120,6 +121,20 @@ class YSaturator : public YAudioPlugin {
   // Audio thread: the saturation chain on the module's state, then the output
   // gain (in the limiter style also the ceiling of the core's limiter).
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override;
+  // The direct path, when an enclosing chain runs the module directly: a
+  // YSaturatorState per processor, sized to the channels and the longest
+  // block with its detector channels attached; once per block the pending
+  // update and the block records of the input gain, output gain and dry/wet;
+  // then the input gain into work buffers, the saturation chain (which then
+  // uses a mix and an input gain of 1), the output gain and the linear dry/wet
+  // with the unprocessed inputs. DirectNotSupported for a state that does not
+  // fit the block (the block path then runs).
+  bool ProcessesDirectly() const override { return true; }
+  std::unique_ptr<YDirectState> CreateDirectState() override;
+  bool PrepareDirectState(YDirectState& state) override;
+  void PrepareDirect() override;
+  int32_t ProcessDirect(YVoiceModulationContext* context, YDirectState* state, float* const* inputs,
+                        float* const* outputs, int32_t length, bool accumulate) override;
   // No output after the input ends.
   int32_t GetProcessingTail() const override { return 0; }
   // The module has no settings beyond its parameters and no editor of its own.
@@ -232,6 +247,17 @@ class YSaturator : public YAudioPlugin {
   // its curve in the point objects the set-up reserved.
   YDynamicsDetectorSettings CompanderCurveSettings;
   YSaturatorState State;
+  // The block scratch channel of the direct path's first work buffer (after
+  // the direct stages' two value channels).
+  static constexpr int32_t DirectWorkChannel = 2;
+  // Counts the compander's configurations, so that a direct state attaches
+  // its detector channels again after a new one.
+  int32_t CompanderConfiguration = 0;
+  // The direct path's block records of the input gain, output gain and
+  // dry/wet.
+  YDirectParameter DirectInputGain;
+  YDirectParameter DirectOutputGain;
+  YDirectParameter DirectDryWet;
   YSaturatorVariant Variant;
   bool Halfgain = false;
   bool SaturationOn = true;

@@ -389,6 +389,9 @@ void YAudioPlugin::AttachSubPlugin(YAudioPlugin& nested, bool relaySetupRequests
     nested.OutputBusCount = 1;
   }
   nested.ChannelMode = ChannelModeSurround;
+  // Before the nested plug-in initialises: its parameters take modulation
+  // when its enclosing chain runs it directly.
+  if (IsDirectProcessing()) nested.SetKindFlags(uint8_t(nested.GetKindFlags() | KindDirectProcessing));
 
   nested.Initialize();
   nested.InitializeLinks();

@@ -66,6 +66,16 @@ struct YModulePresetEntry;
 struct YAutomationOptions;
 struct YInternalAudioChannel;
 struct YSubBlockChannels;
+struct YDirectParameter;
+class YModulationSourceList;
+class YVoiceModulationContext;
+
+// What a module keeps for one processor of an enclosing chain's direct path
+// (YAudioPlugin::CreateDirectState); the chain owns it.
+class YDirectState {
+ public:
+  virtual ~YDirectState() = default;
+};
 
 // Limits, counts and option bits that products, modules and the plug-in
 // description fill before Initialize. Unnamed fields keep their defaults for
@@ -625,6 +635,79 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // with.
   void TakeSnapshotTransport(const YTransportInfo& transport) { SnapshotTransport = transport; }
   const YTransportInfo& GetSnapshotTransport() const { return SnapshotTransport; }
+  // ---- the direct path (YAudioPluginDirect.cpp) ----
+  // A third way of running a module: a chain with the direct-processing
+  // option (IsDirectProcessing, passed on by AttachSubPlugin) runs each of its
+  // modules without the module's own block pipeline (bypass, oversampling,
+  // sub-blocks): once per block RunDirect, then, when the module answers
+  // "not supported", its block path. The chain owns one state per processor
+  // (CreateDirectState, PrepareDirectState at set-up) and hands over its
+  // processor's modulation context. Modules with the option enable
+  // modulation of the parameters their direct path reads.
+  static constexpr int32_t DirectProcessed = 0;
+  static constexpr int32_t DirectNotSupported = 3;
+  // Whether the plug-in has a direct path of its own (the core's
+  // ProcessDirect answers "not supported"). A chain gives only such modules a
+  // direct path: the others run their block path alone, which steps their
+  // automation once a block.
+  virtual bool ProcessesDirectly() const { return false; }
+  // Set-up: a new state for one processor, or null (none needed).
+  virtual std::unique_ptr<YDirectState> CreateDirectState() { return nullptr; }
+  // Set-up: sizes a state made by CreateDirectState for the plug-in's
+  // set-up in force; false when it cannot be used.
+  virtual bool PrepareDirectState(YDirectState& state) {
+    static_cast<void>(state);
+    return true;
+  }
+  // Audio thread, once per block before ProcessDirect: the pending update
+  // hook (a module also takes its parameters' block state).
+  virtual void PrepareDirect() { RunPendingUpdate(); }
+  // Audio thread: n samples from the inputs to the outputs (pointer arrays
+  // as the block path's) with the processor's modulation context and state;
+  // DirectProcessed, or DirectNotSupported (the core's answer: nothing was
+  // written).
+  virtual int32_t ProcessDirect(YVoiceModulationContext* context, YDirectState* state, float* const* inputs,
+                                float* const* outputs, int32_t n, bool accumulate);
+  // Audio thread: the direct-processing entry a chain calls. Tries the set-up
+  // lock, then the processing lock, without waiting (either busy, or a block
+  // longer than set-up prepared: the outputs are cleared, unless
+  // accumulating, and the answer is DirectProcessed); then the clean start,
+  // the block's automation, PrepareDirect and ProcessDirect, whose answer it
+  // returns.
+  int32_t RunDirect(YVoiceModulationContext* context, YDirectState* state, float* const* inputs, float* const* outputs,
+                    int32_t n, bool accumulate);
+  // The modulation sources a module's parameters use, or null: the core asks
+  // its enclosing plug-in; whoever keeps a source list answers with it.
+  virtual YModulationSourceList* FindModulationSources();
+  // The direct stages (audio thread). A parameter record says whether the
+  // parameter is read per sample (rendered into the block scratch) or once
+  // for the block; see YDirectParameter. Inputs and outputs may be the same
+  // buffers.
+  // Gain in dB on min(channels, limit) channels, times m: per block a gain of
+  // 1 (within 1e-10) copies.
+  void ApplyGainDirect(YVoiceModulationContext* context, const YDirectParameter& gain, const float* const* in,
+                       float* const* out, int32_t n, double m, int32_t limit);
+  // The square root of a gain (the value squared is the factor); with
+  // accumulate the result is added to the outputs.
+  void ApplyQuadraticGainDirect(YVoiceModulationContext* context, const YDirectParameter& gain, const float* const* in,
+                                float* const* out, int32_t n, bool accumulate);
+  // Pan -1..1 with the law in dB (6 is the plain balance), only with exactly
+  // two channels (else the inputs are copied or added).
+  void ApplyPanoramaDirect(YVoiceModulationContext* context, const YDirectParameter& pan, const YDirectParameter& law,
+                           const float* const* in, float* const* out, int32_t n, bool accumulate);
+  // Widening on channels 0 and 1 in place: the width w = d + 1 without power
+  // compensation, then 10^(G/20) with G = 0.55 d^2 - 4.85 d (d >= 0) or
+  // -2.3 d; read per sample, in pieces of LFOBlockSize samples.
+  void ApplyStereoWidthDirect(YVoiceModulationContext* context, const YDirectParameter& width, float* const* buffers,
+                              int32_t n);
+  // wet = dry a + wet b with the mix v (0..1): (cos, sin)(v pi/2) with the
+  // sine law, else (1 - v, v); nothing for a block value of 1.
+  void ApplyDryWetDirect(YVoiceModulationContext* context, const YDirectParameter& mix, const float* const* dry,
+                         float* const* wet, int32_t n, bool sineLaw);
+  // Set by a module's update hook after it reconfigured its processing (a
+  // watcher, such as a display, takes it with exchange).
+  std::atomic<bool> Reconfigured{false};
+
   // Tells the host adapter the latency to report (ReportLatencyCallback).
   void ReportLatency(int32_t latency);
   virtual double GetLimiterCeiling() const;

@@ -12,6 +12,7 @@
 #include "core/YFormat.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "plugin/YModulationSourceList.h"
 
 namespace {
 
@@ -270,10 +271,12 @@ void YAudioPluginModular::BuildProcessors(bool notify) {
     BuildChain_Locked(false);
     return;
   }
-  // The set-up may have grown the row buffers: point the chain at them again.
+  // The set-up may have grown the row buffers: point the chain at them again;
+  // the modules' direct states follow their new set-up.
   for (YChainProcessor* processor : Chain.Processors) {
     processor->ResolvePointers(RowBuffers, ProcessedChannelCount, BufferChannelCount);
   }
+  PrepareDirectPaths();
 }
 
 void YAudioPluginModular::BuildChain_Locked(bool notify) {
@@ -307,9 +310,18 @@ void YAudioPluginModular::BuildChain_Locked(bool notify) {
     }
   }
 
+  PrepareDirectPaths();
+
   ChainTotalLatency = Chain.TotalLatency;
   HasLatency = ChainTotalLatency > 0 ? 1 : 0;
   ChainVersion.fetch_add(1);
+}
+
+void YAudioPluginModular::PrepareDirectPaths() {
+  if (!IsDirectProcessing()) return;
+  const YModulationSourceList* sources = FindModulationSources();
+  const int32_t count = sources != nullptr ? sources->GetCount() : 0;
+  for (YChainProcessor* processor : Chain.Processors) processor->PrepareDirectPath(count, RowBufferLength);
 }
 
 int32_t YAudioPluginModular::RebuildProcessors() {

@@ -25,6 +25,7 @@
 #include "core/YPointerArray.h"
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YDelayLine.h"
+#include "modulation/YVoiceModulationContext.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YInternalAudioChannel.h"
 #include "plugin/YModuleSlot.h"
@@ -157,8 +158,16 @@ class YChainProcessor {
 
   explicit YChainProcessor(YModuleRouting& slot) : Slot(&slot) {}
 
-  // Audio thread: runs the module on the current block.
+  // Audio thread: runs the module on the current block: through its direct
+  // entry when the processor has a direct path (PrepareDirectPath) and the
+  // module answers for the block, else through its block path.
   void Process(const YChainContext& context);
+  // Set-up, in a chain with the direct-processing option: for a module with
+  // a direct path (ProcessesDirectly), its state for this processor
+  // (CreateDirectState, PrepareDirectState) and the processor's modulation
+  // context for `sources` sources and blocks of `length` samples. Other
+  // modules, and one whose state cannot be prepared, keep their block path.
+  void PrepareDirectPath(int32_t sources, int32_t length);
   // Against a processing snapshot (value passed on, the module's record):
   // SnapshotSkipped while bypassed with "DWB"; a module that takes part runs
   // its snapshot processing, one that does not is left alone unless it is
@@ -192,8 +201,16 @@ class YChainProcessor {
   YArray<int32_t, 12> InputMap;
   YArray<int32_t, 12> OutputMap;
   std::unique_ptr<YColumnDelay> ColumnDelay;
+  // The direct path (PrepareDirectPath): the module's state (null when it
+  // needs none) and the modulation context its parameters are evaluated
+  // with; without a context the block path runs.
+  std::unique_ptr<YDirectState> DirectState;
+  std::unique_ptr<YVoiceModulationContext> DirectModulation;
 
  private:
+  // Audio thread: the block through the module's direct entry; false when
+  // the module answered "not supported" (nothing was written).
+  bool RunDirect(float* const* inputs, float* const* outputs, int32_t n);
   // What the block pointers were last resolved for: a processor resolves
   // them again only when the key changes or, for one that reads host
   // channels, when the block's host pointer tables differ from the kept
@@ -502,6 +519,9 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   void MakeSlotNamesUnique();
   // The build proper, with the locks held and the busy flag taken.
   void BuildChain_Locked(bool notify);
+  // With the direct-processing option: every processor's direct path for
+  // the modules' set-up in force (locks held).
+  void PrepareDirectPaths();
 
   int32_t ChainTotalLatency = 0;
   const int32_t ColumnCount = DefaultColumnCount;

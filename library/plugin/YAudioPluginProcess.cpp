@@ -32,6 +32,7 @@
 #include "params/YHostTempo.h"
 #include "platform/YPlatformClock.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YBlockHold.h"
 #include "plugin/YDisplayFeeds.h"
 #include "plugin/YLFO.h"
 #include "plugin/YPluginDescription.h"
@@ -61,33 +62,6 @@ void Copy(float* to, const float* from, int32_t n) {
   else
     std::memmove(to, from, size_t(n) * sizeof(float));
 }
-
-// The block's hold of one of the plug-in's locks, only tried, as YTryLocker.
-// A nested plug-in's locks are its parent's, which this thread already holds
-// for the whole of the parent's block: they are not entered again (nobody
-// else can take them meanwhile), which saves a lock and an unlock per lock,
-// nested plug-in and block.
-class YBlockHold {
- public:
-  explicit YBlockHold(YCriticalSection& lock)
-      : Lock(lock),
-        Inherited(lock.IsHeldByCurrentThread()),
-        Entered(!Inherited && lock.Lock(false, YLockable::Shared, false)) {}
-  ~YBlockHold() {
-    if (Entered) Lock.Unlock(YLockable::Shared);
-  }
-  YBlockHold(const YBlockHold&) = delete;
-  YBlockHold& operator=(const YBlockHold&) = delete;
-
-  bool IsHeld() const { return Inherited || Entered; }
-  // Held by this thread before the block began.
-  bool IsInherited() const { return Inherited; }
-
- private:
-  YCriticalSection& Lock;
-  bool Inherited;
-  bool Entered;
-};
 
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }

@@ -44,6 +44,9 @@ class YAudioPluginRoot : public YPresetable, public YEventReceiver {
   static constexpr uint8_t KindNested = 0x80;  // a module or band plug-in
   static constexpr uint8_t KindNestedInitialised = 0x01;
   static constexpr uint8_t KindDefault = 0x10;
+  // The direct-processing option: an enclosing chain runs the plug-in through
+  // its direct path (AttachSubPlugin passes it on to nested plug-ins).
+  static constexpr uint8_t KindDirectProcessing = 0x08;
   // State flags.
   static constexpr uint8_t StateSetupDone = 0x04;  // Setup_Locked ran at least once
   static constexpr uint8_t StateDefault = 0x02;
@@ -128,6 +131,7 @@ class YAudioPluginRoot : public YPresetable, public YEventReceiver {
   uint8_t GetKindFlags() const { return KindFlags; }
   void SetKindFlags(uint8_t flags) { KindFlags = flags; }
   bool IsNested() const { return (KindFlags & KindNested) != 0; }
+  bool IsDirectProcessing() const { return (KindFlags & KindDirectProcessing) != 0; }
   uint8_t GetStateFlags() const { return StateFlags; }
   void SetStateFlags(uint8_t flags) { StateFlags = flags; }
 

@@ -178,6 +178,33 @@ bool YChainProcessor::ReadsHostChannels(int32_t inputs, int32_t outputs, int32_t
   return false;
 }
 
+// Set-up.
+void YChainProcessor::PrepareDirectPath(int32_t sources, int32_t length) {
+  DirectState.reset();
+  DirectModulation.reset();
+  YAudioPlugin* module = Slot->GetDirectModule();
+  if (module == nullptr || !module->ProcessesDirectly()) return;
+  std::unique_ptr<YDirectState> state = module->CreateDirectState();
+  if (state != nullptr && !module->PrepareDirectState(*state)) return;
+  auto modulation = std::make_unique<YVoiceModulationContext>();
+  // Room for a drift state per parameter, so that no block adds one.
+  modulation->Prepare(sources, length, std::max(module->GetParameters().GetCount(), 1));
+  // The chain is one voice that has the output of every source.
+  for (int32_t i = 0; i < sources; ++i) modulation->SetSourceActive(i, true);
+  DirectState = std::move(state);
+  DirectModulation = std::move(modulation);
+}
+
+// Audio thread.
+bool YChainProcessor::RunDirect(float* const* inputs, float* const* outputs, int32_t n) {
+  if (DirectModulation == nullptr) return false;
+  YAudioPlugin* module = Slot->GetDirectModule();
+  if (module == nullptr) return false;
+  DirectModulation->BeginBlock();
+  return module->RunDirect(DirectModulation.get(), DirectState.get(), inputs, outputs, n, false) !=
+         YAudioPlugin::DirectNotSupported;
+}
+
 // Audio thread.
 void YChainProcessor::Process(const YChainContext& context) {
   // The previous processor's output peak serves this one's input meters only
@@ -224,7 +251,9 @@ void YChainProcessor::Process(const YChainContext& context) {
   if (metered && in != nullptr && in[0] != nullptr)
     inputPeak = handed.Covers(in, n, C) ? handed.Peak : YEffectSlot::GetPeak(in, n, C);
   const bool ran = YGuard(ProcessOperation, false, [&] {
-    slot.ProcessModule(in, out, n);
+    // A bypassed module, or one without inputs, takes its block path (which
+    // knows the bypass).
+    if (bypassed || in == nullptr || !RunDirect(in, out, n)) slot.ProcessModule(in, out, n);
     if (slot.Mute != 0) ClearOutputs(out, outputs, context);
     return true;
   });

@@ -99,6 +99,10 @@ class YModuleRouting {
     static_cast<void>(outputs);
     static_cast<void>(n);
   }
+  // The module a chain with the direct-processing option runs through its
+  // direct entry (YAudioPlugin::RunDirect), or null: the chain then runs
+  // its block path.
+  virtual YAudioPlugin* GetDirectModule() { return nullptr; }
   // Hands the enclosing plug-in's transport to the module before snapshot
   // processing.
   virtual void HandOverSnapshotTransport() {}
@@ -194,6 +198,7 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
   bool IsModuleBypassed() const override;
   int32_t GetModuleMinChannels() const override;
   void ProcessModule(float* const* inputs, float* const* outputs, int32_t n) override;
+  YAudioPlugin* GetDirectModule() override { return &GetPlugin(); }
   void HandOverSnapshotTransport() override;
   int32_t ProcessModuleSnapshot(int32_t value, YModuleSnapshotRecord& record, float* const* inputs,
                                 float* const* outputs, int32_t n, bool privateBuffers) override;
