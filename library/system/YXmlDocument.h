@@ -40,10 +40,12 @@ struct YDocumentLimits {
 };
 
 // The bounds of every document file the framework reads: presets, settings,
-// window state, style settings, favourites, caches and configuration. The
-// product's largest such file holds a few thousand items in tens of kilobytes;
-// these allow thirty times that and hold a refused file to about 16 MB
-// (docs/platform/system.md has the figures).
+// window state, style settings, favourites, caches, configuration and the
+// plug-in's description (and the index of a resource library). The product's
+// largest such document, its saved state, holds 440 items in 2.5 KB; these
+// allow hundreds of times that (1 MiB of file, 1 MiB inflated, 32768 elements
+// and attributes, 256 levels, lines of 1 MiB) and hold a refused file to a
+// few megabytes and milliseconds (docs/platform/system.md has the figures).
 inline constexpr YDocumentLimits FileDocumentLimits{int64_t(1) << 20,
                                                     int64_t(1) << 20,
                                                     {32768, 256, int64_t(1) << 20}};
