@@ -38,12 +38,10 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-}  // namespace
-
-PlatformFileHandle PlatformOpenFile(const std::string& path, bool write) {
+PlatformFileHandle OpenExisting(const std::string& path, int mode) {
   int file = -1;
   do {
-    file = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    file = ::open(path.c_str(), mode | O_CLOEXEC);
   } while (file < 0 && errno == EINTR);
   if (file < 0) return PlatformInvalidFile;
   // A folder opens for reading but is no file to stream.
@@ -54,6 +52,21 @@ PlatformFileHandle PlatformOpenFile(const std::string& path, bool write) {
     return PlatformInvalidFile;
   }
   return file;
+}
+
+}  // namespace
+
+PlatformFileHandle PlatformOpenFile(const std::string& path, bool write) {
+  return OpenExisting(path, write ? O_RDWR : O_RDONLY);
+}
+
+PlatformFileHandle PlatformOpenFileNoWait(const std::string& path) {
+  return OpenExisting(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+}
+
+bool PlatformIsRegularFile(PlatformFileHandle file) {
+  struct stat info {};
+  return ::fstat(file, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool PlatformCloseFile(PlatformFileHandle file) {

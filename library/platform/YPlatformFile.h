@@ -14,6 +14,13 @@ constexpr PlatformFileHandle PlatformStandardOutput = 1;
 
 // Opens an existing file for reading, or for reading and writing.
 PlatformFileHandle PlatformOpenFile(const std::string& path, bool write);
+// Opens an existing file for reading without waiting: a FIFO with no writer
+// opens at once instead of blocking (the handle reads without waiting; for a
+// regular file that changes nothing). A folder fails with EISDIR.
+PlatformFileHandle PlatformOpenFileNoWait(const std::string& path);
+// True when the handle is open on a regular file (not a FIFO, device, socket
+// or folder).
+bool PlatformIsRegularFile(PlatformFileHandle file);
 // Closes a handle; the invalid handle is ignored.
 bool PlatformCloseFile(PlatformFileHandle file);
 

@@ -135,7 +135,7 @@ void YPluginDescription::Load(const void* data, int64_t size) {
 void YPluginDescription::Load(YStream& stream) {
   // Loaded aside first, so a damaged document leaves the previous one whole.
   YXmlNode loaded;
-  LoadFromStream(loaded, stream);
+  LoadFromStream(loaded, stream, FileDocumentLimits);
   if (YHashedName(loaded.GetName()) != RootElementName())
     ThrowException(YString("The plug-in description has no plugin element."), YException::StreamData);
   Root.CopyFrom(loaded);

@@ -8,6 +8,7 @@
 #include "net/YLargeResourceLibrary.h"
 #include "net/YResourceLibraryBuilder.h"
 #include "presets/YPresetMerge.h"
+#include "presets/YPresetStore.h"
 #include "system/YDataFolders.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
@@ -21,7 +22,6 @@ constexpr char StoreExtension[] = ".presets";
 constexpr char LegacyStoreEnding[] = "presets.xml";
 constexpr char DefinitionRoot[] = "PresetBackup";
 constexpr char MergeWithoutNames[] = "Cannot merge presets without names.";
-constexpr int64_t WholeStream = int64_t(1) << 62;
 
 bool EndsWithNoCase(const YString& text, YTextView tail) {
   const int32_t start = text.GetLength() - tail.Length;
@@ -54,8 +54,15 @@ void RestoreEntry(YLargeResourceLibrary& archive, const YXmlNode& entry, const Y
     return;
   }
   std::unique_ptr<YLargeResourceFile> stream = archive.OpenFile(entry);
+  // An archived store is held in memory: one larger than a store file may be
+  // is refused before more of it is read.
   YMemoryStream data;
-  YStream::CopyTo(*stream, data, WholeStream);
+  if (YStream::CopyTo(*stream, data, PresetStoreLimits.FileSize + 1) > PresetStoreLimits.FileSize) {
+    YFormat line(YString("Not restored, larger than a preset file may be: {0}\n"));
+    line << archived;
+    report.Errors.Append(line.GetText().View());
+    return;
+  }
   stream.reset();
   const YString path = RestoredPresetPath(archived);
   const YString target = YFile::CombinePath(root, path);
@@ -69,9 +76,9 @@ void RestoreEntry(YLargeResourceLibrary& archive, const YXmlNode& entry, const Y
   }
   YXmlNode archivedStore;
   data.Seek(0, 0);
-  LoadFromStream(archivedStore, data);
+  LoadFromStream(archivedStore, data, PresetStoreLimits);
   YXmlNode existing;
-  LoadFromFile(existing, target);
+  LoadFromFile(existing, target, PresetStoreLimits);
   const YString safety = YFile::CombinePath(YFile::CombinePath(root, YString(PresetBackupSafetyFolder)), path);
   YFile::CreateFullPath(YFile::GetPath(safety));
   YFile::CopyFile(target, safety);

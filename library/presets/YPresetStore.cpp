@@ -108,7 +108,7 @@ bool PackPresetsBelow(YXmlNode& parent, int32_t& changes) {
   return true;
 }
 
-void LoadFile(YXmlNode& root, const YString& path) { LoadFromFile(root, path); }
+void LoadFile(YXmlNode& root, const YString& path) { LoadFromFile(root, path, PresetStoreLimits); }
 
 // A free name beside the file for its damaged copy.
 YString DamagedPath(const YString& path) {
@@ -352,7 +352,7 @@ void YPresetStore::GetPresetData(const YXmlNode& preset, YXmlNode& out) {
     out.CopyFrom(preset);
     return;
   }
-  // The loader inflates the packed bytes itself, under its inflate limit.
+  // The loader inflates the packed bytes itself, within a preset file's bounds.
   const YVariant& value = preset.GetValue();
   YMemoryStream packed;
   if (value.GetType() == YVariant::TypeBlock && value.GetBlock() != nullptr) {
@@ -366,7 +366,7 @@ void YPresetStore::GetPresetData(const YXmlNode& preset, YXmlNode& out) {
     }
     packed.Seek(0, YStream::SeekStart);
   }
-  LoadFromStream(out, packed);
+  LoadFromStream(out, packed, FileDocumentLimits);
 }
 
 void YPresetStore::CopySharedAttributes(const YXmlNode& preset, YXmlNode& target) {

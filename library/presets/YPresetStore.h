@@ -26,7 +26,17 @@
 
 #include "core/YArray.h"
 #include "core/YString.h"
+#include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
+
+// The bounds of a store file (and of a store restored or imported): a store
+// holds every preset of a type, each packed into one element of a few
+// attributes and its packed bytes, so it may be many times larger than one
+// preset file: 4 MiB of file, 4 MiB inflated, 65536 elements and attributes
+// (more than 20 000 presets), 256 levels, lines of 1 MiB. A packed preset,
+// once inflated, has the bounds of a preset file (FileDocumentLimits).
+// docs/platform/presets.md has the figures.
+inline constexpr YDocumentLimits PresetStoreLimits{int64_t(4) << 20, int64_t(4) << 20, {65536, 256, int64_t(1) << 20}};
 
 class YPresetStore {
  public:

@@ -106,9 +106,15 @@ YString AttributeName(const YBuffer& block, int64_t start, int64_t length) {
 
 }  // namespace
 
-void RaiseXmlTooDeep() {
+void RaiseXmlTooDeep(int32_t depth) {
   YFormat message(YString("The document is nested deeper than {0} levels."));
-  message << int64_t(YXmlNode::MaxDepth);
+  message << int64_t(depth);
+  throw YXmlLimitException(message);
+}
+
+void YXmlTreeBudget::RaiseTooMany() const {
+  YFormat message(YString("The document holds more than {0} elements and attributes."));
+  message << Limits.Items;
   throw YXmlLimitException(message);
 }
 
@@ -217,7 +223,7 @@ void SaveYbx(const YXmlNode& node, YStream& stream) {
 
 // ---- reading ----
 
-void LoadYbx(YXmlNode& node, YStream& stream) {
+void LoadYbx(YXmlNode& node, YStream& stream, const YXmlTreeLimits& limits) {
   node.Clear();
   unsigned char magic[4];
   int64_t got = 0;
@@ -243,10 +249,11 @@ void LoadYbx(YXmlNode& node, YStream& stream) {
   }
   YBuffer block;
   memory.Detach(block);
-  ParseYbxRecords(node, block, 0);
+  ParseYbxRecords(node, block, 0, limits);
 }
 
-void ParseYbxRecords(YXmlNode& node, const YBuffer& block, int64_t offset) {
+void ParseYbxRecords(YXmlNode& node, const YBuffer& block, int64_t offset, const YXmlTreeLimits& limits) {
+  YXmlTreeBudget budget(limits);
   YXmlNode* current = nullptr;
   int32_t depth = 0;
   const int64_t size = block.GetSize();
@@ -258,12 +265,12 @@ void ParseYbxRecords(YXmlNode& node, const YBuffer& block, int64_t offset) {
       case CommandElement: {
         const int64_t length = ReadNameLength(block, offset);
         YString name = ElementName(block, offset, length);
+        budget.AddElement(depth, 0);
         if (current == nullptr) {
           node.SetName(name);
           current = &node;
           depth = 1;
         } else {
-          if (depth >= YXmlNode::MaxDepth) RaiseXmlTooDeep();
           current = &current->AddSubItem(name);
           ++depth;
         }
@@ -272,6 +279,7 @@ void ParseYbxRecords(YXmlNode& node, const YBuffer& block, int64_t offset) {
       }
       case CommandAttribute: {
         if (current == nullptr) RaiseRecordOutsideElement();
+        budget.AddItems(1);
         const int64_t length = ReadNameLength(block, offset);
         const YHashedName name(AttributeName(block, offset, length));
         offset += length + 1;

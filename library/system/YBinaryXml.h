@@ -50,8 +50,49 @@ class YXmlLimitException : public YException {
 };
 
 // Raises the YXmlLimitException for an element that would stand deeper than
-// YXmlNode::MaxDepth.
-[[noreturn]] void RaiseXmlTooDeep();
+// depth levels: "The document is nested deeper than {0} levels.".
+[[noreturn]] void RaiseXmlTooDeep(int32_t depth = YXmlNode::MaxDepth);
+
+// The bounds a reader puts on the tree it builds from outside data: how many
+// elements and attributes together it may hold, how many levels deep elements
+// may stand (the root is level 1), and how many bytes one line of XML text
+// may hold (the text reader holds a whole line, several times over, while it
+// reads it). The defaults bound only the depth.
+struct YXmlTreeLimits {
+  int64_t Items = INT64_MAX;
+  int32_t Depth = YXmlNode::MaxDepth;
+  int64_t LineBytes = INT64_MAX;
+};
+
+// Counts what a reader adds to a tree against the limits, and raises the
+// YXmlLimitException before the element or attribute that would pass one is
+// built: "The document holds more than {0} elements and attributes." or the
+// depth's message. A refused document has cost no more than the limits allow.
+class YXmlTreeBudget {
+ public:
+  explicit YXmlTreeBudget(const YXmlTreeLimits& limits) noexcept : Limits(limits) {}
+
+  // An element opened below `openElements` open ones, with its attributes.
+  void AddElement(int32_t openElements, int64_t attributes) {
+    if (openElements >= Limits.Depth) RaiseXmlTooDeep(Limits.Depth);
+    AddItems(1 + attributes);
+  }
+  void AddItems(int64_t count) {
+    CheckRoom(count);
+    Items += count;
+  }
+  // Raises when count more items would pass the limit; counts nothing.
+  void CheckRoom(int64_t count) const {
+    if (count > Limits.Items - Items) RaiseTooMany();
+  }
+  int64_t GetItems() const { return Items; }
+
+ private:
+  [[noreturn]] void RaiseTooMany() const;
+
+  const YXmlTreeLimits Limits;
+  int64_t Items = 0;
+};
 
 // Writes the text as UTF-8 (a text held as 8-bit characters as its bytes),
 // followed by a zero byte with terminate.
@@ -69,10 +110,11 @@ void WriteYbxRecords(const YXmlNode& node, YbxWriteBuffer& writer, int32_t depth
 void SaveYbx(const YXmlNode& node, YStream& stream);
 
 // Clears the node, checks the magic ("Not an YBX file." otherwise), reads the
-// rest of the stream into memory and builds the tree from it.
-void LoadYbx(YXmlNode& node, YStream& stream);
+// rest of the stream into memory and builds the tree from it within the
+// limits.
+void LoadYbx(YXmlNode& node, YStream& stream, const YXmlTreeLimits& limits = {});
 
 // Builds the tree from the records that start at offset: the first 'X' names
 // the node itself, the others become its sub-items. The node keeps what was
 // built before an error.
-void ParseYbxRecords(YXmlNode& node, const YBuffer& block, int64_t offset);
+void ParseYbxRecords(YXmlNode& node, const YBuffer& block, int64_t offset, const YXmlTreeLimits& limits = {});

@@ -242,7 +242,9 @@ bool YFile::IsHidden(const YString& folder, const YString& name) {
 
 int64_t YFile::GetFileSize(const YString& path) {
   try {
-    YFileStream stream(path, StreamOpenRead);
+    // Opened without waiting: a FIFO has no size, and an open that waited for
+    // its writer would never return.
+    YFileStream stream(path, StreamOpenRead | StreamOpenRegular);
     return stream.GetSize();
   } catch (const YException&) {
     return -1;

@@ -84,7 +84,7 @@ class YFile {
   // starts with ".". False for an empty folder text.
   static bool IsHidden(const YString& folder, const YString& name);
   // The size in bytes; -1 when the file cannot be opened (a folder, a missing
-  // file).
+  // file) or is no regular file (a FIFO, a device: asked without waiting).
   static int64_t GetFileSize(const YString& path);
 
   // ---- file times (raises) ----

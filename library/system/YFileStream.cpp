@@ -61,6 +61,14 @@ int64_t YFileStream::Open(const YString& path, uint8_t flags) {
     } else {
       file = PlatformOpenFile(systemPath, true);
     }
+  } else if (flags & StreamOpenRegular) {
+    file = PlatformOpenFileNoWait(systemPath);
+    if (file != PlatformInvalidFile && !PlatformIsRegularFile(file)) {
+      PlatformCloseFile(file);
+      YFormat message(YString("File \"{0}\" is not a regular file; it is not read."));
+      message << Name;
+      ThrowException(message, YException::StreamOpen);
+    }
   } else if (flags & StreamOpenRead) {
     file = PlatformOpenFile(systemPath, false);
   } else {
@@ -84,6 +92,15 @@ int64_t YFileStream::Open(const YString& path, uint8_t flags) {
   TargetPath = targetPath;
   SizeAtOpen = GetSize();
   return SizeAtOpen;
+}
+
+int64_t YFileStream::OpenWithin(const YString& path, int64_t maxSize) {
+  const int64_t size = Open(path, StreamOpenRead | StreamOpenRegular);
+  if (size <= maxSize) return size;
+  Close();
+  YFormat message(YString("File \"{0}\" holds {1} bytes, more than the {2} it may hold; it is not read."));
+  message << Name << size << maxSize;
+  ThrowException(message, YException::StreamData);
 }
 
 void YFileStream::CloseHandles() {

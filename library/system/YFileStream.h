@@ -21,11 +21,14 @@
 #include "platform/YPlatformFile.h"
 #include "system/YStream.h"
 
-// Open flags.
+// Open flags. StreamOpenRegular, with StreamOpenRead: only a regular file
+// (links followed) is opened, checked on the opened handle; a FIFO, device or
+// socket is refused at once, without waiting for a writer or reading a byte.
 enum : uint8_t {
   StreamOpenRead = 1,
   StreamOpenWrite = 2,
   StreamOpenCreate = 4,
+  StreamOpenRegular = 8,
 };
 
 // The path as the system takes it (UTF-8; an 8-bit literal is read as Latin-1).
@@ -44,8 +47,15 @@ class YFileStream : public YNamedStream {
   // Closes what is open (committing a pending save), then opens `path` (an
   // empty path reopens the previous name) and returns the file's size.
   // Raises "Empty filename cannot be created. This is an internal error." and
-  // the "could not be opened" / "could not be created" messages (code 257).
+  // the "could not be opened" / "could not be created" messages (code 257);
+  // with StreamOpenRegular, "File "{0}" is not a regular file; it is not
+  // read." (code 257) for anything else.
   int64_t Open(const YString& path, uint8_t flags);
+  // Opens a regular file for reading (StreamOpenRead | StreamOpenRegular) and
+  // returns its size; one larger than maxSize is closed again before a byte
+  // is read, raising "File "{0}" holds {1} bytes, more than the {2} it may
+  // hold; it is not read." (code 256).
+  int64_t OpenWithin(const YString& path, int64_t maxSize);
   // Closes the file; a pending save is committed when no write failed, else
   // dropped. Reports nothing.
   void Close();

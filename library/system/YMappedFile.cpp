@@ -26,7 +26,9 @@ void YMemoryMappedFile::Open(const YString& path) {
     ThrowException(message);
   };
 
-  File = PlatformOpenFile(GetSystemPath(path), false);
+  // Opened without waiting: a FIFO (no size, nothing to map) fails below at
+  // once instead of holding the caller until a writer comes.
+  File = PlatformOpenFileNoWait(GetSystemPath(path));
   if (File == PlatformInvalidFile) raise("Could not open file {0} for mapping. Error: {1}");
   const int64_t size = PlatformGetFileSize(File);
   if (size < 0) raise("Could not retrieve size of file {0} for mapping. Error: {1}");

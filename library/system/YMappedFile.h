@@ -17,7 +17,8 @@ class YMemoryMappedFile : public YNamedStream {
   // raises its own message (code 0), {0} the path as given, {1} the system's
   // error text: "Could not open file {0} for mapping. Error: {1}", "Could not
   // retrieve size of file {0} for mapping. Error: {1}", "Could not create file
-  // mapping for {0}. Error: {1}" (also for an empty file), "Could not map file
+  // mapping for {0}. Error: {1}" (also for an empty file, a FIFO or a device:
+  // the file is opened without waiting for a FIFO's writer), "Could not map file
   // {0} to memory. Error: {1}". The position is not reset.
   void Open(const YString& path);
   // Unmaps the view, closes the file and clears the name. Never raises.

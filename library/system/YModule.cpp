@@ -13,7 +13,9 @@
 #include "platform/YPlatformUtf8.h"
 #include "system/YDataFolders.h"
 #include "system/YFile.h"
+#include "system/YFileStream.h"
 #include "system/YLibraryState.h"
+#include "system/YResourceLibrary.h"
 
 namespace {
 
@@ -108,7 +110,8 @@ void YModule::Initialize() {
     const YString resourceFile = GetResourceFilePath();
     if (resourceFile.IsEmpty() || !YFile::Exists(resourceFile)) return;
     resources.Reset();
-    YFileStream stream(resourceFile, StreamOpenRead);
+    YFileStream stream;
+    stream.OpenWithin(resourceFile, MaxResourceFileSize);
     resources.LoadFromStream(stream);
   });
 }

@@ -104,7 +104,7 @@ void YResourceLibrary::LoadFromStream(YStream& stream) {
   YMemoryStream index;
   if (YStream::CopyTo(stream, index, indexSize) != indexSize) RaiseStreamReadError();
   index.Seek(0, YStream::SeekStart);
-  ::LoadFromStream(*this, index);
+  ::LoadFromStream(*this, index, FileDocumentLimits);
 
   YMemoryStream data;
   if (YStream::CopyTo(stream, data, dataSize) != dataSize) RaiseStreamReadError();
@@ -123,7 +123,7 @@ void YResourceLibrary::LoadFromMemory(const void* memory, int64_t size) {
 
   YMemoryStream index;
   index.Attach(static_cast<const void*>(bytes + HeaderSize), indexSize);
-  ::LoadFromStream(*this, index);
+  ::LoadFromStream(*this, index, FileDocumentLimits);
   Data = YBuffer::Borrow(bytes + HeaderSize + indexSize, dataSize);
   ReadIndex();
 }

@@ -27,6 +27,11 @@
 // ---------------------------------------------------------------------------
 // Small resource library
 
+// The most bytes a resource library file (the module's resources beside its
+// library, a style file) may hold: the product's hold tens of kilobytes. A
+// larger file, or one that is no regular file, is refused before it is read.
+inline constexpr int64_t MaxResourceFileSize = int64_t(16) << 20;
+
 // One named resource of a YResourceLibrary.
 class YResource {
  public:
@@ -86,7 +91,8 @@ class YResourceLibrary : public YXmlNode {
   // Replaces the library by the one the stream holds from its position. Short
   // reads of the header, the index or the data raise "Could not read the
   // required data from stream." (code 256); entries outside the data block
-  // raise "Resource library file is corrupt.".
+  // raise "Resource library file is corrupt.". The index is read within the
+  // bounds of a document file (FileDocumentLimits of YXmlDocument.h).
   void LoadFromStream(YStream& stream);
   // The same layout read in place from the caller's memory (which must
   // outlive the library): the data block is borrowed.

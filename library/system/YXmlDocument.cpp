@@ -7,6 +7,7 @@
 #include "core/YFormat.h"
 #include "system/YFileStream.h"
 #include "system/YInflateLimitStream.h"
+#include "system/YLimitedStream.h"
 #include "system/YMemoryStream.h"
 #include "system/YStreamText.h"
 #include "system/YXmlTextReader.h"
@@ -33,6 +34,15 @@ int64_t StartPosition(YStream& stream) {
   }
 }
 
+// The stream's size, or 0 for a stream that cannot tell.
+int64_t StreamSize(YStream& stream) {
+  try {
+    return stream.GetSize();
+  } catch (const YException&) {
+    return 0;
+  }
+}
+
 // Runs load on the zlib-decompressed stream (limited), and on the stream
 // itself when that fails with anything but a limit.
 template <typename Load>
@@ -53,14 +63,16 @@ void LoadMaybeCompressed(YXmlNode& node, YStream& stream, int64_t limit, Load lo
   load(node, stream);
 }
 
-void LoadYbxWithin(YXmlNode& node, YStream& stream, int64_t limit) {
-  LoadMaybeCompressed(node, stream, limit, [](YXmlNode& target, YStream& source) { LoadYbx(target, source); });
+void LoadYbxWithin(YXmlNode& node, YStream& stream, int64_t limit, const YXmlTreeLimits& tree) {
+  LoadMaybeCompressed(node, stream, limit,
+                      [&tree](YXmlNode& target, YStream& source) { LoadYbx(target, source, tree); });
 }
 
-void LoadAnyForm(YXmlNode& node, YStream& stream, int64_t limit, int32_t textFormDepth) {
+void LoadAnyForm(YXmlNode& node, YStream& stream, const YDocumentLimits& limits, int32_t textFormDepth) {
+  const int64_t limit = std::min(limits.InflatedSize, GetInflateLimit());
   const int64_t start = StartPosition(stream);
   try {
-    LoadYbxWithin(node, stream, limit);
+    LoadYbxWithin(node, stream, limit, limits.Tree);
     return;
   } catch (const YXmlLimitException&) {
     throw;
@@ -68,7 +80,7 @@ void LoadAnyForm(YXmlNode& node, YStream& stream, int64_t limit, int32_t textFor
     stream.Seek(start, YStream::SeekStart);
   }
   try {
-    LoadXmlTextMaybeCompressed(node, stream, limit);
+    LoadXmlTextMaybeCompressed(node, stream, limit, limits.Tree);
     return;
   } catch (const YXmlLimitException&) {
     throw;
@@ -85,11 +97,15 @@ void LoadAnyForm(YXmlNode& node, YStream& stream, int64_t limit, int32_t textFor
     message << int64_t(MaxTextFormDepth);
     throw YXmlLimitException(message);
   }
+  // The form is one line, which is read whole: one longer than a line may be
+  // is refused before it is read.
+  const int64_t size = StreamSize(stream);
+  if (size > start && size - start > limits.Tree.LineBytes) RaiseLineTooLong(limits.Tree.LineBytes);
   const YString line = ReadTextLine(stream);
   YMemoryStream decoded;
   DecodeBase64Text(decoded, line, false);
   decoded.Seek(0, YStream::SeekStart);
-  LoadAnyForm(node, decoded, limit, textFormDepth + 1);
+  LoadAnyForm(node, decoded, limits, textFormDepth + 1);
 }
 
 // Writes the complete document into the file, replacing an old one only when
@@ -158,15 +174,29 @@ YString SaveToText(const YXmlNode& node) {
 
 // ---- loading ----
 
-void LoadFromStream(YXmlNode& node, YStream& stream) { LoadAnyForm(node, stream, GetInflateLimit(), 0); }
+void LoadFromStream(YXmlNode& node, YStream& stream) { LoadAnyForm(node, stream, YDocumentLimits(), 0); }
 
 void LoadFromStream(YXmlNode& node, YStream& stream, int64_t inflateLimit) {
-  LoadAnyForm(node, stream, std::min(inflateLimit, GetInflateLimit()), 0);
+  YDocumentLimits limits;
+  limits.InflatedSize = inflateLimit;
+  LoadAnyForm(node, stream, limits, 0);
 }
 
-void LoadFromFile(YXmlNode& node, const YString& path) {
-  YFileStream file(path, StreamOpenRead);
-  LoadFromStream(node, file);
+void LoadFromStream(YXmlNode& node, YStream& stream, const YDocumentLimits& limits) {
+  LoadAnyForm(node, stream, limits, 0);
 }
 
-void LoadYbxMaybeCompressed(YXmlNode& node, YStream& stream) { LoadYbxWithin(node, stream, GetInflateLimit()); }
+void LoadFromFile(YXmlNode& node, const YString& path) { LoadFromFile(node, path, FileDocumentLimits); }
+
+void LoadFromFile(YXmlNode& node, const YString& path, const YDocumentLimits& limits) {
+  YFileStream file;
+  const int64_t size = file.OpenWithin(path, limits.FileSize);
+  // A file that grows while it is read is read no further than measured.
+  YSizeStream measured;
+  measured.Attach(&file, size, true, false);
+  LoadAnyForm(node, measured, limits, 0);
+}
+
+void LoadYbxMaybeCompressed(YXmlNode& node, YStream& stream) {
+  LoadYbxWithin(node, stream, GetInflateLimit(), YXmlTreeLimits());
+}

@@ -28,6 +28,28 @@ inline constexpr int64_t MaxInflatedSize = int64_t(256) << 20;
 // How many "$" text forms may stand inside each other.
 inline constexpr int32_t MaxTextFormDepth = 4;
 
+// The bounds of a document read from outside: the bytes of the file it comes
+// from (checked before a byte is read, and never read past), the bytes its
+// compressed data may inflate to, and the tree it may build. A document at
+// the bounds costs what a good one costs, a few megabytes and milliseconds;
+// beyond them it is refused with a YXmlLimitException.
+struct YDocumentLimits {
+  int64_t FileSize = INT64_MAX;
+  int64_t InflatedSize = MaxInflatedSize;
+  YXmlTreeLimits Tree;
+};
+
+// The bounds of every document file the framework reads: presets, settings,
+// window state, style settings, favourites, caches, configuration and the
+// plug-in's description (and the index of a resource library). The product's
+// largest such document, its saved state, holds 440 items in 2.5 KB; these
+// allow hundreds of times that (1 MiB of file, 1 MiB inflated, 32768 elements
+// and attributes, 256 levels, lines of 1 MiB) and hold a refused file to a
+// few megabytes and milliseconds (docs/platform/system.md has the figures).
+inline constexpr YDocumentLimits FileDocumentLimits{int64_t(1) << 20,
+                                                    int64_t(1) << 20,
+                                                    {32768, 256, int64_t(1) << 20}};
+
 // The process-wide text switch: while on, the savers write XML text instead of
 // YBX (readers accept both). Off by default; the global settings loader sets
 // it from "DisableYBX".
@@ -60,7 +82,18 @@ void LoadFromStream(YXmlNode& node, YStream& stream);
 // when that is lower): compressed data inflating past it is refused as it is
 // read, with no more inflated than the limit.
 void LoadFromStream(YXmlNode& node, YStream& stream, int64_t inflateLimit);
-// Opens the file for reading and loads it with LoadFromStream.
+// The same within the limits (the inflate limit in force when that is lower;
+// FileSize is not looked at: a stream has no file to measure).
+void LoadFromStream(YXmlNode& node, YStream& stream, const YDocumentLimits& limits);
+// Loads the document file within FileDocumentLimits, or within the limits
+// given. Only a regular file (links followed) is read: a FIFO, device or
+// socket raises "File "{0}" is not a regular file; it is not read." (code 257)
+// at once, and a file larger than the limits' FileSize raises "File "{0}"
+// holds {1} bytes, more than the {2} it may hold; it is not read." (code 256)
+// before a byte is read (YFileStream::OpenWithin); nothing past the size
+// measured at the open is read. A file refused before reading leaves the node
+// untouched.
 void LoadFromFile(YXmlNode& node, const YString& path);
+void LoadFromFile(YXmlNode& node, const YString& path, const YDocumentLimits& limits);
 // Loads compressed YBX, or plain YBX when the stream holds no zlib data.
 void LoadYbxMaybeCompressed(YXmlNode& node, YStream& stream);

@@ -77,7 +77,7 @@ void ParseDeclaration(YXmlParseHandler& handler, YXmlTextScanner& scanner) {
 
 // Reads the attributes of a start tag into the list; returns the special
 // character that ended the tag ("?" for the "?>" of an instruction).
-char16_t ParseAttributes(YXmlTextScanner& scanner, YXmlAttributeList& attributes) {
+char16_t ParseAttributes(YXmlParseHandler& handler, YXmlTextScanner& scanner, YXmlAttributeList& attributes) {
   const YXmlEntityTable& entities = ReaderEntities();
   for (;;) {
     const char16_t special = scanner.ReadSpecial();
@@ -97,6 +97,7 @@ char16_t ParseAttributes(YXmlTextScanner& scanner, YXmlAttributeList& attributes
     // Quoted: the raw text up to the next double quote. Unquoted: one word.
     // After any other special character: the word that follows it.
     YString value = scanner.ReadSpecial() == u'"' ? scanner.ReadUntilChar(u'"', false) : ReadWholeToken(scanner);
+    handler.OnAttribute(attributes.GetCount());
     attributes.Add(YHashedName(name), YVariant(entities.Decode(static_cast<YString&&>(value))));
   }
 }
@@ -120,7 +121,7 @@ bool YXmlTreeBuilder::OnElement(const YString& name, YXmlAttributeList& attribut
     Current = Current->GetParent();
     return false;
   }
-  if (Depth >= YXmlNode::MaxDepth) RaiseXmlTooDeep();
+  Budget.AddElement(Depth, attributes.GetCount());
   if (Current == nullptr) {
     Root->SetName(name);
     Current = Root;
@@ -151,8 +152,17 @@ bool YXmlTreeBuilder::OnText(const YString& text) {
 
 // ---- stream lines ----
 
-YXmlStreamLines::YXmlStreamLines(YStream& stream, const YCodec& codec, int64_t bufferSize)
-    : Stream(&stream), Codec(&codec), Storage(bufferSize < LongestByteOrderMark ? LongestByteOrderMark : bufferSize) {
+void RaiseLineTooLong(int64_t maxLineBytes) {
+  YFormat message(YString("The document holds a line longer than {0} bytes."));
+  message << maxLineBytes;
+  throw YXmlLimitException(message);
+}
+
+YXmlStreamLines::YXmlStreamLines(YStream& stream, const YCodec& codec, int64_t bufferSize, int64_t maxLineBytes)
+    : Stream(&stream),
+      Codec(&codec),
+      Storage(bufferSize < LongestByteOrderMark ? LongestByteOrderMark : bufferSize),
+      MaxLineBytes(maxLineBytes) {
   Buffer = Storage.GetData();
   BufferSize = Storage.GetSize() < MaxRefill ? Storage.GetSize() : MaxRefill;
   Count = 0;
@@ -196,14 +206,21 @@ void YXmlStreamLines::SetEncoding(const YString& name) {
   if (!CodecFixed) Codec = codec;
 }
 
-bool YXmlStreamLines::ReadLine(YString& line) { return Codec->ReadLine(*this, line); }
+bool YXmlStreamLines::ReadLine(YString& line) {
+  LineBytes = 0;
+  return Codec->ReadLine(*this, line);
+}
 
 bool YXmlStreamLines::Refill() {
+  // The codec refills only once the buffer is used up, so everything read
+  // since the line began is part of it.
+  if (LineBytes > MaxLineBytes) RaiseLineTooLong(MaxLineBytes);
   Count = 0;
   Position = 0;
   const int64_t got = Stream->Read(Buffer, BufferSize);
   if (got <= 0) return false;
   Count = int32_t(got < BufferSize ? got : BufferSize);
+  LineBytes += Count;
   return true;
 }
 
@@ -244,7 +261,7 @@ bool ParseXmlText(YXmlParseHandler& handler, YXmlTextScanner& scanner, YXmlStrea
       if (name.IsEmpty()) RaiseContents("Invalid file contents. No element name found. '{0}'", YString(" "));
       // "<?...?>": a processing instruction, never reported to the handler.
       const bool instruction = name[0] == u'?';
-      const char16_t end = ParseAttributes(scanner, attributes);
+      const char16_t end = ParseAttributes(handler, scanner, attributes);
       if (end == u'>') {
         if (!instruction && handler.OnElement(name, attributes, false)) return true;
       } else if (end == u'/') {
@@ -275,10 +292,10 @@ bool ParseXmlText(YXmlParseHandler& handler, YXmlTextScanner& scanner, YXmlStrea
 
 // ---- loaders ----
 
-void LoadXmlText(YXmlNode& node, YStream& stream) {
+void LoadXmlText(YXmlNode& node, YStream& stream, const YXmlTreeLimits& limits) {
   node.Clear();
-  YXmlTreeBuilder builder(node);
-  YXmlStreamLines lines(stream, *YCodec::Find(YString("utf-8")));
+  YXmlTreeBuilder builder(node, limits);
+  YXmlStreamLines lines(stream, *YCodec::Find(YString("utf-8")), YXmlStreamLines::DefaultBufferSize, limits.LineBytes);
   YXmlTextScanner scanner(&lines);
   if (!ParseXmlText(builder, scanner, &lines)) ThrowException(YString("Error parsing a XML file."));
   // Checked on the builder, not on the name: a node that had a name before
@@ -299,7 +316,7 @@ void LoadXmlTextMaybeCompressed(YXmlNode& node, YStream& stream) {
   LoadXmlTextMaybeCompressed(node, stream, MaxInflatedSize);
 }
 
-void LoadXmlTextMaybeCompressed(YXmlNode& node, YStream& stream, int64_t inflateLimit) {
+void LoadXmlTextMaybeCompressed(YXmlNode& node, YStream& stream, int64_t inflateLimit, const YXmlTreeLimits& limits) {
   int64_t start = 0;
   try {
     start = stream.GetPosition();
@@ -310,7 +327,7 @@ void LoadXmlTextMaybeCompressed(YXmlNode& node, YStream& stream, int64_t inflate
     YZlibStream zlib;
     zlib.Open(&stream, false, 100);
     YInflateLimitStream limited(zlib, inflateLimit);
-    LoadXmlText(node, limited);
+    LoadXmlText(node, limited, limits);
     // The parse stops at the root's closing tag; reading on to the end of the
     // compressed data lets zlib check its trailer, so cut or damaged data is
     // refused instead of passing as a whole document.
@@ -325,5 +342,5 @@ void LoadXmlTextMaybeCompressed(YXmlNode& node, YStream& stream, int64_t inflate
     // Not compressed text (or not text at all): try the plain form.
   }
   stream.Seek(start, YStream::SeekStart);
-  LoadXmlText(node, stream);
+  LoadXmlText(node, stream, limits);
 }

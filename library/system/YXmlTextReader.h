@@ -25,6 +25,7 @@
 #include "core/YBuffer.h"
 #include "core/YCodec.h"
 #include "core/YString.h"
+#include "system/YBinaryXml.h"
 #include "system/YXmlNode.h"
 #include "system/YXmlTextScanner.h"
 
@@ -42,17 +43,21 @@ class YXmlParseHandler {
   // A piece of text content (blanks collapsed, entities decoded), or the
   // content of a CDATA section (not decoded).
   virtual bool OnText(const YString& text) = 0;
+  // Before another attribute joins the `pending` ones of the tag being read:
+  // a handler with bounds raises here, so that no single tag grows past them.
+  virtual void OnAttribute(int32_t pending) { (void)pending; }
 };
 
 // The handler that builds a document into a root node. The first element
 // names the root; later ones become sub-items of the element open at the time.
 class YXmlTreeBuilder final : public YXmlParseHandler {
  public:
-  explicit YXmlTreeBuilder(YXmlNode& root) noexcept : Root(&root) {}
+  explicit YXmlTreeBuilder(YXmlNode& root, const YXmlTreeLimits& limits = {}) noexcept : Root(&root), Budget(limits) {}
 
   // Opening: the root (first element) or a new last sub-item of the current
   // node becomes current and takes the attribute records. Raises the
-  // YXmlLimitException beyond YXmlNode::MaxDepth. Closing: the name must
+  // YXmlLimitException beyond the limits' depth or items, before the element
+  // is built. Closing: the name must
   // match the current node (no case, no accents), else "Invalid file
   // contents. Invalid closing element name." (code 256); returns true when
   // the root has just been closed.
@@ -61,6 +66,9 @@ class YXmlTreeBuilder final : public YXmlParseHandler {
   // after one space when the value is not empty. Text before the root raises
   // "Text outside of any element. '{0}'" (code 0).
   bool OnText(const YString& text) override;
+  // Raises the items' YXmlLimitException when the element and one more
+  // attribute would not fit.
+  void OnAttribute(int32_t pending) override { Budget.CheckRoom(int64_t(pending) + 2); }
 
   // Whether the document had at least one element.
   bool HasRoot() const { return RootOpened; }
@@ -68,14 +76,21 @@ class YXmlTreeBuilder final : public YXmlParseHandler {
 
  private:
   YXmlNode* Root;
+  YXmlTreeBudget Budget;
   YXmlNode* Current = nullptr;
   int32_t Depth = 0;
   bool RootOpened = false;
 };
 
+// Raises the YXmlLimitException "The document holds a line longer than {0}
+// bytes.".
+[[noreturn]] void RaiseLineTooLong(int64_t maxLineBytes);
+
 // The lines of a document held in a stream, decoded by a codec that the
 // document's encoding declaration may change between two lines. Reads
-// through a buffer of its own (1024 bytes by default).
+// through a buffer of its own (1024 bytes by default). A line whose bytes
+// pass maxLineBytes raises the YXmlLimitException "The document holds a line
+// longer than {0} bytes." before more of it is read.
 class YXmlStreamLines final : public YXmlLineSource, public YCodecSource {
  public:
   static constexpr int64_t DefaultBufferSize = 1024;
@@ -83,7 +98,8 @@ class YXmlStreamLines final : public YXmlLineSource, public YCodecSource {
   // Starts with the codec, or with the codec of a byte order mark at the
   // stream's position (EF BB BF: UTF-8; FF FE: UTF-16 little-endian), which is
   // skipped and then fixes the codec.
-  YXmlStreamLines(YStream& stream, const YCodec& codec, int64_t bufferSize = DefaultBufferSize);
+  YXmlStreamLines(YStream& stream, const YCodec& codec, int64_t bufferSize = DefaultBufferSize,
+                  int64_t maxLineBytes = INT64_MAX);
   YXmlStreamLines(const YXmlStreamLines&) = delete;
   YXmlStreamLines& operator=(const YXmlStreamLines&) = delete;
   ~YXmlStreamLines() = default;
@@ -111,6 +127,10 @@ class YXmlStreamLines final : public YXmlLineSource, public YCodecSource {
   const YCodec* Codec;
   YBuffer Storage;
   bool CodecFixed = false;
+  int64_t MaxLineBytes;
+  // Bytes read from the stream while the current line was read: every one
+  // of them before a refill belongs to the line.
+  int64_t LineBytes = 0;
 };
 
 // Parses the scanner's input to its end, or until the handler asks to stop.
@@ -125,8 +145,9 @@ bool ParseXmlText(YXmlParseHandler& handler, YXmlTextScanner& scanner, YXmlStrea
 // it) by the document read from the stream's position. Raises "Error parsing
 // a XML file." (code 0) for input without markup, "The XML does not contain
 // any elements." (code 0) for markup without an element, and the parser's
-// errors. The node keeps what was built up to an error.
-void LoadXmlText(YXmlNode& node, YStream& stream);
+// errors, and the limits' YXmlLimitException. The node keeps what was built
+// up to an error.
+void LoadXmlText(YXmlNode& node, YStream& stream, const YXmlTreeLimits& limits = {});
 
 // Tries the stream as zlib-compressed text first (inflating at most
 // inflateLimit bytes; MaxInflatedSize of YXmlDocument.h without one), then,
@@ -134,7 +155,8 @@ void LoadXmlText(YXmlNode& node, YStream& stream);
 // are swallowed; a YXmlLimitException (too deep, inflating too much) always
 // reaches the caller.
 void LoadXmlTextMaybeCompressed(YXmlNode& node, YStream& stream);
-void LoadXmlTextMaybeCompressed(YXmlNode& node, YStream& stream, int64_t inflateLimit);
+void LoadXmlTextMaybeCompressed(YXmlNode& node, YStream& stream, int64_t inflateLimit,
+                                const YXmlTreeLimits& limits = {});
 
 // The same parse over a text held in memory (no encoding switch).
 void LoadXmlTextFromString(YXmlNode& node, const YString& text);

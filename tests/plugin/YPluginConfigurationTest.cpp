@@ -5,6 +5,10 @@
 #include "plugin/YPluginConfiguration.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 #include "PluginTestFixture.h"
 #include "core/YException.h"
@@ -40,13 +44,38 @@ class PluginConfigurationTest : public FileTest::FileTestFixture {
   }
 };
 
+// Documents past the bounds of a document file (too many elements, too large)
+// and files that are no regular file (a FIFO nobody writes to) are unreadable
+// files too, refused before they cost more than the bounds allow.
 TEST_F(PluginConfigurationTest, MissingOrUnreadableFilesGiveAnEmptyConfigurationNode) {
-  for (const char* content : {static_cast<const char*>(nullptr), "this is not a document \x01\x02"}) {
-    SCOPED_TRACE(content == nullptr ? "missing" : "garbage");
-    if (content != nullptr) {
+  std::string manyElements = "<Configuration>";
+  for (int32_t k = 0; k < 40000; ++k) manyElements += "<a/>";
+  manyElements += "</Configuration>";
+  const std::string tooLarge = "<Configuration ACM='1'>" + std::string(size_t(1) << 20, ' ') + "</Configuration>";
+  const struct {
+    const char* label;
+    std::string content;
+  } cases[] = {
+      {"missing", ""},
+      {"garbage", "this is not a document \x01\x02"},
+      {"many elements", manyElements},
+      {"too large", tooLarge},
+      {"fifo", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string label = c.label;
+    if (label != "missing") {
       MakeFolder(ModuleFolder());
-      FileTest::WriteFile(Path(ModuleFolder() + "/YPluginConfiguration.xml"), content);
-      FileTest::WriteFile(Path(ModuleFolder() + "/GlobalConfiguration.xml"), content);
+      for (const char* name : {"/YPluginConfiguration.xml", "/GlobalConfiguration.xml"}) {
+        const std::string path = Path(ModuleFolder() + name);
+        std::filesystem::remove(path);
+        if (label == "fifo") {
+          ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+          FileTest::WriteFile(path, c.content);
+        }
+      }
     }
     YXmlNode plugin(YString("Fresh"));
     LoadPluginConfiguration(plugin, YString(Product));

@@ -4,12 +4,14 @@
 // checked with Python's zlib and base64, text stores with xmllint.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "HeapPeak.h"
 #include "ShellCommand.h"
 #include "presets/PresetTestSupport.h"
 #include "core/YException.h"
@@ -382,6 +384,47 @@ TEST_F(PresetStoreTest, OutsideStoresLoadUnderTheInflateLimit) {
   StreamTest::RaisedMessage([&] { YPresetStore::GetPresetData(*big.GetFirstSubItem(), data); }, &code);
   SetInflateLimit(0);
   EXPECT_EQ(code, 256);
+}
+
+// A store holds every preset of a type, so it may hold more than a document
+// file may, up to the store's own bounds; beyond them, or when the store's
+// name is no regular file, it is unreadable at once and costs no more than
+// the bounds allow (the damaged-store path keeps it aside on the next save).
+TEST_F(PresetStoreTest, StoresAreReadWithinTheStoreBounds) {
+  // Packed presets: a name, the packed mark and a value each.
+  const auto storeOf = [](int64_t presets) {
+    std::string xml = "<TunerSettingspresets>\n";
+    for (int64_t k = 0; k < presets; ++k) xml += "<preset name='p' compressed='1'>v</preset>\n";
+    return xml + "</TunerSettingspresets>\n";
+  };
+  const int64_t fits = FileDocumentLimits.Tree.Items / 3 + 1;
+  const int64_t tooMany = PresetStoreLimits.Tree.Items / 3 + 1;
+  WriteStore(StorePath(), storeOf(fits));
+  Store.LoadPresets();
+  EXPECT_FALSE(Store.StoreUnreadable);
+  EXPECT_EQ(Store.Root.GetSubItemCount(), fits);
+
+  WriteStore(StorePath(), storeOf(tooMany));
+  YPresetStore refused;
+  refused.PresetType = Store.PresetType;
+  int64_t peak = -1;
+  {
+    const HeapPeakScope heap;
+    refused.LoadPresets();
+    peak = heap.Get();
+  }
+  EXPECT_TRUE(refused.StoreUnreadable);
+  if (peak >= 0) {
+    EXPECT_LT(peak, int64_t(16) << 20);
+  }
+
+  std::filesystem::remove(StorePath());
+  ASSERT_EQ(::mkfifo(StorePath().c_str(), 0600), 0);
+  YPresetStore fifo;
+  fifo.PresetType = Store.PresetType;
+  fifo.LoadPresets();
+  EXPECT_TRUE(fifo.StoreUnreadable);
+  EXPECT_EQ(fifo.Root.GetSubItemCount(), 0);
 }
 
 TEST_F(PresetStoreTest, InactiveStoreTouchesNoFile) {

@@ -1,6 +1,7 @@
 #include "system/YFileStream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -64,6 +65,51 @@ TEST_F(YFileStreamTest, OpenFailuresNameTheFileAndTheReason) {
   }
   EXPECT_EQ(ReadFile(present), "abc");
   EXPECT_EQ(Folder.CountEntries(), 1u);
+}
+
+// Only a regular file within the size is opened for reading: a FIFO nobody
+// writes to and a link to an endless device are refused at once (an open that
+// waited for a writer would never return), a folder as by Open, and a file
+// larger than the size is closed again before a byte is read.
+TEST_F(YFileStreamTest, OpenWithinTakesOnlyRegularFilesUpToTheSize) {
+  const std::string ten = Folder.File("ten.bin");
+  WriteFile(ten, "0123456789");
+  std::filesystem::create_symlink(ten, Folder.File("link"));
+  ASSERT_EQ(::mkfifo(Folder.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", Folder.File("zero"));
+  const auto notRegular = [](const std::string& path) {
+    return "File \"" + path + "\" is not a regular file; it is not read.";
+  };
+  struct Case {
+    std::string path;
+    int64_t maxSize;
+    std::string message;
+    int32_t code;
+  } cases[] = {
+      {ten, 10, "", -1},
+      {Folder.File("link"), 10, "", -1},
+      {ten, 9, "File \"" + ten + "\" holds 10 bytes, more than the 9 it may hold; it is not read.",
+       YException::StreamData},
+      {Folder.File("fifo"), 10, notRegular(Folder.File("fifo")), YException::StreamOpen},
+      {Folder.File("zero"), 10, notRegular(Folder.File("zero")), YException::StreamOpen},
+      {"/dev/null", 10, notRegular("/dev/null"), YException::StreamOpen},
+      {Folder.Path.string(), 10, OpenedMessage(Folder.Path.string(), "Is a directory"), YException::StreamOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    YFileStream stream;
+    int64_t size = -1;
+    int32_t code = -1;
+    EXPECT_EQ(RaisedMessage([&] { size = stream.OpenWithin(ToYString(c.path), c.maxSize); }, &code), c.message);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(stream.IsOpen(), c.message.empty());
+    if (c.message.empty()) {
+      EXPECT_EQ(size, 10);
+      char buffer[16] = {};
+      EXPECT_EQ(stream.Read(buffer, 16), 10);
+      EXPECT_EQ(std::string(buffer, 10), "0123456789");
+    }
+  }
 }
 
 TEST_F(YFileStreamTest, EmptyPathReopensThePreviousName) {

@@ -203,6 +203,10 @@ TEST_F(YFileTest, AFifoIsAFileButNotARegularOne) {
   EXPECT_FALSE(YFile::IsRegularFile(YPath("link-to-pipe")));
   EXPECT_TRUE(YFile::IsFile(YString("/dev/null")));
   EXPECT_FALSE(YFile::IsRegularFile(YString("/dev/null")));
+  // Their size is no size, told at once.
+  EXPECT_EQ(YFile::GetFileSize(YPath("pipe")), -1);
+  EXPECT_EQ(YFile::GetFileSize(YPath("link-to-pipe")), -1);
+  EXPECT_EQ(YFile::GetFileSize(YString("/dev/zero")), -1);
 }
 
 TEST_F(YFileTest, AccessibleDirectoryNeedsAnAbsoluteFolder) {

@@ -1,6 +1,7 @@
 #include "system/YMappedFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -71,11 +72,15 @@ TEST_F(YMappedFileTest, FailuresNameThePathAsGiven) {
   const std::string empty = Folder.File("empty.bin");
   StreamTest::WriteFile(empty, "");
   const std::string missing = Folder.File("missing.bin");
+  // A FIFO nobody writes to: refused at once, never waited on.
+  const std::string fifo = Folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
     std::string message;
   } cases[] = {
       {empty, "Could not create file mapping for " + empty + ". Error: Invalid argument"},
+      {fifo, "Could not create file mapping for " + fifo + ". Error: Invalid argument"},
       {missing, "Could not open file " + missing + " for mapping. Error: No such file or directory"},
       {Folder.Path.string(), "Could not open file " + Folder.Path.string() + " for mapping. Error: Is a directory"},
   };

@@ -1,10 +1,12 @@
 #include "system/YModule.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,10 +217,15 @@ class ResourceFileBesideProgram {
       std::fclose(file);
     }
   }
-  ~ResourceFileBesideProgram() { std::filesystem::remove(Path); }
+  ~ResourceFileBesideProgram() {
+    if (!Kept) std::filesystem::remove(Path);
+  }
+  // Leaves the file in place when the object goes.
+  void Keep() { Kept = true; }
 
  private:
   std::filesystem::path Path;
+  bool Kept = false;
 };
 
 std::vector<unsigned char> LibraryBytes(const char* name) {
@@ -253,6 +260,37 @@ TEST_F(YModuleTest, AnUnreadableResourceFileLeavesTheResourcesEmpty) {
   YModule* module = YModule::Acquire(YString("Tarnwick"));
   EXPECT_NE(module, nullptr);
   EXPECT_EQ(YLibraryState::Get().Resources.GetResourceCount(), 0);
+  YModuleDecRef(module);
+}
+
+// A resource file that is no regular file is refused at once (a FIFO would
+// hold the loading thread for ever, a link to /dev/zero stream for ever), and
+// one larger than a resource file may be before a byte of it is read.
+TEST_F(YModuleTest, AResourceFileBeyondTheBoundsIsNotRead) {
+  const std::filesystem::path path =
+      std::filesystem::path(std::filesystem::canonical("/proc/self/exe")).replace_extension("yrf");
+  const std::vector<unsigned char> good = LibraryBytes("fromfile");
+  const std::function<void()> makers[] = {
+      [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+      [&] { std::filesystem::create_symlink("/dev/zero", path); },
+      [&] {
+        ResourceFileBesideProgram(good).Keep();
+        std::filesystem::resize_file(path, uintmax_t(MaxResourceFileSize + 1));
+      },
+  };
+  for (const auto& make : makers) {
+    make();
+    YModule* module = YModule::Acquire(YString("Tarnwick"));
+    EXPECT_NE(module, nullptr);
+    EXPECT_EQ(YLibraryState::Get().Resources.GetResourceCount(), 0);
+    YModuleDecRef(module);
+    std::filesystem::remove(path);
+  }
+  // The same library within the bounds is read.
+  ResourceFileBesideProgram file(good);
+  std::filesystem::resize_file(path, uintmax_t(MaxResourceFileSize));
+  YModule* module = YModule::Acquire(YString("Tarnwick"));
+  EXPECT_TRUE(YLibraryState::Get().Resources.HasResource(YString("fromfile")));
   YModuleDecRef(module);
 }
 

@@ -9,6 +9,7 @@
 
 #include "HeapPeak.h"
 #include "TestData.h"
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -298,6 +299,210 @@ TEST(YXmlDocument, LoadingAMissingFileRaises) {
   int32_t code = -1;
   EXPECT_NE(RaisedMessage([&] { LoadFromFile(loaded, StreamTest::ToYString(folder.File("none.ybx"))); }, &code), "");
   EXPECT_EQ(code, YException::StreamOpen);
+}
+
+// ---- bounds of document files ----
+
+std::string Repeated(const std::string& piece, int64_t count) {
+  std::string text;
+  text.reserve(size_t(int64_t(piece.size()) * count));
+  for (int64_t k = 0; k < count; ++k) text += piece;
+  return text;
+}
+
+// One element with `attributes` attributes and `children` empty sub-items.
+void WideTree(YXmlNode& root, int32_t attributes, int32_t children) {
+  root.SetName(YString("r"));
+  for (int32_t k = 0; k < attributes; ++k)
+    root.AddAttribute(Name(("a" + std::to_string(k)).c_str()), YVariant(int32_t(k)));
+  for (int32_t k = 0; k < children; ++k) root.AddSubItem(YString("e"));
+}
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string TooManyItems() {
+  return "The document holds more than " + std::to_string(FileDocumentLimits.Tree.Items) + " elements and attributes.";
+}
+
+// The message a file load raises ("" when it loads), and the most heap the
+// load held at once (-1 where that cannot be told).
+struct FileLoad {
+  std::string message;
+  int32_t code = -1;
+  int64_t peak = -1;
+  bool untouched = false;
+};
+
+FileLoad LoadFile(const std::string& path, const YDocumentLimits& limits = FileDocumentLimits) {
+  FileLoad result;
+  YXmlNode node(YString("before"));
+  {
+    const HeapPeakScope heap;
+    result.message = RaisedMessage([&] { LoadFromFile(node, StreamTest::ToYString(path), limits); }, &result.code);
+    result.peak = heap.Get();
+  }
+  result.untouched = node.GetName() == YString("before");
+  return result;
+}
+
+// Every hostile file is refused, in every form, before it has cost more than
+// the bounds allow: a few megabytes at most, however many elements it would
+// build or bytes it would inflate to. Files that are no regular file, or too
+// large, are refused before a byte is read and leave the node as it was.
+TEST(YXmlDocument, HostileFilesAreRefusedWithinTheBounds) {
+  constexpr int64_t MiB = int64_t(1) << 20;
+  StreamTest::TempFolder folder;
+  // Empty elements that inflate to just below the inflate limit.
+  const std::string manyEmpty = "<r>" + Repeated("<a/>", FileDocumentLimits.InflatedSize / 4 - 2) + "</r>";
+  const std::string deep = Repeated("<a>", FileDocumentLimits.Tree.Depth + 1);
+  YXmlNode wide;
+  WideTree(wide, int32_t(FileDocumentLimits.Tree.Items), 0);
+  YXmlNode broad;
+  WideTree(broad, 0, int32_t(FileDocumentLimits.Tree.Items));
+  const std::string tooLarge = "File \"" + folder.File("large.xml") + "\" holds " +
+                               std::to_string(FileDocumentLimits.FileSize + 1) + " bytes, more than the " +
+                               std::to_string(FileDocumentLimits.FileSize) + " it may hold; it is not read.";
+  const std::string inflates = "The compressed document inflates to more than " +
+                               std::to_string(FileDocumentLimits.InflatedSize) + " bytes.";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;
+    int32_t code;
+  } cases[] = {
+      {"elements.z", AsText(Compress(BytesOf(manyEmpty))), TooManyItems(), YException::StreamData},
+      {"elements.xml", manyEmpty.substr(0, size_t(FileDocumentLimits.FileSize)), TooManyItems(),
+       YException::StreamData},
+      {"attributes.xml", AsText(XmlText(wide)), TooManyItems(), YException::StreamData},
+      {"attributes.ybx", AsText(Saved(wide, true)), TooManyItems(), YException::StreamData},
+      {"elements.ybx", AsText(Saved(broad, true)), TooManyItems(), YException::StreamData},
+      {"deep.xml", deep,
+       "The document is nested deeper than " + std::to_string(FileDocumentLimits.Tree.Depth) + " levels.",
+       YException::StreamData},
+      {"zeros.z", AsText(Compress(Bytes(size_t(4 * FileDocumentLimits.InflatedSize), 0))), inflates,
+       YException::StreamData},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamTest::WriteFile(folder.File(c.name), c.bytes);
+    const FileLoad load = LoadFile(folder.File(c.name));
+    EXPECT_EQ(load.message, c.message);
+    EXPECT_EQ(load.code, c.code);
+    if (load.peak >= 0) {
+      EXPECT_LT(load.peak, 16 * MiB);
+    }
+  }
+
+  // Refused before reading: a file one byte too large (sparse), a FIFO nobody
+  // writes to, a link to an endless device.
+  StreamTest::WriteFile(folder.File("large.xml"), "<r>");
+  std::filesystem::resize_file(folder.File("large.xml"), uintmax_t(FileDocumentLimits.FileSize + 1));
+  ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder.File("zero"));
+  const struct {
+    std::string path;
+    std::string message;
+    int32_t code;
+  } unread[] = {
+      {folder.File("large.xml"), tooLarge, YException::StreamData},
+      {folder.File("fifo"), "File \"" + folder.File("fifo") + "\" is not a regular file; it is not read.",
+       YException::StreamOpen},
+      {folder.File("zero"), "File \"" + folder.File("zero") + "\" is not a regular file; it is not read.",
+       YException::StreamOpen},
+  };
+  for (const auto& c : unread) {
+    SCOPED_TRACE(c.path);
+    const FileLoad load = LoadFile(c.path);
+    EXPECT_EQ(load.message, c.message);
+    EXPECT_EQ(load.code, c.code);
+    EXPECT_TRUE(load.untouched);
+    if (load.peak >= 0) {
+      EXPECT_LT(load.peak, 64 << 10);
+    }
+  }
+}
+
+// Documents at the bounds load whole, in both forms; wider limits take what
+// the file bounds refuse; a stream has no file bound.
+TEST(YXmlDocument, DocumentsAtTheBoundsLoad) {
+  StreamTest::TempFolder folder;
+  const int32_t items = int32_t(FileDocumentLimits.Tree.Items);
+  YXmlNode deep(YString("n"));
+  YXmlNode* at = &deep;
+  for (int32_t i = 1; i < FileDocumentLimits.Tree.Depth; ++i) at = &at->AddSubItem(YString("n"));
+  YXmlNode wide;
+  WideTree(wide, items / 2, items / 2 - 1);
+  for (const YXmlNode* tree : {&wide, &deep}) {
+    for (const Bytes& bytes : {Saved(*tree, true), XmlText(*tree)}) {
+      StreamTest::WriteFile(folder.File("doc"), AsText(bytes));
+      YXmlNode loaded;
+      LoadFromFile(loaded, StreamTest::ToYString(folder.File("doc")));
+      EXPECT_EQ(loaded.CompareTree(*tree), 0);
+    }
+  }
+
+  YXmlNode over;
+  WideTree(over, items / 2, items / 2);
+  StreamTest::WriteFile(folder.File("over"), AsText(Saved(over, true)));
+  EXPECT_EQ(LoadFile(folder.File("over")).message, TooManyItems());
+  YDocumentLimits wider = FileDocumentLimits;
+  wider.Tree.Items = 2 * FileDocumentLimits.Tree.Items;
+  EXPECT_EQ(LoadFile(folder.File("over"), wider).message, "");
+  YXmlNode loaded;
+  LoadBytes(loaded, Saved(over, true));
+  EXPECT_EQ(loaded.CompareTree(over), 0);
+}
+
+// Bytes that no compression shortens.
+Bytes Noise(int64_t count) {
+  Bytes bytes(static_cast<size_t>(count));
+  uint32_t state = 12345;
+  for (unsigned char& byte : bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<unsigned char>(state >> 24);
+  }
+  return bytes;
+}
+
+// A line of XML text is held whole (several times over) while it is read: one
+// longer than the limits allow is refused once its bytes pass the limit, in
+// the compressed text form and in the "$" text form, before it costs more.
+TEST(YXmlDocument, LongLinesAreRefusedBeforeTheyAreHeld) {
+  constexpr int64_t MiB = int64_t(1) << 20;
+  YDocumentLimits limits;
+  limits.InflatedSize = 16 * MiB;
+  limits.Tree.LineBytes = MiB;
+  const std::string expected = "The document holds a line longer than 1048576 bytes.";
+  const std::string longLine = "<r>" + std::string(size_t(4 * MiB), 'v') + "</r>";
+  const std::string lines = "<r>\n" + Repeated("<a>" + std::string(1000, 'v') + "</a>\n", 4096) + "</r>\n";
+  const struct {
+    const char* label;
+    Bytes bytes;
+    std::string message;
+  } cases[] = {
+      {"one long line", Compress(BytesOf(longLine)), expected},
+      {"long line as plain text", BytesOf(longLine), expected},
+      {"many short lines", Compress(BytesOf(lines)), ""},
+      {"long $ form", DollarForm(Noise(MiB)), expected},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<unsigned char> exact(c.bytes);
+    YMemoryStream stream;
+    stream.Attach(static_cast<const void*>(exact.data()), int64_t(exact.size()));
+    std::string message;
+    int64_t peak = -1;
+    {
+      const HeapPeakScope heap;
+      YXmlNode node;
+      message = RaisedMessage([&] { LoadFromStream(node, stream, limits); });
+      peak = heap.Get();
+    }
+    EXPECT_EQ(message, c.message);
+    if (peak >= 0 && !c.message.empty()) {
+      EXPECT_LT(peak, 16 * MiB);
+    }
+  }
 }
 
 // ---- text switch ----

@@ -12,6 +12,7 @@
 #include "gui/presets/YPresetManager.h"
 #include "gui/presets/YPresetWindow.h"
 #include "presets/YPresetMerge.h"
+#include "presets/YPresetStore.h"
 #include "system/YFileList.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
@@ -72,7 +73,7 @@ void ImportPresetFolder(YPresetWindow& window) {
   }
   try {
     YXmlNode imported;
-    LoadFromFile(imported, path);
+    LoadFromFile(imported, path, PresetStoreLimits);
     const int32_t answer = AskQuestion(&window, ExchangeMessage(YString(ImportQuestion)), Answer("Add"),
                                        Answer("Replace"), Answer("Cancel"), 0);
     // Closed without an answer is no answer: nothing is imported.

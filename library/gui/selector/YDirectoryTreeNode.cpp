@@ -13,7 +13,6 @@
 #include "graphics/icons/YDirectoryIcon.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
-#include "system/YFileStream.h"
 #include "system/YHashedName.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
@@ -97,11 +96,11 @@ void YDirectoryTreeNode::LoadDirectorySettings(const YString& fullPath) {
   YGuard("Load directory settings", [&] {
     if (!YFile::IsDirectory(fullPath)) return;
     const YString settingsPath = YFile::CombinePath(fullPath, YString(SettingsFileName));
-    // A FIFO or a device of that name would block or stream forever.
+    // A FIFO or a device of that name would block or stream forever: passed
+    // over as a file that is not there (the loader would refuse it too).
     if (!YFile::IsRegularFile(settingsPath)) return;
-    YFileStream stream(settingsPath, StreamOpenRead);
     YXmlNode document;
-    LoadFromStream(document, stream);
+    LoadFromFile(document, settingsPath);
     ApplySettings(document);
   });
 }

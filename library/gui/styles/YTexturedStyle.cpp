@@ -16,6 +16,7 @@
 #include "system/YFile.h"
 #include "system/YFileList.h"
 #include "system/YFileStream.h"
+#include "system/YResourceLibrary.h"
 #include "windows/YWindows.h"
 
 namespace {
@@ -362,7 +363,8 @@ void YTexturedStyle::LoadSettings(const YXmlNode& settings) {
       CurrentStyleName = YFile::GetFileTitle(path);
       bool loaded = false;
       try {
-        YFileStream stream(path, StreamOpenRead);
+        YFileStream stream;
+        stream.OpenWithin(path, MaxResourceFileSize);
         LoadResources(stream);
         YStyle::LoadSettings(settings);
         loaded = true;
@@ -383,7 +385,8 @@ void YTexturedStyle::OpenFallbackStyle(const YString& folder) {
     YString path = YFile::CombinePath(folder, CurrentStyleName);
     path.Append(YTextView(".ystyle"));
     if (folder.IsEmpty()) ThrowException(YString("No styles are available. Please reinstall the software."));
-    YFileStream stream(path, StreamOpenRead);
+    YFileStream stream;
+    stream.OpenWithin(path, MaxResourceFileSize);
     LoadResources(stream);
     return;
   } catch (const YException&) {
@@ -391,7 +394,8 @@ void YTexturedStyle::OpenFallbackStyle(const YString& folder) {
   YString first = FirstFileWithExtension(folder, "ystyle");
   if (first.IsEmpty()) first = FirstFileWithExtension(folder, "yrf");
   if (first.IsEmpty()) ThrowException(YString("No styles are available. Please reinstall the software."));
-  YFileStream stream(first, StreamOpenRead);
+  YFileStream stream;
+  stream.OpenWithin(first, MaxResourceFileSize);
   LoadResources(stream);
   CurrentStyleName = YFile::GetFileTitle(first);
 }

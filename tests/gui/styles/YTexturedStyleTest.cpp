@@ -3,6 +3,7 @@
 // display scale, and the element sections with the control-type table.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -41,9 +42,12 @@ class TexturedStyleTest : public StyleTest::StyleFixture {
 TEST_F(TexturedStyleTest, TheStyleFileIsChosenByNameThenNeonThenTheFirstFile) {
   struct Row {
     const char* Name;
-    std::vector<std::string> Files;  // style files of the folder ("broken" ones hold no library)
-    const char* Style;               // the settings' "Style"
-    const char* Chosen;              // the current style name, or the error
+    // Style files of the folder: "broken" ones hold no library, a "fifo" is a
+    // FIFO nobody writes to, a "large" one a style past the size a style file
+    // may have.
+    std::vector<std::string> Files;
+    const char* Style;   // the settings' "Style"
+    const char* Chosen;  // the current style name, or the error
   };
   const Row rows[] = {
       {"named", {"Neon.ystyle", "Dark.ystyle"}, "Dark", "Dark"},
@@ -56,6 +60,8 @@ TEST_F(TexturedStyleTest, TheStyleFileIsChosenByNameThenNeonThenTheFirstFile) {
       {"missing name", {"Neon.ystyle", "Dark.ystyle"}, "Light", "Neon"},
       {"empty name", {"Dark.ystyle", "Neon.ystyle"}, "", "Neon"},
       {"broken named file", {"Neon.ystyle", "broken:Dark.ystyle"}, "Dark", "Neon"},
+      {"named FIFO", {"Neon.ystyle", "fifo:Dark.ystyle"}, "Dark", "Neon"},
+      {"named file too large", {"Neon.ystyle", "large:Dark.ystyle"}, "Dark", "Neon"},
       {"no Neon", {"b.ystyle", "a.ystyle"}, "Light", "a"},
       {"style files before libraries", {"b.ystyle", "a.yrf"}, "", "b"},
       {"only a library", {"a.yrf"}, "", "a"},
@@ -68,12 +74,18 @@ TEST_F(TexturedStyleTest, TheStyleFileIsChosenByNameThenNeonThenTheFirstFile) {
     std::filesystem::remove_all(Path("plugin"));
     MakeFolder("plugin");
     for (const std::string& file : row.Files) {
-      if (file.rfind("broken:", 0) == 0)
+      if (file.rfind("broken:", 0) == 0) {
         MakeFile("plugin/" + file.substr(7), "not a style");
-      else if (file.find(".txt") != std::string::npos)
+      } else if (file.rfind("fifo:", 0) == 0) {
+        ASSERT_EQ(::mkfifo(Path("plugin/" + file.substr(5)).c_str(), 0600), 0);
+      } else if (file.rfind("large:", 0) == 0) {
+        WriteStyle(file.substr(6), {});
+        std::filesystem::resize_file(Path("plugin/" + file.substr(6)), uintmax_t(MaxResourceFileSize + 1));
+      } else if (file.find(".txt") != std::string::npos) {
         MakeFile("plugin/" + file);
-      else
+      } else {
         WriteStyle(file, {});
+      }
     }
     const std::string message = StreamTest::RaisedMessage([&] {
       YTexturedStyle& style = Load({{"Style", row.Style}});
