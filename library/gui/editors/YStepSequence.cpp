@@ -20,6 +20,7 @@
 #include "gui/controls/YModalScript.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YStatic.h"
+#include "gui/controls/YZoomer.h"
 #include "gui/editors/YEnvelopeGraph.h"
 #include "gui/editors/YEnvelopeGraphMenu.h"
 #include "gui/editors/YGraphEditor.h"
