@@ -364,8 +364,11 @@ class VST2StateMatrix : public testing::Test {
   // `skip`: a macro taken away (ProductChunk::MacroTakenAway), not compared.
   void ExpectValues(const std::vector<float>& expected, int32_t skip = -1) {
     if (skip == ProductChunk::AllMacros) return;
-    for (int32_t i = 0; i < count; ++i)
-      if (i != skip) EXPECT_NEAR(host.GetParameter(i), expected[size_t(i)], 1e-4f) << host.GetParameterName(i);
+    for (int32_t i = 0; i < count; ++i) {
+      if (i != skip) {
+        EXPECT_NEAR(host.GetParameter(i), expected[size_t(i)], 1e-4f) << host.GetParameterName(i);
+      }
+    }
   }
   // How far the "Output gain" macro moves the level of a sine, in dB: from
   // its lowest to its highest value, each held for a while; the macro's value

@@ -157,9 +157,11 @@ class AAXStateMatrix : public AAXProductTest {
   // `skip`: a macro taken away (ProductChunk::MacroTakenAway), not compared.
   void ExpectValues(const std::vector<double>& expected, int32_t skip = -1) {
     if (skip == ProductChunk::AllMacros) return;
-    for (size_t i = 0; i < Identifiers.size(); ++i)
-      if (int32_t(i) != skip)
+    for (size_t i = 0; i < Identifiers.size(); ++i) {
+      if (int32_t(i) != skip) {
         EXPECT_NEAR(Instance->NormalizedValue(Identifiers[i].c_str()), expected[i], 1e-4) << Identifiers[i];
+      }
+    }
   }
 
   std::string Name(const std::string& id) {
