@@ -22,7 +22,7 @@ bool YHostEditQueue::ReplaceLastValue(uint32_t id, double value) noexcept {
 
 bool YHostEditQueue::Add(Kind kind, uint32_t id, double value) noexcept {
   if (kind == Kind::Perform && ReplaceLastValue(id, value)) return true;
-  const uint32_t room = uint32_t(kind == Kind::Perform ? Capacity - EndReserve : Capacity);
+  const uint32_t room = uint32_t(kind == Kind::End ? Capacity : Capacity - EndReserve);
   uint32_t position = Tail.load(std::memory_order_relaxed);
   for (;;) {
     if (position - Head.load(std::memory_order_acquire) >= room) return false;

@@ -11,9 +11,12 @@
 // waits and never allocates, and no busy lock drops a gesture's begin or end.
 // A further value for the parameter of the last waiting perform replaces that
 // one (the place is claimed by one compare-and-swap of its sequence; a claim
-// that fails appends instead). Places are kept for gesture begins and ends,
-// which a full queue of values must not lose. A value left out (full queue)
-// is answered false: the adapter has the host read the values again instead.
+// that fails appends instead). Places are kept for gesture ends: a begin
+// needs the room a value needs, so once it is in, its end finds a place
+// while fewer gestures than EndReserve are open. An edit left out (full
+// queue) is answered false: the adapter has the host read the values again
+// instead, and drops a gesture whose begin was left out whole (its end is
+// never sent alone).
 
 #include <atomic>
 #include <cstdint>

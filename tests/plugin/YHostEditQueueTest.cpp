@@ -61,14 +61,16 @@ TEST(YHostEditQueueTest, KeepsTheOrderAndReplacesOnlyTheLastWaitingValue) {
   }
 }
 
-// Values fill the queue up to the places kept for gesture ends; the ends
-// still fit, then nothing does. Adding allocates nothing (a block adds).
+// Values fill the queue up to the places kept for gesture ends; a gesture's
+// begin needs a value's room, the ends still fit, then nothing does. Adding
+// allocates nothing (a block adds).
 TEST(YHostEditQueueTest, AFullQueueKeepsRoomForGestureEnds) {
   YHostEditQueue queue;
   const uint32_t values = uint32_t(YHostEditQueue::Capacity - YHostEditQueue::EndReserve);
   CountingAllocator::Scope scope;
   for (uint32_t id = 0; id < values; ++id) ASSERT_TRUE(queue.Add(Kind::Perform, id, 0.5)) << id;
   EXPECT_FALSE(queue.Add(Kind::Perform, values, 0.5));
+  EXPECT_FALSE(queue.Add(Kind::Begin, values, 0.0));
   // The last waiting value is still replaced in place.
   EXPECT_TRUE(queue.Add(Kind::Perform, values - 1, 0.75));
   for (int32_t end = 0; end < YHostEditQueue::EndReserve; ++end) ASSERT_TRUE(queue.Add(Kind::End, 0, 0.0)) << end;

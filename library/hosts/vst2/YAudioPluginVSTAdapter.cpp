@@ -232,11 +232,16 @@ void YAudioPluginVSTAdapter::SendEdit(YHostEditQueue::Kind kind, int32_t index, 
 }
 
 void YAudioPluginVSTAdapter::CallHostEdit(YHostEditQueue::Kind kind, int32_t index, double value) {
+  const auto open = std::find(HostOpenEdits.begin(), HostOpenEdits.end(), index);
   switch (kind) {
     case YHostEditQueue::Kind::Begin:
+      if (open != HostOpenEdits.end()) return;
+      HostOpenEdits.push_back(index);
       CallHost(audioMasterBeginEdit, index);
       return;
     case YHostEditQueue::Kind::End:
+      if (open == HostOpenEdits.end()) return;
+      HostOpenEdits.erase(open);
       CallHost(audioMasterEndEdit, index);
       return;
     case YHostEditQueue::Kind::Perform:

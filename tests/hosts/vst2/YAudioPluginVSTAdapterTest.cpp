@@ -629,6 +629,43 @@ TEST(VST2Adapter, HostValuesWhileAnotherThreadSavesOrReportsEditsAreAllApplied) 
   }
 }
 
+// The plug-in's own automation sent from another thread (a block's links)
+// faster than the host's UI thread takes it, so the queue may fill: still
+// every begin the host gets has its end and no gesture is left open (a value
+// a full queue turns away has the host read the values again instead).
+TEST(VST2Adapter, AutomationFromAnotherThreadReachesTheHostAsWholeGestures) {
+  Rig rig({}, [](VSTTestPlugin& plugin) { plugin.Second.Init(&plugin, YString("Second"), YString(), YString()); });
+  rig.Start();
+  ASSERT_GE(rig.Plugin->GetHostParameterCount(), 2);
+  rig.Host.editSequence.clear();
+  std::atomic<bool> stop{false};
+  std::thread links([&] {
+    for (int32_t k = 0; k < 4000; ++k) rig.Plugin->SendAutomation(k % 2, double(k % 100) / 100.0);
+    stop.store(true);
+  });
+  // The host's idle calls deliver what waits, meanwhile and once more after.
+  while (!stop.load()) rig.Host.Dispatch(effIdle);
+  links.join();
+  rig.Host.Dispatch(effIdle);
+  int32_t open[2] = {0, 0}, gestures = 0;
+  for (const std::string& call : rig.Host.editSequence) {
+    const bool begin = call.starts_with("begin "), end = call.starts_with("end ");
+    if (!begin && !end) continue;
+    const int32_t index = call.back() - '0';
+    ASSERT_TRUE(index == 0 || index == 1) << call;
+    if (begin) {
+      EXPECT_EQ(open[index], 0) << "a second begin inside a gesture of " << index;
+      ++open[index];
+      ++gestures;
+    } else {
+      EXPECT_EQ(open[index], 1) << "an end without its begin of " << index;
+      --open[index];
+    }
+  }
+  EXPECT_EQ(open[0] + open[1], 0) << "a gesture left open";
+  EXPECT_GT(gestures, 0);
+}
+
 // The plug-in's own changes as the host sees them: a control held in the
 // editor keeps one gesture until its release, any other change is begin,
 // automate, end at once, and a whole-state change asks the host to read the
