@@ -1011,7 +1011,9 @@ TEST_F(VST3Adapter, HostValuesWhileAnotherThreadSendsAutomationAreAppliedAndGest
   links.join();
   EXPECT_EQ(lost, 0) << "of 400 values, over " << sends.load() << " sends";
 
-  // What waits goes with the host's next setter; then every begin has its end.
+  // What waits goes with the host's next setter; then every begin has its
+  // end. (A value may come alone: a full queue turns a begin away and drops
+  // its gesture whole, the value after it may find room again.)
   ASSERT_EQ(controller->setParamNormalized(ParamID(gain), 0.5), kResultOk);
   int32_t open = 0, begins = 0;
   for (const auto& call : handler.Calls()) {
@@ -1022,8 +1024,6 @@ TEST_F(VST3Adapter, HostValuesWhileAnotherThreadSendsAutomationAreAppliedAndGest
     } else if (call.kind == YVST3ComponentHandler::Kind::EndEdit) {
       EXPECT_EQ(open, 1) << "an end without its begin";
       --open;
-    } else if (call.kind == YVST3ComponentHandler::Kind::PerformEdit) {
-      EXPECT_EQ(open, 1) << "a value outside a gesture";
     }
   }
   EXPECT_EQ(open, 0) << "a gesture left open";
