@@ -9,10 +9,11 @@
 // the state, or a value its UI thread sets while a block's links send
 // automation, is applied as always.
 //
-// A scope is a record on the caller's stack, linked to the thread's innermost
-// one, so it allocates nothing, never waits and nests freely (the block path
-// sends automation too). Scopes end in the reverse order of their making, as
-// objects on a stack do.
+// A scope is a record on the caller's stack, linked to the thread's newest
+// one (a chain of core/YScopeChain.h), so it allocates nothing, never waits
+// and nests freely (the block path sends automation too). A scope may end
+// while newer ones stand: on the GUI thread's fibers a suspended fiber's
+// scopes end after those another fiber made meanwhile.
 //
 //   const YAutomationEchoScope echo(plugin);
 //   host->performEdit(id, value);  // the host's setParamNormalized back is ignored
@@ -33,5 +34,7 @@ class YAutomationEchoScope {
 
  private:
   const YAudioPluginBase* Plugin;
-  const YAutomationEchoScope* Outer;
+  // The scope made before on this thread; a scope ending before newer ones
+  // relinks them, also those its owner declared const.
+  mutable YAutomationEchoScope* Previous;
 };

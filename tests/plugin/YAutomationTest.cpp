@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -109,6 +110,31 @@ TEST_F(AutomationTest, EditedValueGoesToHostInsideAGestureAndToUndo) {
   EXPECT_EQ(Host.Count("end"), 2);
   Plugin.ParameterEdited(index, 0.125);
   EXPECT_EQ(Host.Count("end"), 3) << "released: a send is a whole gesture again";
+}
+
+// Echo scopes belong to their plug-in and their thread, and one may end while
+// newer ones stand (the GUI thread's fibers end a suspended fiber's scopes
+// after another fiber's): the others stay, and once all ended none is left.
+TEST_F(AutomationTest, EchoScopesEndInAnyOrderAndOnlyForTheirPlugin) {
+  AutomationPlugin other;
+  other.Initialize();
+  std::optional<YAutomationEchoScope> first(std::in_place, Plugin);
+  std::optional<YAutomationEchoScope> second(std::in_place, other);
+  std::optional<YAutomationEchoScope> third(std::in_place, Plugin);
+  first.reset();  // the oldest ends first
+  EXPECT_TRUE(Plugin.IsAutomationSuspended());
+  EXPECT_TRUE(other.IsAutomationSuspended());
+  third.reset();
+  EXPECT_FALSE(Plugin.IsAutomationSuspended());
+  EXPECT_TRUE(other.IsAutomationSuspended());
+  {
+    const YAutomationEchoScope inner(Plugin);
+    second.reset();  // older than the one standing
+    EXPECT_TRUE(Plugin.IsAutomationSuspended());
+    EXPECT_FALSE(other.IsAutomationSuspended());
+  }
+  EXPECT_FALSE(Plugin.IsAutomationSuspended());
+  EXPECT_FALSE(other.IsAutomationSuspended());
 }
 
 TEST_F(AutomationTest, NothingIsSentWhileSuspendedOrBeyondTheHostCount) {
