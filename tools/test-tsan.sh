@@ -30,6 +30,8 @@ build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter="$plugin_fil
 build-tsan/tests/generator/generator_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='MultiParameterValue.ABusySourceLock*:MultiParameterValue.AConcurrent*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='SettingsOperationTest.LoadRaces*'
+# The host edit queue: adders on several threads and the UI thread's take.
+build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='YHostEditQueueTest.*ManyThreads*'
 # The repaint queue and the GUI thread's event loop, with requests from
 # another thread; the loop's tests run under an Xvfb of their own.
 build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherThread*'

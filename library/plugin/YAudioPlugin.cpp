@@ -557,13 +557,7 @@ void YAudioPlugin::RebuildHostParameters(bool showLog) {
   YAudioPlugin* root = this;
   while (root->Parent != nullptr) root = root->Parent;
   if (showLog) root->GetSettingsContext().ReplacementLog = YString();
-  root->AutomationSuspendCount.fetch_add(1);
-  struct CounterGuard {
-    std::atomic<int32_t>& Counter;
-    ~CounterGuard() {
-      if (Counter.fetch_sub(1) - 1 < 0) Counter.store(0);
-    }
-  } counter{root->AutomationSuspendCount};
+  const YAutomationEchoScope echo(*root);
   {
     // The plug-in's one lock order: setup, processing, then the list.
     YLocker setup(&root->GetSetupLock());

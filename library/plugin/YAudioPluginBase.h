@@ -30,6 +30,7 @@
 #include "params/YLinkOwner.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "plugin/YAudioPluginRoot.h"
+#include "plugin/YAutomationEchoScope.h"
 #include "plugin/YParameterList.h"
 #include "plugin/YParameterNameResolver.h"
 #include "plugin/YPendingHostValues.h"
@@ -417,7 +418,11 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   bool MIDIListenerFlag = false;
   int32_t ProcessedChannelCount = 1;
   double InternalSampleRate = 0.0;
-  std::atomic<int32_t> AutomationSuspendCount{0};
+  // Whether this thread is reporting this plug-in's values to the host or
+  // runs one of its settings operations (YAutomationEchoScope): a host value
+  // arriving on it meanwhile is an echo, and edits are not published. Per
+  // thread: another thread's save or send never drops a host's value.
+  bool IsAutomationSuspended() const noexcept { return YAutomationEchoScope::IsActive(*this); }
   int32_t ControllerRampLength = 0;
   // The list's flags: the audio thread clears ListResetRamps while loads and
   // saves on other threads set it or hold ListIgnoreRebuild, so every change

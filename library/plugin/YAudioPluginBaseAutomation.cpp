@@ -88,7 +88,7 @@ void YAudioPluginBase::ParameterEdited(int32_t index, double value) { SyncToHost
 void YAudioPluginBase::OnParameterReleased(int32_t, double) { CloseUndoGroup(); }
 
 void YAudioPluginBase::SyncToHost(int32_t index, double value) {
-  if (PluginInterface == nullptr || AutomationSuspendCount.load() >= 1) return;
+  if (PluginInterface == nullptr || IsAutomationSuspended()) return;
   Parameter* entry = ParameterList.GetEntry(index);
   if (entry == nullptr) return;
   const double cached = entry->LastSent;
@@ -100,13 +100,7 @@ void YAudioPluginBase::SyncToHost(int32_t index, double value) {
 
 void YAudioPluginBase::SendAutomation(int32_t index, double value) {
   if (PluginInterface == nullptr || index < 0 || index >= GetHostParameterCount()) return;
-  ++AutomationSuspendCount;
-  struct Release {
-    std::atomic<int32_t>& Count;
-    ~Release() {
-      if (--Count < 0) Count = 0;
-    }
-  } release{AutomationSuspendCount};
+  const YAutomationEchoScope echo(*this);
   // One host gesture per parameter: a send inside an open one only renews it.
   PluginInterface->BeginTouch(index);
   PluginInterface->PerformEdit(index, value);
@@ -119,13 +113,7 @@ void YAudioPluginBase::SendAutomation(int32_t index, double value) {
 }
 
 void YAudioPluginBase::SendAllAutomation() {
-  ++AutomationSuspendCount;
-  struct Release {
-    std::atomic<int32_t>& Count;
-    ~Release() {
-      if (--Count < 0) Count = 0;
-    }
-  } release{AutomationSuspendCount};
+  const YAutomationEchoScope echo(*this);
   if (PluginInterface == nullptr) {
     for (int32_t i = 0; i < ParameterList.GetCount(); ++i) {
       YParameter* parameter = ParameterList.GetParameter(i);

@@ -150,7 +150,7 @@ bool YAudioPluginInterface::HasHostQuirk() { return HostQuirk.load(); }
 // ---- set-up ----
 
 bool YAudioPluginInterface::SetSampleRate(double rate) {
-  if (!Plugin || !(std::fabs(rate - Plugin->HostSampleRate) >= 1e-10)) return false;
+  if (!Plugin || !IsProcessableSampleRate(rate) || !(std::fabs(rate - Plugin->HostSampleRate) >= 1e-10)) return false;
   Plugin->HostSampleRate = rate;
   return true;
 }

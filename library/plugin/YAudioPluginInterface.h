@@ -163,6 +163,16 @@ class YAudioPluginInterface : public YEventReceiver {
   static bool HasHostQuirk();
 
   // ---- set-up (each returns true when something changed) ----
+  // The sample rates the plug-in is designed for: above LowestSampleRate and
+  // at most HighestSampleRate. Buffers are sized from the rate (delay lines,
+  // detector windows, oversampling), so a host's absurd rate would take
+  // gigabytes before anything could refuse it; the adapters refuse a rate
+  // outside before anything is sized, and SetSampleRate ignores one.
+  static constexpr double LowestSampleRate = 100.0;
+  static constexpr double HighestSampleRate = 768000.0;
+  static bool IsProcessableSampleRate(double rate) noexcept {
+    return rate > LowestSampleRate && rate <= HighestSampleRate;  // false for NaN
+  }
   bool SetSampleRate(double rate);
   bool SetChannelCounts(int32_t inputs, int32_t outputs);
   bool SetOffline(bool on);

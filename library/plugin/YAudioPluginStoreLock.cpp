@@ -55,7 +55,9 @@ bool YAudioPlugin::StoreLock(YSettingsArchive& archive) {
     SetListFlags(ListIgnoreRebuild);
   }
 
-  AutomationSuspendCount.fetch_add(1);
+  // Only this thread's host values and edits are held back: a host's
+  // automation on another thread while the state is saved is applied.
+  std::optional<YAutomationEchoScope> echo(std::in_place, *this);
   YParameterLock* ownLock = ParameterLock.get();
   YParameterLock* topLock = &top != this ? top.ParameterLock.get() : nullptr;
   bool completed = false;
@@ -96,7 +98,7 @@ bool YAudioPlugin::StoreLock(YSettingsArchive& archive) {
     if (ownLock != nullptr) ownLock->EndSettingsOperation();
     if (topLock != nullptr) topLock->EndSettingsOperation();
   });
-  if (AutomationSuspendCount.fetch_sub(1) - 1 < 0) AutomationSuspendCount.store(0);
+  echo.reset();
   if (loading) {
     if (!rebuildHeld) ClearListFlags(ListIgnoreRebuild);
     if (!rebuildHeld) YGuard(StoreLockOperation, [&] { BuildParameterList(true); });

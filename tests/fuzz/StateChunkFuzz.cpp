@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   YBuffer chunk{int64_t(size)};
   if (size > 0) std::memcpy(chunk.GetData(), data, size);
   interface.LoadState(chunk);
-  Check(plugin.AutomationSuspendCount.load() >= 0);
+  Check(!plugin.IsAutomationSuspended());
   Check(!plugin.StoreInProgress);
   Check(plugin.ParameterLock == nullptr || plugin.ParameterLock->LoadDepth == 0);
 

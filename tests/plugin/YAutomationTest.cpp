@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -90,7 +91,7 @@ TEST_F(AutomationTest, EditedValueGoesToHostInsideAGestureAndToUndo) {
   ASSERT_EQ(Plugin.UndoCalls.size(), 1u);
   EXPECT_DOUBLE_EQ(Plugin.UndoCalls[0].Old, before);
   EXPECT_DOUBLE_EQ(Plugin.GetParameterList().GetEntry(index)->LastSent, 0.75);
-  EXPECT_EQ(Plugin.AutomationSuspendCount.load(), 0);
+  EXPECT_FALSE(Plugin.IsAutomationSuspended());
 
   // The same value again is not sent.
   Plugin.ParameterEdited(index, 0.75 + 1e-9);
@@ -111,11 +112,43 @@ TEST_F(AutomationTest, EditedValueGoesToHostInsideAGestureAndToUndo) {
   EXPECT_EQ(Host.Count("end"), 3) << "released: a send is a whole gesture again";
 }
 
+// Echo scopes belong to their plug-in and their thread, and one may end while
+// newer ones stand (the GUI thread's fibers end a suspended fiber's scopes
+// after another fiber's): the others stay, and once all ended none is left.
+TEST_F(AutomationTest, EchoScopesEndInAnyOrderAndOnlyForTheirPlugin) {
+  AutomationPlugin other;
+  other.Initialize();
+  std::optional<YAutomationEchoScope> first(std::in_place, Plugin);
+  std::optional<YAutomationEchoScope> second(std::in_place, other);
+  std::optional<YAutomationEchoScope> third(std::in_place, Plugin);
+  first.reset();  // the oldest ends first
+  EXPECT_TRUE(Plugin.IsAutomationSuspended());
+  EXPECT_TRUE(other.IsAutomationSuspended());
+  third.reset();
+  EXPECT_FALSE(Plugin.IsAutomationSuspended());
+  EXPECT_TRUE(other.IsAutomationSuspended());
+  {
+    const YAutomationEchoScope inner(Plugin);
+    second.reset();  // older than the one standing
+    EXPECT_TRUE(Plugin.IsAutomationSuspended());
+    EXPECT_FALSE(other.IsAutomationSuspended());
+  }
+  EXPECT_FALSE(Plugin.IsAutomationSuspended());
+  EXPECT_FALSE(other.IsAutomationSuspended());
+}
+
 TEST_F(AutomationTest, NothingIsSentWhileSuspendedOrBeyondTheHostCount) {
-  Plugin.AutomationSuspendCount = 1;
-  Plugin.ParameterEdited(GainIndex(), 0.9);
-  EXPECT_TRUE(Host.Calls.empty());
-  Plugin.AutomationSuspendCount = 0;
+  {
+    // An edit the plug-in makes on a thread that reports to the host or runs
+    // a settings operation is not published; on another thread it is.
+    const YAutomationEchoScope echo(Plugin);
+    Plugin.ParameterEdited(GainIndex(), 0.9);
+    EXPECT_TRUE(Host.Calls.empty());
+    std::thread([&] { Plugin.ParameterEdited(GainIndex(), 0.8); }).join();
+    EXPECT_EQ(Host.Count("perform"), 1) << "another thread's edit is published";
+  }
+  Host.Calls.clear();
+  Plugin.UndoCalls.clear();
 
   // Bypass is listed but not automatable: undo sees it, the host does not.
   const int32_t bypass = Plugin.IndexOfParameter(&Plugin.Bypass);
@@ -134,7 +167,7 @@ TEST_F(AutomationTest, SendAllAutomationSendsChangedValuesWithoutGestureAndClose
   EXPECT_EQ(Host.Calls[0].What, "perform-no-gesture");
   EXPECT_EQ(Host.Calls[0].Index, GainIndex());
   EXPECT_EQ(Host.Calls[1].What, "end-all");
-  EXPECT_EQ(Plugin.AutomationSuspendCount.load(), 0);
+  EXPECT_FALSE(Plugin.IsAutomationSuspended());
 }
 
 TEST_F(AutomationTest, GestureEndClosesTheUndoGroupAndReachesTheHost) {

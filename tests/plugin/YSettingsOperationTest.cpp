@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -220,29 +221,38 @@ TEST_F(SettingsOperationTest, LoadEndsWithEmptyUndoHistoryAndHostUpdate) {
   EXPECT_DOUBLE_EQ(plugin.GetParameterList().GetEntry(mix)->LastSent, 0.5) << "cached host values refreshed";
 }
 
-TEST_F(SettingsOperationTest, AutomationEchoCounterNeverGoesBelowZero) {
+// A settings operation holds back only its own thread's host values and
+// edits, and only while it runs: afterwards (also after a failing load, and
+// inside an echo scope the caller had raised) the thread is as before.
+TEST_F(SettingsOperationTest, TheEchoScopeOfASettingsOperationEndsWithIt) {
   struct Case {
     const char* Name;
-    int32_t Before;
+    bool OuterScope;
     bool Fail;
   };
-  for (const Case& c : {Case{"balanced", 0, false}, Case{"already raised", 2, false}, Case{"failing", 0, true},
-                        Case{"negative before", -3, false}}) {
+  for (const Case& c : {Case{"balanced", false, false}, Case{"inside a scope of the caller", true, false},
+                        Case{"failing", false, true}}) {
     SCOPED_TRACE(c.Name);
     class FailingPlugin : public SettingsTestPlugin {
      public:
       void Store(YSettingsArchive& archive) override {
+        InsideSuspended = IsAutomationSuspended();
         if (Fail) ThrowException(YString("broken"));
         SettingsTestPlugin::Store(archive);
       }
       bool Fail = false;
+      bool InsideSuspended = false;
     } plugin;
     plugin.Initialize();
     plugin.Fail = c.Fail;
-    plugin.AutomationSuspendCount = c.Before;
+    std::optional<YAutomationEchoScope> outer;
+    if (c.OuterScope) outer.emplace(plugin);
     YXmlNode document(YString("Testsettings"));
     EXPECT_EQ(plugin.LoadFrom(document), !c.Fail);
-    EXPECT_EQ(plugin.AutomationSuspendCount.load(), c.Before < 0 ? 0 : c.Before);
+    EXPECT_TRUE(plugin.InsideSuspended);
+    EXPECT_EQ(plugin.IsAutomationSuspended(), c.OuterScope);
+    outer.reset();
+    EXPECT_FALSE(plugin.IsAutomationSuspended());
     EXPECT_FALSE(plugin.StoreInProgress);
     EXPECT_FALSE(HeldElsewhere(plugin.GetSetupLock()));
   }

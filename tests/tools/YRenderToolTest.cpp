@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -108,6 +109,20 @@ void WriteTone(const fs::path& path, double hz, int rate, int64_t frames) {
   ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
   EXPECT_EQ(sf_writef_float(file, samples.data(), frames), frames);
   sf_close(file);
+}
+
+// A 16-bit mono WAV whose header claims the given rate, whatever libsndfile
+// would write: the rate field of its "fmt " chunk rewritten.
+void WriteClaimedRate(const fs::path& path, uint32_t rate) {
+  WriteSound(path, 1, 48000, SF_FORMAT_PCM_16, 100);
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t format = bytes.find("fmt ");
+  ASSERT_NE(format, std::string::npos);
+  const uint8_t field[4] = {uint8_t(rate), uint8_t(rate >> 8), uint8_t(rate >> 16), uint8_t(rate >> 24)};
+  file.seekp(std::streamoff(format + 12));
+  file.write(reinterpret_cast<const char*>(field), 4);
+  ASSERT_TRUE(file.good());
 }
 
 std::string ReadText(const fs::path& path) {
@@ -517,6 +532,10 @@ TEST_F(RenderTool, FailuresExitNonZeroWithAMessageAndLeaveTheOutputAlone) {
   const fs::path wav = folder / "in.wav", out = folder / "out.wav", text = folder / "notes.wav";
   WriteSound(wav, 1, 48000, SF_FORMAT_FLOAT, 100);
   std::ofstream(text) << "not a sound file\n";
+  // Rates no plug-in is set up for: refused before one is loaded, as its
+  // buffers would be sized from them.
+  WriteClaimedRate(folder / "fast.wav", 2147483647u);
+  WriteClaimedRate(folder / "slow.wav", 100u);
   fs::create_directories(folder / "Empty.vst3");
   fs::create_directories(folder / "Broken.vst3/Contents/x86_64-linux");
   std::ofstream(folder / "Broken.vst3/Contents/x86_64-linux/Broken.so") << "not a library\n";
@@ -563,6 +582,8 @@ TEST_F(RenderTool, FailuresExitNonZeroWithAMessageAndLeaveTheOutputAlone) {
       {{folder / "Broken.vst3", wav, out}, 1, "cannot load VST 3 bundle"},
       {{bundle, folder / "missing.wav", out}, 1, "input file not found"},
       {{bundle, text, out}, 1, "cannot read sound file"},
+      {{bundle, folder / "fast.wav", out}, 1, "has a sample rate of 2147483647 Hz"},
+      {{bundle, folder / "slow.wav", out}, 1, "has a sample rate of 100 Hz"},
       {{bundle, folder, out}, 1, "input is a folder"},
       {{bundle, wav, folder / "no/such/folder/out.wav"}, 1, "cannot write"},
       {{bundle, wav, folder}, 1, "output is a folder"},

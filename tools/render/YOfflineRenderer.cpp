@@ -19,6 +19,13 @@ namespace {
 // The longest latency taken at its word; beyond it a plug-in's answer is nonsense.
 constexpr uint32_t kMaxLatency = 1u << 24;
 
+// The sample rates handed to a plug-in: above kLowestRate, at most
+// kHighestRate. A file's header may claim any rate up to 2^31-1 Hz, and a
+// plug-in sizes its buffers from the rate before it could refuse a block:
+// such a file is refused before any plug-in is loaded.
+constexpr int kLowestRate = 100;
+constexpr int kHighestRate = 768000;
+
 void Log(std::FILE* log, const std::string& text) {
   if (!log) return;
   std::fputs(text.c_str(), log);
@@ -169,6 +176,10 @@ YRenderResult RenderThroughPlugin(const YRenderArguments& arguments, std::FILE* 
   YWavReader reader(arguments.input);
   result.fileChannels = reader.Channels();
   result.sampleRate = reader.SampleRate();
+  if (reader.SampleRate() <= kLowestRate || reader.SampleRate() > kHighestRate)
+    throw YRenderError("sound file " + arguments.input + " has a sample rate of " +
+                       std::to_string(reader.SampleRate()) + " Hz: the renderer takes rates above " +
+                       std::to_string(kLowestRate) + " Hz up to " + std::to_string(kHighestRate) + " Hz");
 
   // The host outlives the plug-in: it is declared first and goes last.
   YVST3TestHost host(u"tarnwick-render");

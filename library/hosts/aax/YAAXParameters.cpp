@@ -187,8 +187,8 @@ AAX_Result YAudioPluginAAXAdapter::UpdateParameterNormalizedValue(AAX_CParamID i
   const AAX_Result base = AAX_CEffectParameters::UpdateParameterNormalizedValue(identifier, value, source);
   return YGuard("YAudioPluginAAXAdapter::UpdateParameterNormalizedValue", base, [&] {
     YAudioPlugin* plugin = GetPlugin();
-    // While the plug-in itself reports values the host's echo is ignored.
-    if (!plugin || plugin->AutomationSuspendCount.load() > 0) return AAX_SUCCESS;
+    // The host's echo of a report this thread is making is ignored.
+    if (!plugin || plugin->IsAutomationSuspended()) return AAX_SUCCESS;
     value = Clamp01(value);
     const int32_t index = IndexFromIdentifier(identifier);
     if (index == MasterBypassIndex) {

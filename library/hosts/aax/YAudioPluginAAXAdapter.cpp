@@ -27,15 +27,6 @@ constexpr char SendBypassOperation[] = "YAudioPluginAAXAdapter::SendBypassAutoma
 constexpr char NotifyValuesOperation[] = "YAudioPluginAAXAdapter::NotifyValuesChanged";
 constexpr char ReportLatencyOperation[] = "YAudioPluginAAXAdapter::ReportLatency";
 
-// The echo counter is lowered on every path and never left below 0.
-struct EchoCounter {
-  explicit EchoCounter(std::atomic<int32_t>& counter) : Counter(counter) { Counter.fetch_add(1); }
-  ~EchoCounter() {
-    if (Counter.fetch_sub(1) - 1 < 0) Counter.store(0);
-  }
-  std::atomic<int32_t>& Counter;
-};
-
 }  // namespace
 
 YAudioPluginAAXAdapter::YAudioPluginAAXAdapter(std::unique_ptr<YAudioPlugin> plugin)
@@ -73,6 +64,8 @@ AAX_Result YAudioPluginAAXAdapter::EffectInit() {
   return YGuard(EffectInitOperation, AAX_ERROR_NULL_OBJECT, [&] {
     float rate = 0.0f;
     if (Controller() && Controller()->GetSampleRate(&rate) != AAX_SUCCESS) rate = 0.0f;
+    // A rate the plug-in is not designed for is ignored (SetSampleRate): the
+    // plug-in keeps the one it had, and nothing is sized from the host's.
     SetSampleRate(double(rate));
     UpdateChannelCount(false);
     RegisterParameters();
@@ -250,7 +243,7 @@ void YAudioPluginAAXAdapter::NotifyValuesChanged() {
         if (const YParameter* parameter = plugin->GetParameterList().GetParameter(i))
           values[size_t(i)] = parameter->GetNormalized();
     }
-    EchoCounter echo(plugin->AutomationSuspendCount);
+    const YAutomationEchoScope echo(*plugin);
     for (int32_t i = 0; i < int32_t(values.size()); ++i) {
       const Identifier identifier = IdentifierFromIndex(i);
       double shown = 0.0;
@@ -264,7 +257,7 @@ void YAudioPluginAAXAdapter::NotifyValuesChanged() {
 void YAudioPluginAAXAdapter::SendBypassAutomation(bool on) {
   YAudioPlugin* plugin = GetPlugin();
   if (!plugin) return;
-  EchoCounter echo(plugin->AutomationSuspendCount);
+  const YAutomationEchoScope echo(*plugin);
   YGuard(SendBypassOperation,
          [&] { AAX_CEffectParameters::SetParameterNormalizedValue(YAAXMasterBypassID, on ? 1.0 : 0.0); });
 }

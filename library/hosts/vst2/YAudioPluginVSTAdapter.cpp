@@ -232,11 +232,16 @@ void YAudioPluginVSTAdapter::SendEdit(YHostEditQueue::Kind kind, int32_t index, 
 }
 
 void YAudioPluginVSTAdapter::CallHostEdit(YHostEditQueue::Kind kind, int32_t index, double value) {
+  const auto open = std::find(HostOpenEdits.begin(), HostOpenEdits.end(), index);
   switch (kind) {
     case YHostEditQueue::Kind::Begin:
+      if (open != HostOpenEdits.end()) return;
+      HostOpenEdits.push_back(index);
       CallHost(audioMasterBeginEdit, index);
       return;
     case YHostEditQueue::Kind::End:
+      if (open == HostOpenEdits.end()) return;
+      HostOpenEdits.erase(open);
       CallHost(audioMasterEndEdit, index);
       return;
     case YHostEditQueue::Kind::Perform:
@@ -244,18 +249,12 @@ void YAudioPluginVSTAdapter::CallHostEdit(YHostEditQueue::Kind kind, int32_t ind
   }
   YAudioPlugin* p = GetPlugin();
   if (p == nullptr) return;
-  // The raised counter makes the host's echo of this value (setParameter,
-  // also from inside audioMasterAutomate) a no-op.
-  p->AutomationSuspendCount.fetch_add(1);
-  struct Release {
-    std::atomic<int32_t>& Count;
-    ~Release() {
-      if (Count.fetch_sub(1) <= 0) Count.store(0);
-    }
-  } release{p->AutomationSuspendCount};
-  const float narrowed = float(value);
-  setParameter(index, narrowed);
-  CallHost(audioMasterAutomate, index, 0, nullptr, narrowed);
+  // The value is the plug-in's own: only the host is told. The scope makes
+  // the host's echo of it on this thread (setParameter, also from inside
+  // audioMasterAutomate) a no-op; a value the host sets on another thread
+  // meanwhile is applied.
+  const YAutomationEchoScope echo(*p);
+  CallHost(audioMasterAutomate, index, 0, nullptr, float(value));
 }
 
 void YAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
@@ -322,13 +321,14 @@ void YAudioPluginVSTAdapter::resume() {
 }
 
 void YAudioPluginVSTAdapter::setSampleRate(float rate) {
+  // The call has no answer: a rate the plug-in is not designed for is
+  // ignored before anything is sized from it, and the last good one stays.
+  if (!IsProcessableSampleRate(double(rate))) return;
   SampleRate = rate;
   YGuard("YAudioPluginVSTAdapter::setSampleRate", [&] {
     SetOffline(IsOfflineProcessLevel());
-    if (rate > 100.0f) {
-      YAudioPluginInterface::SetSampleRate(double(rate));
-      UpdateChannelCount(false);
-    }
+    YAudioPluginInterface::SetSampleRate(double(rate));
+    UpdateChannelCount(false);
   });
 }
 
@@ -366,7 +366,7 @@ bool YAudioPluginVSTAdapter::setSpeakerArrangement(const YVST2SpeakerArrangement
 void YAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
   YGuard("YAudioPluginVSTAdapter::setParameter", [&] {
     YAudioPlugin* p = GetPlugin();
-    if (p == nullptr || p->AutomationSuspendCount.load() > 0) return;
+    if (p == nullptr || p->IsAutomationSuspended()) return;
     double v = double(value);
     if (!(v >= 0.0)) v = 0.0;  // NaN too
     if (v > 1.0) v = 1.0;

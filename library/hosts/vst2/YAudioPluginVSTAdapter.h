@@ -33,6 +33,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/YArray.h"
 #include "core/YGraphicsTypes.h"
@@ -240,8 +241,9 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   // An edit the same way: on the UI thread after what waits, else queued (a
   // value left out becomes a display notice, so the host reads it again).
   void SendEdit(YHostEditQueue::Kind kind, int32_t index, double value);
-  // audioMasterBeginEdit, audioMasterEndEdit, or the value set and sent with
-  // audioMasterAutomate under the echo guard.
+  // audioMasterBeginEdit, audioMasterEndEdit, or the value sent with
+  // audioMasterAutomate under the echo guard. A begin for a gesture the host
+  // has open, or an end for one it has not, is not sent (HostOpenEdits).
   void CallHostEdit(YHostEditQueue::Kind kind, int32_t index, double value);
   void Construct(std::unique_ptr<YAudioPlugin> plugin, int32_t uniqueID);
   bool IsOfflineProcessLevel();
@@ -303,5 +305,9 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   std::atomic<int32_t> PendingHostCalls{0};
   YHostEditQueue EditQueue;
   bool DeliveringHostCalls = false;
+  // The parameters whose audioMasterBeginEdit the host has had and whose end
+  // it has not (the UI thread only): a gesture whose begin a full queue
+  // turned away is dropped whole, never sent as an end alone.
+  std::vector<int32_t> HostOpenEdits;
   YEditor Editor{this};
 };

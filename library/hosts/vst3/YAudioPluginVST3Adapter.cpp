@@ -284,19 +284,20 @@ void YAudioPluginVST3Adapter::UpdateChannelCountForHost(bool onlyWhenChanged) {
 
 tresult YAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
+  // A rate the plug-in is not designed for is refused before anything is
+  // sized from it; the set-up before stays.
+  if (!IsProcessableSampleRate(setup.sampleRate)) return kResultFalse;
   YLocker tick(&YGuiTick::GetLock());
   const HostCallScope call(*this);
   YGuard(SetupProcessingOperation, [&] {
     ProcessSetupRecord = setup;
     ProcessMode = setup.processMode;
     SetOffline(setup.processMode == kOffline);
-    if (setup.sampleRate > 100.0) {
-      SetSampleRate(setup.sampleRate);
-      // The largest block sizes the scratch the block path uses, so the
-      // audio thread never has to allocate.
-      if (setup.maxSamplesPerBlock > 0) SetMaxBlockLength(setup.maxSamplesPerBlock);
-      UpdateChannelCountForHost(false);
-    }
+    SetSampleRate(setup.sampleRate);
+    // The largest block sizes the scratch the block path uses, so the
+    // audio thread never has to allocate.
+    if (setup.maxSamplesPerBlock > 0) SetMaxBlockLength(setup.maxSamplesPerBlock);
+    UpdateChannelCountForHost(false);
   });
   return kResultOk;
 }
@@ -410,10 +411,10 @@ void YAudioPluginVST3Adapter::RestartComponent(int32 flags) {
   if (const int32 taken = TakeRestartFlags(flags)) ComponentHandler->restartComponent(taken);
 }
 
-void YAudioPluginVST3Adapter::DeliverPendingRestarts() {
+void YAudioPluginVST3Adapter::DeliverPendingRestarts(int32 withheld) {
   if (HostCallDepth.load() > 0) return;
   DeliverPendingEdits();
-  if (PendingRestartFlags.load(std::memory_order_relaxed) == 0 || !ComponentHandler || !OnHostThread() ||
+  if ((PendingRestartFlags.load(std::memory_order_relaxed) & ~withheld) == 0 || !ComponentHandler || !OnHostThread() ||
       DeliveringEdits)
     return;
   // Never inside setActive, setProcessing or a report: the host may answer
@@ -423,7 +424,12 @@ void YAudioPluginVST3Adapter::DeliverPendingRestarts() {
     YAudioPluginVST3Adapter& Adapter;
     ~Give() { Adapter.GiveStateBusy(); }
   } give{*this};
-  if (const int32 flags = TakeRestartFlags(0)) ComponentHandler->restartComponent(flags);
+  int32 flags = TakeRestartFlags(0);
+  if (const int32 later = flags & withheld) {
+    PendingRestartFlags.fetch_or(later);
+    flags &= ~later;
+  }
+  if (flags != 0) ComponentHandler->restartComponent(flags);
 }
 
 // ---- channel context ----

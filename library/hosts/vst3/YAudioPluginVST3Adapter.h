@@ -268,14 +268,18 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   // Component-handler restarts come from the host's UI thread (the thread
   // that initialised the plug-in and set the handler): asked for on another
   // thread (the GUI tick's timer), they wait in PendingRestartFlags for the
-  // host's next call on its UI thread or the view's run-loop timer.
+  // plug-in's next turn on the host's UI thread: the view's run-loop timer,
+  // the end of a state load, a handler set, or the end of a
+  // setParamNormalized (there all but the restarts that make the host read
+  // the parameters again: hosts hand their values in a row). Never inside a
+  // getter: a host enumerating the parameters is not called back mid-way.
   bool OnHostThread() const;
   void RestartComponent(YVST3::int32 flags);
   // Delivers what waits for the host's UI thread: the queued edits first, in
   // the order they were made, then the restarts. Only on that thread, and
   // never inside a host call that hands values or changes the layout or the
-  // state (HostCallScope).
-  void DeliverPendingRestarts();
+  // state (HostCallScope). The withheld flags stay waiting for a later turn.
+  void DeliverPendingRestarts(YVST3::int32 withheld = 0);
   // The flags with those waiting, taken; kLatencyChanged only when the
   // latency differs from the one the host knows (which it then knows).
   YVST3::int32 TakeRestartFlags(YVST3::int32 flags);
@@ -283,8 +287,8 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   int32_t CurrentLatency();
   // A host call that hands values (setParamNormalized), changes the buses or
   // the set-up, or loads a state: a restart asked for inside waits until it
-  // ends (setState delivers at its end, the others leave it to the host's
-  // next query or the view's timer). Hosts re-read every value on
+  // ends (setState delivers at its end, the others leave it to the plug-in's
+  // next turn: the view's timer, the host's next setter). Hosts re-read every value on
   // kParamValuesChanged while values they queued before are still on their
   // way to the controller; a re-read inside would replace those in the
   // host's copy with the plug-in's older ones.

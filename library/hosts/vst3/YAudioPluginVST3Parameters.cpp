@@ -118,13 +118,15 @@ void YAudioPluginVST3Adapter::NotifyValuesChanged() { RestartComponent(kParamVal
 
 // ---- IEditController ----
 
-int32 YAudioPluginVST3Adapter::getParameterCount() {
-  DeliverPendingRestarts();
-  return Parameters.GetCount();
-}
+// The getters only answer: nothing waiting is delivered from inside one. A
+// host enumerating its parameters called back mid-way (a restart that makes
+// it read them again, an edit it records) would start over or read a list
+// that changed under it. What waits goes in the plug-in's own turn: the
+// editor's timer, the end of the host's next setParamNormalized or setState,
+// a new handler, or an edit or restart made on the host's UI thread.
+int32 YAudioPluginVST3Adapter::getParameterCount() { return Parameters.GetCount(); }
 
 tresult YAudioPluginVST3Adapter::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
-  DeliverPendingRestarts();
   const ParameterInfo* found = Parameters.GetInfo(paramIndex);
   if (!found) return kResultFalse;
   info = *found;
@@ -137,7 +139,6 @@ bool YAudioPluginVST3Adapter::IsBypassOn() const {
 }
 
 ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
-  DeliverPendingRestarts();
   return YGuard(GetParamNormalizedOperation, 0.0, [&]() -> double {
     if (id >= MIDIControllerBase && id != BypassId) return 0.0;
     if (id == BypassId) return IsBypassOn() ? 1.0 : 0.0;
@@ -151,9 +152,16 @@ ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 }
 
 tresult YAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
-  // Nothing waiting is delivered here: hosts hand their queued values in a
+  // What waits goes once the value is in: the plug-in's own edits (newer
+  // than anything the host holds) and the restarts, but for those that make
+  // the host read the parameters again: hosts hand their queued values in a
   // row, and a re-read in the middle would take the older values of those
-  // still to come into the host's copy.
+  // still to come into the host's copy. A host playing automation hands its
+  // values here too, so a latency change reaches a host without an editor.
+  struct Deliver {
+    YAudioPluginVST3Adapter& Adapter;
+    ~Deliver() { Adapter.DeliverPendingRestarts(kParamValuesChanged | kParamTitlesChanged); }
+  } deliver{*this};
   const HostCallScope call(*this);
   if (!Parameters.SetNormalized(id, value)) return kResultFalse;
   // The controller and the processor are one plug-in: what the host sets
@@ -170,8 +178,8 @@ tresult YAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
       plugin->SetBypassState(limited > 0.5);
       return;
     }
-    // While the plug-in sends automation itself, the host's echo is dropped.
-    if (plugin->AutomationSuspendCount.load() > 0) return;
+    // The host's echo of a report this thread is making is dropped.
+    if (plugin->IsAutomationSuspended()) return;
     plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, int32_t(id), limited);
   });
   return kResultOk;
@@ -225,6 +233,11 @@ ParamValue YAudioPluginVST3Adapter::plainParamToNormalized(ParamID, ParamValue p
 tresult YAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
   // A tick calls the handler: it is never swapped under one.
   YLocker tick(&YGuiTick::GetLock());
+  // What waited for a handler goes to the one set now, after the swap.
+  struct Deliver {
+    YAudioPluginVST3Adapter& Adapter;
+    ~Deliver() { Adapter.DeliverPendingRestarts(); }
+  } deliver{*this};
   HostThread.store(PlatformCurrentThreadId(), std::memory_order_release);
   if (handler == ComponentHandler) return kResultOk;
   if (ComponentHandler2) std::exchange(ComponentHandler2, nullptr)->release();
@@ -353,15 +366,11 @@ void YAudioPluginVST3Adapter::DeliverPendingEdits() {
   // The host's answers (a value set back) are no changes of its own; a
   // further call of the host's delivers nothing in between.
   DeliveringEdits = true;
-  ++plugin->AutomationSuspendCount;
+  const YAutomationEchoScope echo(*plugin);
   struct Release {
-    std::atomic<int32_t>& Count;
     bool& Delivering;
-    ~Release() {
-      if (--Count < 0) Count = 0;
-      Delivering = false;
-    }
-  } release{plugin->AutomationSuspendCount, DeliveringEdits};
+    ~Release() { Delivering = false; }
+  } release{DeliveringEdits};
   for (const YHostEditQueue::Edit& edit : edits) CallHandlerEdit(edit.EditKind, edit.Id, edit.Value);
 }
 
@@ -369,13 +378,7 @@ void YAudioPluginVST3Adapter::SendBypassAutomation() {
   YAudioPlugin* plugin = GetPlugin();
   if (!ComponentHandler || !plugin) return;
   // The host's answer must not come back as a change of its own.
-  ++plugin->AutomationSuspendCount;
-  struct Release {
-    std::atomic<int32_t>& Count;
-    ~Release() {
-      if (--Count < 0) Count = 0;
-    }
-  } release{plugin->AutomationSuspendCount};
+  const YAutomationEchoScope echo(*plugin);
   // A switch the user flips is one whole edit: hosts record automation and
   // undo between begin and end.
   SendEdit(EditKind::Begin, BypassId, 0.0);

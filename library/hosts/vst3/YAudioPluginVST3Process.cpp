@@ -171,8 +171,8 @@ void YAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
       plugin->ScheduleMIDIEvent(offset, message);
       return;
     }
-    // While the plug-in sends automation itself, the host's echo is dropped.
-    if (plugin->AutomationSuspendCount.load() > 0) return;
+    // The host's echo of a report this thread is making is dropped.
+    if (plugin->IsAutomationSuspended()) return;
     plugin->SetParameterFromHost(offset, int32_t(id), std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0));
   } catch (const YException&) {
     // The point is dropped.

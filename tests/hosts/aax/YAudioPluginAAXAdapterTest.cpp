@@ -424,10 +424,30 @@ TEST_F(YAudioPluginAAXAdapterTest, ParameterValuesAndDefaults) {
   // The host applies values unless the plug-in is itself reporting one.
   EXPECT_EQ(instance->ApplyParameter(gain.c_str(), 0.4), AAX_SUCCESS);
   EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.4, 1e-9);
-  plugin->AutomationSuspendCount.fetch_add(1);
-  EXPECT_EQ(instance->ApplyParameter(gain.c_str(), 0.8), AAX_SUCCESS);
-  plugin->AutomationSuspendCount.fetch_sub(1);
-  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.4, 1e-9);
+  {
+    const YAutomationEchoScope echo(*plugin);
+    EXPECT_EQ(instance->ApplyParameter(gain.c_str(), 0.8), AAX_SUCCESS);
+    EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.4, 1e-9);
+    // Another thread's value meanwhile is the host's own.
+    std::thread([&] { EXPECT_EQ(instance->ApplyParameter(gain.c_str(), 0.6), AAX_SUCCESS); }).join();
+    EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9);
+  }
+}
+
+// A rate the plug-in is not designed for is ignored at initialisation before
+// anything is sized from it: the plug-in keeps the rate it was made with.
+TEST_F(YAudioPluginAAXAdapterTest, ARateOutsideTheDesignKeepsTheRateBefore) {
+  for (const float rate : {2147483647.0f, 800000.0f, 100.0f, 0.0f, std::nanf("")}) {
+    SCOPED_TRACE(rate);
+    Host.SetSampleRate(rate);
+    FakeAAXInstance* instance = Create();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(Plugin(instance)->HostSampleRate, 44100.0);
+  }
+  Host.SetSampleRate(768000.0f);
+  FakeAAXInstance* instance = Create();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(Plugin(instance)->HostSampleRate, 768000.0);
 }
 
 // The host's parameter objects show a plain number (three decimals) and add no
@@ -477,11 +497,11 @@ TEST_F(YAudioPluginAAXAdapterTest, MasterBypassSwitchesAndShowsAtOneThreshold) {
   adapter->GetParameterNormalizedValue("masterbypassid", &lower);
   EXPECT_EQ(zero, lower);
 
-  // The plug-in reports its bypass: the host's parameter follows and the echo
-  // counter is back where it was.
+  // The plug-in reports its bypass: the host's parameter follows and this
+  // thread takes host values again.
   adapter->SendBypassAutomation(true);
   EXPECT_EQ(instance->HostParameter("MasterBypassID")->GetNormalizedValue(), 1.0);
-  EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
+  EXPECT_FALSE(plugin->IsAutomationSuspended());
 }
 
 TEST_F(YAudioPluginAAXAdapterTest, ParameterNamesOfEveryLength) {
@@ -683,7 +703,7 @@ TEST_F(YAudioPluginAAXAdapterTest, AutomationTowardsTheHost) {
   ASSERT_EQ(adapter->AAX_CEffectParameters::GetParameterNormalizedValue(gain.c_str(), &shown), AAX_SUCCESS);
   EXPECT_NEAR(shown, 0.9, 1e-6);
   EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.9, 1e-9) << "the host's echo changed nothing";
-  EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
+  EXPECT_FALSE(plugin->IsAutomationSuspended());
 }
 
 TEST_F(YAudioPluginAAXAdapterTest, NotificationsAndLatency) {

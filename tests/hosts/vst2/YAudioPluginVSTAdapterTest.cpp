@@ -541,15 +541,129 @@ TEST(VST2Adapter, OwnEditsReachTheHostAndTheirEchoIsIgnored) {
   EXPECT_EQ(rig.Host.beginEdits, std::vector<int32_t>{0});
   EXPECT_EQ(rig.Host.endEdits, std::vector<int32_t>{0});
   // The echo (setParameter inside PerformEdit) did not apply the value; the
-  // counter is back at 0, so host values apply again.
+  // scope has ended, so host values apply again.
   EXPECT_NEAR(rig.Host.GetParameter(0), 0.5f, 1e-6);
-  EXPECT_EQ(rig.Plugin->AutomationSuspendCount.load(), 0);
-  rig.Plugin->AutomationSuspendCount.fetch_add(1);
-  rig.Host.SetParameter(0, 0.1f);
-  EXPECT_NEAR(rig.Host.GetParameter(0), 0.5f, 1e-6);
-  rig.Plugin->AutomationSuspendCount.fetch_sub(1);
+  EXPECT_FALSE(rig.Plugin->IsAutomationSuspended());
+  {
+    const YAutomationEchoScope echo(*rig.Plugin);
+    rig.Host.SetParameter(0, 0.1f);
+    EXPECT_NEAR(rig.Host.GetParameter(0), 0.5f, 1e-6);
+    // Another thread's value meanwhile is the host's own.
+    std::thread([&] { rig.Host.SetParameter(0, 0.2f); }).join();
+    EXPECT_NEAR(rig.Host.GetParameter(0), 0.2f, 1e-6);
+  }
   rig.Host.SetParameter(0, 0.1f);
   EXPECT_NEAR(rig.Host.GetParameter(0), 0.1f, 1e-6);
+}
+
+// effSetSampleRate has no answer: a rate the plug-in is not designed for is
+// ignored before anything is sized from it, and the last good one stays.
+TEST(VST2Adapter, ARateOutsideTheDesignKeepsTheLastGoodOne) {
+  Rig rig;
+  rig.Start(48000.0f, 512);
+  ASSERT_EQ(rig.Plugin->HostSampleRate, 48000.0);
+  for (const float rate : {0.0f, 50.0f, 100.0f, -44100.0f, 800000.0f, 2147483647.0f, std::nanf(""), INFINITY}) {
+    SCOPED_TRACE(rate);
+    rig.Host.Dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+    EXPECT_EQ(rig.Plugin->HostSampleRate, 48000.0);
+  }
+  rig.Host.Dispatch(effSetSampleRate, 0, 0, nullptr, 768000.0f);
+  EXPECT_EQ(rig.Plugin->HostSampleRate, 768000.0);
+}
+
+namespace {
+// The value of host point k: a different one each time, exact as a float.
+float PointValue(int32_t k) { return 0.125f + 0.75f * float((k * 37) % 256) / 256.0f; }
+}  // namespace
+
+// Host values while the plug-in works on other threads: another thread saving
+// the state (a chunk) or the host's UI thread reporting the plug-in's own
+// edits holds back only its own thread's host values. Every one of 400 values
+// the host sets on its audio thread is applied (by the next block at the
+// latest, or once a busy lock is free).
+TEST(VST2Adapter, HostValuesWhileAnotherThreadSavesOrReportsEditsAreAllApplied) {
+  enum class Other { SavesTheState, ReportsEdits };
+  for (const Other other : {Other::SavesTheState, Other::ReportsEdits}) {
+    SCOPED_TRACE(other == Other::SavesTheState ? "saving" : "reporting edits");
+    Rig rig({}, [](VSTTestPlugin& plugin) { plugin.Second.Init(&plugin, YString("Second"), YString(), YString()); });
+    rig.Start(48000.0f, 256);
+    const int32_t gain = rig.Plugin->IndexOfParameter(&rig.Plugin->Gain);
+    ASSERT_GE(gain, 0);
+    std::vector<float> a(256, 0.25f), b(256, 0.5f), c(256), d(256);
+    float* inputs[2] = {a.data(), b.data()};
+    float* outputs[2] = {c.data(), d.data()};
+    YVST2Effect* effect = rig.Host.GetEffect();
+    std::atomic<bool> started{false}, stop{false};
+    int32_t lost = 0;
+    // The host's audio thread; this thread is the host's UI thread.
+    std::thread audio([&] {
+      while (!started.load()) std::this_thread::yield();
+      for (int32_t k = 0; k < 400; ++k) {
+        effect->setParameter(effect, gain, PointValue(k));
+        effect->processReplacing(effect, inputs, outputs, 256);
+        while (rig.Plugin->HasPendingHostValues()) {
+          std::this_thread::yield();
+          effect->processReplacing(effect, inputs, outputs, 256);
+        }
+        if (std::fabs(rig.Plugin->Gain.GetNormalized() - double(PointValue(k))) > 1e-6) ++lost;
+      }
+      stop.store(true);
+    });
+    const int32_t second = gain == 0 ? 1 : 0;
+    for (int32_t k = 0; !stop.load(); ++k) {
+      if (other == Other::SavesTheState) {
+        EXPECT_FALSE(rig.Host.GetChunk(false).empty());
+      } else {
+        rig.Adapter->BeginEdit(second);
+        rig.Adapter->PerformEdit(second, double(k % 100) / 100.0);
+        rig.Adapter->EndEdit(second);
+        if (rig.Host.automation.size() > 4096) rig.Host.automation.clear();
+        if (rig.Host.editSequence.size() > 4096) rig.Host.editSequence.clear();
+        if (rig.Host.beginEdits.size() > 4096) rig.Host.beginEdits.clear();
+        if (rig.Host.endEdits.size() > 4096) rig.Host.endEdits.clear();
+      }
+      started.store(true);
+    }
+    audio.join();
+    EXPECT_EQ(lost, 0) << "of 400 values";
+  }
+}
+
+// The plug-in's own automation sent from another thread (a block's links)
+// faster than the host's UI thread takes it, so the queue may fill: still
+// every begin the host gets has its end and no gesture is left open (a value
+// a full queue turns away has the host read the values again instead).
+TEST(VST2Adapter, AutomationFromAnotherThreadReachesTheHostAsWholeGestures) {
+  Rig rig({}, [](VSTTestPlugin& plugin) { plugin.Second.Init(&plugin, YString("Second"), YString(), YString()); });
+  rig.Start();
+  ASSERT_GE(rig.Plugin->GetHostParameterCount(), 2);
+  rig.Host.editSequence.clear();
+  std::atomic<bool> stop{false};
+  std::thread links([&] {
+    for (int32_t k = 0; k < 4000; ++k) rig.Plugin->SendAutomation(k % 2, double(k % 100) / 100.0);
+    stop.store(true);
+  });
+  // The host's idle calls deliver what waits, meanwhile and once more after.
+  while (!stop.load()) rig.Host.Dispatch(effIdle);
+  links.join();
+  rig.Host.Dispatch(effIdle);
+  int32_t open[2] = {0, 0}, gestures = 0;
+  for (const std::string& call : rig.Host.editSequence) {
+    const bool begin = call.starts_with("begin "), end = call.starts_with("end ");
+    if (!begin && !end) continue;
+    const int32_t index = call.back() - '0';
+    ASSERT_TRUE(index == 0 || index == 1) << call;
+    if (begin) {
+      EXPECT_EQ(open[index], 0) << "a second begin inside a gesture of " << index;
+      ++open[index];
+      ++gestures;
+    } else {
+      EXPECT_EQ(open[index], 1) << "an end without its begin of " << index;
+      --open[index];
+    }
+  }
+  EXPECT_EQ(open[0] + open[1], 0) << "a gesture left open";
+  EXPECT_GT(gestures, 0);
 }
 
 // The plug-in's own changes as the host sees them: a control held in the
@@ -575,7 +689,7 @@ TEST(VST2Adapter, OwnChangesReachTheHostAsWholeGesturesOrADisplayUpdate) {
   EXPECT_EQ(rig.Host.editSequence, (std::vector<std::string>{"begin 0", "automate 0", "begin 1", "automate 1", "end 1",
                                                              "end 0", "begin 1", "automate 1", "end 1", "display"}));
   EXPECT_EQ(rig.Adapter->GetTouchedCount(), 0);
-  EXPECT_EQ(rig.Plugin->AutomationSuspendCount.load(), 0);
+  EXPECT_FALSE(rig.Plugin->IsAutomationSuspended());
 }
 
 // A busy list: the text queries and a block thread's value query answer at

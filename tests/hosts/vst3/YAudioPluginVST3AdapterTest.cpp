@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -288,11 +289,26 @@ TEST_F(VST3Adapter, SetupProcessingAppliesRateModeAndBlockLength) {
   EXPECT_EQ(plugin->HostFlags & YAudioPluginBase::HostChangesAtOnce, 0)
       << "host changes within a block must become ramps";
 
-  ProcessSetup slow{kRealtime, kSample32, 512, 50.0};
-  EXPECT_EQ(processor->setupProcessing(slow), kResultOk);
-  EXPECT_EQ(adapter->GetProcessSetup().sampleRate, 50.0);
-  EXPECT_EQ(plugin->HostSampleRate, 96000.0) << "a rate of 100 Hz or less is stored, not applied";
-  EXPECT_EQ(plugin->RunFlags & YAudioPlugin::RunOffline, 0);
+  // Rates the plug-in is not designed for are refused before anything is
+  // sized from them: the set-up before stays whole.
+  for (const double rate :
+       {50.0, 100.0, 0.0, -48000.0, 768000.5, 2147483647.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(rate);
+    ProcessSetup wrong{kRealtime, kSample32, 4096, rate};
+    EXPECT_EQ(processor->setupProcessing(wrong), kResultFalse);
+    EXPECT_EQ(adapter->GetProcessSetup().sampleRate, 96000.0);
+    EXPECT_EQ(adapter->GetProcessSetup().maxSamplesPerBlock, 1024);
+    EXPECT_EQ(plugin->HostSampleRate, 96000.0);
+    EXPECT_EQ(plugin->MaxBlockLength, 1024);
+    EXPECT_EQ(adapter->GetProcessMode(), kOffline);
+  }
+  for (const double rate : {100.5, 768000.0}) {
+    SCOPED_TRACE(rate);
+    ProcessSetup edge{kRealtime, kSample32, 512, rate};
+    EXPECT_EQ(processor->setupProcessing(edge), kResultOk);
+    EXPECT_EQ(plugin->HostSampleRate, rate);
+    EXPECT_EQ(plugin->RunFlags & YAudioPlugin::RunOffline, 0);
+  }
 }
 
 TEST_F(VST3Adapter, SwitchingOnSetsUpAsEachSwitchRequires) {
@@ -356,7 +372,13 @@ TEST_F(VST3Adapter, RestartsAskedForOnAnotherThreadReachTheHostOnItsUIThread) {
   });
   tick.join();
   EXPECT_TRUE(handler.Calls().empty()) << "the timer thread called the host";
+  // A host reading the parameters is not called back mid-way.
   EXPECT_GT(controller->getParameterCount(), 0);
+  controller->getParamNormalized(0);
+  EXPECT_TRUE(handler.Calls().empty()) << "a getter delivered the restart";
+  // The plug-in's own turn on the UI thread (here the host handing its
+  // handler again) delivers them.
+  ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
   auto calls = handler.Calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].kind, YVST3ComponentHandler::Kind::Restart);
@@ -657,7 +679,7 @@ TEST_F(VST3Adapter, PluginAutomationReachesTheComponentHandler) {
   EXPECT_EQ(calls[2].kind, Kind::EndEdit);
   for (const auto& call : calls) EXPECT_EQ(call.id, YAudioPluginVST3Adapter::BypassId);
   EXPECT_EQ(calls[1].value, 1.0);
-  EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
+  EXPECT_FALSE(plugin->IsAutomationSuspended());
 
   handler.Clear();
   plugin->GetParameterList().RenameEntry(0, YString("Level"));
@@ -775,7 +797,7 @@ TEST_F(VST3Adapter, AHeldControlsGestureEndsAtItsReleaseAndOwnChangesAreWholeGes
   EXPECT_EQ(Sequence(handler),
             (std::vector<std::string>{"begin 0", "perform 0 20", "perform 0 30", "begin 1", "perform 1 50", "end 1",
                                       "end 0", "begin 1", "perform 1 60", "end 1"}));
-  EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
+  EXPECT_FALSE(plugin->IsAutomationSuspended());
 }
 
 // A whole-state change of the plug-in's own (a preset, settings, the A/B
@@ -807,7 +829,8 @@ TEST_F(VST3Adapter, WholeStateChangesOfThePluginAskTheHostToReadTheValuesAgain) 
 
 // The GUI tick's timer closing a gesture and plug-in links sending from a
 // block reach the handler off the host's UI thread: they wait, in order, for
-// the host's next call on that thread. A block only tries the queue's lock.
+// the plug-in's next turn on that thread (never a getter of the host's). A
+// block adds to the queue without a lock.
 TEST_F(VST3Adapter, EditsMadeOnOtherThreadsReachTheHostInOrderOnItsUIThread) {
   plugin->OwnLatency = 16;
   std::thread other([&] {
@@ -825,11 +848,13 @@ TEST_F(VST3Adapter, EditsMadeOnOtherThreadsReachTheHostInOrderOnItsUIThread) {
   other.join();
   EXPECT_TRUE(handler.Calls().empty()) << "another thread called the host";
   controller->getParamNormalized(0);
+  EXPECT_TRUE(handler.Calls().empty()) << "a getter called the host back";
+  ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
   EXPECT_EQ(Sequence(handler), (std::vector<std::string>{"begin 0", "perform 0 60", "end 0", "begin 1", "perform 1 20",
                                                          "end 1", "restart " + std::to_string(kLatencyChanged)}));
   // Delivered once; an edit on the UI thread itself goes at once.
   handler.Clear();
-  controller->getParamNormalized(0);
+  ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
   adapter->BeginEdit(3);
   EXPECT_EQ(Sequence(handler), (std::vector<std::string>{"begin 3"}));
   adapter->EndEdit(3);
@@ -906,15 +931,122 @@ TEST_F(VST3Adapter, QueuePointsBecomeRampPointsAndTheLastSampleMeansTheBlockEnd)
   }
 }
 
-TEST_F(VST3Adapter, HostValuesAreDroppedWhileThePluginSendsAutomation) {
+// A host value on the thread that reports the plug-in's own is its echo and
+// dropped; the same value on another thread meanwhile is the host's and
+// applied.
+TEST_F(VST3Adapter, HostValuesAreDroppedOnlyOnTheThreadThatSendsAutomation) {
   const double before = plugin->Gain.GetNormalized();
-  ++plugin->AutomationSuspendCount;
-  adapter->ApplyHostParameterChange(0, 10, 0.9);
-  adapter->ApplyHostParameterChange(YAudioPluginVST3Adapter::BypassId, 0, 1.0);
-  --plugin->AutomationSuspendCount;
-  EXPECT_EQ(plugin->Gain.GetNormalized(), before);
-  EXPECT_EQ(plugin->FindRamp(0), nullptr);
-  EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5) << "the bypass id is not an echo";
+  {
+    const YAutomationEchoScope echo(*plugin);
+    adapter->ApplyHostParameterChange(0, 10, 0.9);
+    adapter->ApplyHostParameterChange(YAudioPluginVST3Adapter::BypassId, 0, 1.0);
+    EXPECT_EQ(plugin->Gain.GetNormalized(), before);
+    EXPECT_EQ(plugin->FindRamp(0), nullptr);
+    EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5) << "the bypass id is not an echo";
+    std::thread([&] { adapter->ApplyHostParameterChange(0, 10, 0.9); }).join();
+    EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.9, 1e-9) << "another thread's value is applied";
+  }
+}
+
+namespace {
+// The value of host point k: a different one each time.
+double PointValue(int32_t k) { return 0.1 + 0.8 * double((k * 37) % 400) / 400.0; }
+}  // namespace
+
+// A host automating a parameter while another thread saves the state: a save
+// holds back only its own thread's host values, so every point is applied
+// (a point that met a busy lock by a later block, once the lock is free).
+TEST_F(VST3Adapter, HostPointsWhileAnotherThreadSavesAreAllApplied) {
+  const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
+  ASSERT_GE(gain, 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> saves{0};
+  std::thread saver([&] {
+    while (!stop.load()) {
+      auto out = MakeVST3Object<YVST3MemoryStream>();
+      EXPECT_EQ(component->getState(out.Get()), kResultOk);
+      saves.fetch_add(1);
+    }
+  });
+  while (saves.load() == 0) std::this_thread::yield();
+  int32_t lost = 0;
+  for (int32_t k = 0; k < 400; ++k) {
+    auto changes = MakeVST3Object<YVST3ParameterChanges>();
+    changes->AddPoint(ParamID(gain), 0, PointValue(k));
+    ASSERT_EQ(Process(BlockLength, changes.Get()), kResultOk);
+    while (plugin->HasPendingHostValues()) {
+      std::this_thread::yield();
+      ASSERT_EQ(Process(BlockLength), kResultOk);
+    }
+    if (std::fabs(plugin->Gain.GetNormalized() - PointValue(k)) > 1e-9) ++lost;
+  }
+  const int32_t during = saves.load();
+  stop.store(true);
+  saver.join();
+  EXPECT_EQ(lost, 0) << "of 400 points, over " << during << " saves";
+}
+
+// The symmetric case: the host hands values on its UI thread while a block's
+// links send the plug-in's own automation on another. Every value is
+// applied, and the edits queued meanwhile reach the host as whole gestures.
+TEST_F(VST3Adapter, HostValuesWhileAnotherThreadSendsAutomationAreAppliedAndGesturesStayWhole) {
+  const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
+  ASSERT_GE(gain, 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> sends{0};
+  std::thread links([&] {
+    for (int32_t k = 0; !stop.load(); ++k) {
+      plugin->SendAutomation(gain, PointValue(k));
+      sends.fetch_add(1);
+      std::this_thread::yield();
+    }
+  });
+  while (sends.load() == 0) std::this_thread::yield();
+  int32_t lost = 0;
+  for (int32_t k = 0; k < 400; ++k) {
+    ASSERT_EQ(controller->setParamNormalized(ParamID(gain), PointValue(k)), kResultOk);
+    if (std::fabs(plugin->Gain.GetNormalized() - PointValue(k)) > 1e-9) ++lost;
+  }
+  stop.store(true);
+  links.join();
+  EXPECT_EQ(lost, 0) << "of 400 values, over " << sends.load() << " sends";
+
+  // What waits goes with the host's next setter; then every begin has its
+  // end. (A value may come alone: a full queue turns a begin away and drops
+  // its gesture whole, the value after it may find room again.)
+  ASSERT_EQ(controller->setParamNormalized(ParamID(gain), 0.5), kResultOk);
+  int32_t open = 0, begins = 0;
+  for (const auto& call : handler.Calls()) {
+    if (call.kind == YVST3ComponentHandler::Kind::BeginEdit) {
+      EXPECT_EQ(open, 0) << "a second begin inside a gesture";
+      ++open;
+      ++begins;
+    } else if (call.kind == YVST3ComponentHandler::Kind::EndEdit) {
+      EXPECT_EQ(open, 1) << "an end without its begin";
+      --open;
+    }
+  }
+  EXPECT_EQ(open, 0) << "a gesture left open";
+  EXPECT_GT(begins, 0);
+}
+
+// A host enumerating the parameters is never called back from inside a
+// getter: the plug-in's edits made on another thread wait for the host's next
+// setter (or the editor's timer) and go there, in their order.
+TEST_F(VST3Adapter, QueuedEditsWaitOutTheHostsGettersAndGoAtItsNextSetter) {
+  const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
+  ASSERT_GE(gain, 0);
+  std::thread([&] { plugin->SendAutomation(gain, 0.25); }).join();
+  const int32 count = controller->getParameterCount();
+  for (int32 i = 0; i < count; ++i) {
+    ParameterInfo info{};
+    ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+    controller->getParamNormalized(info.id);
+  }
+  EXPECT_TRUE(handler.Calls().empty()) << "a getter called the host back";
+  ASSERT_EQ(controller->setParamNormalized(YAudioPluginVST3Adapter::BypassId, 0.0), kResultOk);
+  const std::string id = std::to_string(gain);
+  EXPECT_EQ(Sequence(handler), (std::vector<std::string>{"begin " + id, "perform " + id + " 25", "end " + id}));
 }
 
 TEST_F(VST3Adapter, SpecialIdsBecomeProgramChangesBypassAndMidiMessages) {
@@ -1336,6 +1468,11 @@ TEST_F(VST3Adapter, TheHostsCopyOfTheValuesIsWhatTheStateSaves) {
     const std::vector<ParamID> ids = HostParameterIds(*controller.Get());
     ASSERT_FALSE(ids.empty());
     YVST3HostValueCopy host(*controller.Get(), handler, ids);
+    // The editor's view, whose run-loop timer is the plug-in's own turn on
+    // the host's UI thread: what waits for the host goes there.
+    YVST3Ptr<IPlugView> view(controller->createView("editor"));
+    auto timer = YVST3Ptr<Linux::ITimerHandler>::Query(view.Get());
+    ASSERT_TRUE(timer);
     std::mt19937 random(0x354085);
     auto setAll = [&] {
       for (const ParamID id : ids) host.Set(id, std::uniform_real_distribution<double>(0.0, 1.0)(random));
@@ -1357,6 +1494,7 @@ TEST_F(VST3Adapter, TheHostsCopyOfTheValuesIsWhatTheStateSaves) {
         ASSERT_EQ(component->setActive(1), kResultOk);
       }
       ASSERT_TRUE(host.Hand());
+      timer->onTimer();
       const std::vector<double> answered = host.ControllerValues();
       ExpectSameValues(host.Values(), answered, "the host's copy against the controller");
     }

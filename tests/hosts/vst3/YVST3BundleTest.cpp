@@ -522,7 +522,9 @@ TEST_F(VST3Bundle, WithoutAnEditorTheTickReportsALatencyChange) {
   while (!reported && std::chrono::steady_clock::now() - start < TickWaitLimit) {
     ASSERT_EQ(plugin->Process(256), kResultOk);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    plugin->Controller()->getParamNormalized(0);
+    // A host playing automation hands the values to the controller as well:
+    // the plug-in's turn on the host's UI thread (never a getter).
+    plugin->Controller()->setParamNormalized(ProductChunk::ToneIndex, 0.05);
     // A restart the state's load left pending may come first: wait for the
     // latency to drop as well.
     reported = HasLatencyRestart(*host.Handler()) && plugin->Processor()->getLatencySamples() < before;
