@@ -239,7 +239,8 @@ void YBitmap::WritePNG(YStream& stream) const {
 }
 
 void YBitmap::LoadPNGFile(const YString& path) {
-  YFileStream file(path, StreamOpenRead);
+  // A FIFO or a device would block the reader for ever: regular files only.
+  YFileStream file(path, StreamOpenRead | StreamOpenRegular);
   ReadPNG(file);
   file.Close();
 }

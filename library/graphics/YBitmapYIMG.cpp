@@ -279,7 +279,8 @@ void YBitmap::LoadImageFile(const YString& path) {
   // Each reader gets a freshly opened file; any YException moves on to the next.
   auto attempt = [&](auto read) {
     try {
-      YFileStream file(path, StreamOpenRead);
+      // A FIFO or a device would block the reader: regular files only.
+      YFileStream file(path, StreamOpenRead | StreamOpenRegular);
       read(file);
       file.Close();
       return true;

@@ -7,6 +7,7 @@
 // folder for the script's check mode (PIL and pngfix read them).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -483,6 +484,23 @@ TEST(YBitmapLoadImageFile, TriesTheReadersByExtensionThenTGA) {
   ExpectRaise([&] { bitmap.LoadImageFile(ToYString(misnamed)); }, "Could not load image \"" + misnamed + "\".", 0);
   const std::string missing = folder.File("missing.png");
   ExpectRaise([&] { bitmap.LoadImageFile(ToYString(missing)); }, "Could not load image \"" + missing + "\".", 0);
+}
+
+// A FIFO (a picture file's name made a pipe by someone) would block the
+// reader for ever: refused when it is opened, with no writer on the other
+// side.
+TEST(YBitmapLoadImageFile, AFifoIsRefusedAtOnce) {
+  StreamTest::TempFolder folder;
+  for (const char* name : {"pipe.png", "pipe.yimg", "pipe"}) {
+    const std::string path = folder.File(name);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << name;
+    YBitmap bitmap;
+    ExpectRaise([&] { bitmap.LoadImageFile(ToYString(path)); }, "Could not load image \"" + path + "\".", 0);
+    if (std::string(name) == "pipe.png") {
+      EXPECT_THROW(bitmap.LoadPNGFile(ToYString(path)), YException);
+    }
+    EXPECT_TRUE(bitmap.IsEmpty()) << name;
+  }
 }
 
 }  // namespace

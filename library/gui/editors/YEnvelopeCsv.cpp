@@ -165,7 +165,8 @@ void ImportEnvelopeCsv(YEnvelopeGraphMenu& menu) {
       if (YModalScript::Run(window) != YButton::ResultOk) return;
       path = window.GetChosenPath();
     }
-    YFileStream file(path, StreamOpenRead);
+    YFileStream file;
+    file.OpenWithin(path, YEnvelopeCsv::MaxFileSize);
     const int32_t count = YEnvelopeCsv::Import(*menu.graph, file, replace == YCheckBox::Checked);
     YFormat message(YString("{0} points have been imported."));
     message << count;

@@ -36,6 +36,10 @@ class YEnvelopeCsv {
  public:
   // Longer lines (without their end) are skipped.
   static constexpr int32_t MaxLineLength = 65536;
+  // An imported file holds at most this many bytes (a point's line is tens
+  // of bytes); a larger one, or one that is not a regular file, is refused
+  // before a byte is read.
+  static constexpr int64_t MaxFileSize = int64_t(16) << 20;
 
   // One exported line without its end: "{0.6};{1.6}", magnitudes below 1e-6
   // written as 0.

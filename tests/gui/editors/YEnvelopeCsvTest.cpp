@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <thread>
@@ -180,6 +181,27 @@ TEST_F(EnvelopeCsv, TheMenuImportReplacesAndCountsEveryAppendedPoint) {
   ASSERT_EQ(changes.Indices.size(), 1u);
   EXPECT_EQ(changes.Indices[0], -1);
   EXPECT_EQ(changes.Senders[0], static_cast<void*>(&graph));
+}
+
+// The menu's import reads a file of at most MaxFileSize bytes (the file
+// window already offers regular files only): a larger one (here a sparse
+// file) is refused before a byte is read, with the reader's message, and the
+// points stay.
+TEST_F(EnvelopeCsv, TheMenuImportRefusesAnOverLargeFile) {
+  MakeFile("big.csv", "");
+  std::filesystem::resize_file(Path("big.csv"), std::uintmax_t(YEnvelopeCsv::MaxFileSize) + 1);
+  {
+    const char* name = "big.csv";
+    SetPoints({{0.0, 1.0}, {1.0, 0.0}});
+    Shown.clear();
+    YModalScript script;
+    script.Then(Choose(Path(name), [](YFileSelectionWindow&) {}), 1);
+    script.Then(Record());
+    ImportEnvelopeCsv(Menu());
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_NE(Shown[0].find("it is not read."), std::string::npos) << Shown[0];
+    ExpectPoints(Points(), {{0.0, 1.0}, {1.0, 0.0}});
+  }
 }
 
 TEST_F(EnvelopeCsv, CancellingTheFileWindowChangesNothing) {
