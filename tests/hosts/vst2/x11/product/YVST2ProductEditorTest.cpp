@@ -295,6 +295,47 @@ TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
   EXPECT_EQ(rect.bottom - rect.top, last.height);
 }
 
+// A host that resizes the editor's window itself, later and in the order
+// asked (one queued audioMasterSizeWindow a round, as hosts that resize
+// their plug-in windows after the call do): the editor follows each size it
+// is given and asks for none of them again, so after the corner drag's
+// requests the host's queue runs dry, at the last size the drag asked. An
+// editor that passed a given size back as a request of its own would answer
+// each late resize with one more request, and the two sizes would chase each
+// other for ever.
+TEST_F(ProductEditorVST2, AHostThatResizesTheEditorLaterGetsNoRequestsBack) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  YVST2TestHost& host = editor.host;
+  host.sizeRequests.clear();
+  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
+  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
+  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
+  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
+  editor.Xdotool("mouseup 1");
+  editor.Xdotool("mousemove 1000 1000");
+  ASSERT_TRUE(editor.IdleUntil([&] { return host.sizeRequests.size() >= 2; })) << "fewer than two requests";
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  const size_t dragged = host.sizeRequests.size();
+  const auto last = host.sizeRequests.back();
+  const std::string window = std::to_string(editor.EditorWindow());
+  size_t played = 0;
+  while (played < host.sizeRequests.size() && played < dragged + 20) {
+    const auto request = host.sizeRequests[played++];
+    const std::string size = std::to_string(request.width) + "x" + std::to_string(request.height);
+    editor.parent->Resize(request.width, request.height);
+    X11Test::Tool("xdotool windowsize " + window + " " + std::to_string(request.width) + " " +
+                  std::to_string(request.height));
+    EXPECT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == size; })) << size;
+    for (int i = 0; i < 5; ++i) editor.Idle();
+  }
+  EXPECT_EQ(host.sizeRequests.size(), dragged) << "requests after the host's own resizes";
+  const std::string final = std::to_string(last.width) + "x" + std::to_string(last.height);
+  EXPECT_EQ(WindowSize(editor.EditorWindow()), final);
+}
+
 // Two instances, each in a host of its own, both editors open: the drag in
 // the first moves only the first's macro, and the second still shows its
 // untouched editor.
