@@ -87,9 +87,6 @@ constexpr char OutOfGpuResources[] =
     "buying a modern graphics card. If this occurs commonly, use software settings to disable GPU acceleration "
     "permanently.\n\nInformation: ";
 
-// How long button, wheel and touch input is swallowed after a window hides.
-constexpr uint32_t MouseBlackoutMilliseconds = 100;
-
 constexpr long WindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                               PointerMotionMask | KeyPressMask | KeyReleaseMask | LeaveWindowMask | FocusChangeMask;
 
@@ -713,7 +710,7 @@ void YX11WindowSystem::HideWindow(YControl* window) {
   trap.End();
   // Clicks meant for the hidden window must not land on the one below it.
   const uint32_t now = loop.GetTime();
-  YWindows::ArmMouseBlackout(now, now + MouseBlackoutMilliseconds);
+  YWindows::ArmMouseBlackout(now, now + YX11WindowSystem::MouseBlackoutMilliseconds);
 }
 
 void YX11WindowSystem::GrabPopup(YX11Window native) {

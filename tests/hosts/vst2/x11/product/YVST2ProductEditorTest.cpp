@@ -48,7 +48,7 @@ struct HostedEditor {
     host.Resume();
   }
   ~HostedEditor() {
-    if (open) host.CloseEditor();
+    if (open) Close();
   }
   bool Open() {
     YVST2Rect rect{};
@@ -58,10 +58,15 @@ struct HostedEditor {
     parent = std::make_unique<X11ParentWindow>(width, height);
     if (parent->Id() == 0 || host.OpenEditor(uintptr_t(parent->Id())) == 0) return false;
     open = true;
-    return IdleUntil([&] { return HostWindows::ViewableChildren(uintptr_t(parent->Id())).size() == 1; });
+    return IdleUntil([&] {
+      return HostWindows::ViewableChildren(uintptr_t(parent->Id())).size() == 1 &&
+             HostWindows::HostDisplay().DistinctColours(uintptr_t(parent->Id())) > 2;
+    });
   }
+  // effEditClose hides the editor's window: the blackout starts.
   void Close() {
     host.CloseEditor();
+    MouseBlackout::NoteHide();
     open = false;
   }
   void Idle() {
@@ -92,8 +97,9 @@ struct HostedEditor {
     }
     return false;
   }
-  // xdotool with these arguments while the host idles.
+  // xdotool with these arguments while the host idles, once a click counts.
   std::string Xdotool(const std::string& arguments) {
+    IdleUntil([] { return MouseBlackout::Over(); });
     return X11Test::RunWhile("xdotool " + arguments, [&] { Idle(); });
   }
   // knobA pressed at its middle and moved up four times (the knob puts the
