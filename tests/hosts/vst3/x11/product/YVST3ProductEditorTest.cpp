@@ -640,8 +640,8 @@ DialogShown OpenDialog(HostedEditor& editor, const std::string& open, const std:
 }
 
 // Shell text waiting until no window named exactly `title` shows (at most
-// WindowWaitSeconds); the 100 ms after it hid, whose clicks are swallowed,
-// the commands after it wait out themselves.
+// WindowWaitSeconds); the test waits out the blackout of its hide before
+// its next input.
 std::string AwaitGone(const std::string& title) {
   return X11Test::Bounded("sh -c 'while [ -n \"$(xdotool search --onlyvisible --name \"^" + title +
                           "$\")\" ]; do sleep 0.05; done'");
@@ -679,24 +679,27 @@ TEST_F(ProductEditorUnderWindowManager, EveryDialogOpensOverTheEditorTransientFo
   const std::string menu = "xdotool mousemove " + on(Background) + " click 3; " + X11Test::AwaitFocusedPopup() +
                            " >/dev/null; xdotool key Home";
   const std::string presets = "xdotool mousemove " + on(PresetName) + " click 1";
+  // After a dialog closed, `then` runs once a click counts again, and the
+  // window of the title `thenGone` goes.
   const struct {
     const char* name;
     std::string open, title, close;
     bool ofPresetWindow;
+    std::string then, thenGone;
   } dialogs[] = {
       {"value entry", "xdotool mousemove " + on(KnobA) + " keydown shift click 1 keyup shift", "Enter new value.*",
-       "xdotool key Escape", false},
-      {"help", "xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape", false},
+       "xdotool key Escape", false, "", ""},
+      {"help", "xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape", false, "", ""},
       // The preset window stays open for its new-preset question.
-      {"presets", presets, "Presets", "", false},
+      {"presets", presets, "Presets", "", false, "", ""},
       {"new preset",
        "id=$(" + X11Test::AwaitWindowNamed("Presets") + "); " + X11Test::FocusWindow("$id") +
            "; printf 'owner=0x%x\\n' $id; xdotool mousemove --window $id " + At(PresetWindowNew) + " click 1",
-       "Create new preset", "xdotool key Escape; " + AwaitGone("Create new preset") + "; sleep 0.2; " + presets, true},
+       "Create new preset", "xdotool key Escape", true, presets, "Presets"},
       {"save screenshot", menu + " Down Down Down Down Down Down Down Return", "Save screenshot", "xdotool key Escape",
-       false},
+       false, "", ""},
       // Pasting with nothing on the clipboard: the error box.
-      {"error box", menu + " Down Down Down Down Down Down Return", "Error", "xdotool key Escape", false},
+      {"error box", menu + " Down Down Down Down Down Down Return", "Error", "xdotool key Escape", false, "", ""},
   };
   for (const auto& dialog : dialogs) {
     SCOPED_TRACE(dialog.name);
@@ -718,6 +721,10 @@ TEST_F(ProductEditorUnderWindowManager, EveryDialogOpensOverTheEditorTransientFo
     if (dialog.close.empty()) continue;
     // The next dialog's clicks wait out the blackout of this one's hide.
     EXPECT_TRUE(editor.AwaitWindowGone(dialog.title)) << "not closed";
+    if (dialog.then.empty()) continue;
+    editor.AwaitClicksCount();
+    X11Test::RunWhile(dialog.then, [&] { editor.Turn(10); });
+    EXPECT_TRUE(editor.AwaitWindowGone(dialog.thenGone)) << "not closed";
   }
 }
 
@@ -900,30 +907,32 @@ TEST_F(ProductEditorUnderWindowManager, RoundsOfDialogsMenusClicksAndKeysLeaveTh
     return open + "; id=$(" + X11Test::AwaitWindowNamed(title) + "); [ -n \"$id\" ] && " +
            X11Test::FocusWindow("$id") + " && echo shown; " + close + "; " + AwaitGone(title);
   };
+  // After an action's script, `then` runs once a click counts again; it ends
+  // once its window is gone too.
   const struct {
     const char* name;
     std::string script;
     bool opensWindow;
+    std::string then;
   } actions[] = {
-      {"presets", dialog(presets, "Presets", presets), true},
+      {"presets", dialog(presets, "Presets", presets), true, ""},
       {"new preset",
        dialog(presets + "; p=$(" + X11Test::AwaitWindowNamed("Presets") + "); " + X11Test::FocusWindow("$p") +
                   "; xdotool mousemove --window $p " + At(PresetWindowNew) + " click 1",
-              "Create new preset", "xdotool key Escape") +
-           "; sleep 0.2; " + presets + "; " + AwaitGone("Presets"),
-       true},
+              "Create new preset", "xdotool key Escape"),
+       true, presets + "; " + AwaitGone("Presets")},
       {"value entry",
        dialog("xdotool mousemove " + on(KnobA) + " keydown shift click 1 keyup shift", ValueEntryTitle,
               "xdotool key Escape"),
-       true},
-      {"help", dialog("xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape"), true},
+       true, ""},
+      {"help", dialog("xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape"), true, ""},
       {"main menu",
        "xdotool mousemove " + on(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
            "); [ -n \"$id\" ] && echo shown; xdotool key Escape; " +
            X11Test::Bounded("sh -c \"while xwininfo -id $id 2>/dev/null | grep -q IsViewable; do sleep 0.05; done\""),
-       true},
-      {"preset arrow", "xdotool mousemove " + on(PresetNext) + " click 1", false},
-      {"background click and Tab", "xdotool mousemove " + on(Background) + " click 1 key Tab", false},
+       true, ""},
+      {"preset arrow", "xdotool mousemove " + on(PresetNext) + " click 1", false, ""},
+      {"background click and Tab", "xdotool mousemove " + on(Background) + " click 1 key Tab", false, ""},
   };
   const char* asked = std::getenv("TARNWICK_STRESS_ROUNDS");
   const int32_t rounds = asked != nullptr ? std::max(1, std::atoi(asked)) : 200;
@@ -937,6 +946,11 @@ TEST_F(ProductEditorUnderWindowManager, RoundsOfDialogsMenusClicksAndKeysLeaveTh
     // waits out the blackout of its hide.
     if (action.opensWindow) {
       EXPECT_NE(said.find("shown"), std::string::npos) << said;
+      MouseBlackout::NoteHide();
+    }
+    if (!action.then.empty()) {
+      editor.AwaitClicksCount();
+      X11Test::RunWhile(action.then, [&] { editor.Turn(10); });
       MouseBlackout::NoteHide();
     }
     const size_t menus = handler.MenuRequests.size();
