@@ -308,7 +308,8 @@ TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
 // requests the host's queue runs dry, at the last size the drag asked. An
 // editor that passed a given size back as a request of its own would answer
 // each late resize with one more request, and the two sizes would chase each
-// other for ever.
+// other for ever. A size the host then gives of its own is not asked back
+// either.
 TEST_F(ProductEditorVST2, AHostThatResizesTheEditorLaterGetsNoRequestsBack) {
   HostedEditor editor;
   NEEDS_LIBRARY(editor);
@@ -327,19 +328,27 @@ TEST_F(ProductEditorVST2, AHostThatResizesTheEditorLaterGetsNoRequestsBack) {
   const size_t dragged = host.sizeRequests.size();
   const auto last = host.sizeRequests.back();
   const std::string window = std::to_string(editor.EditorWindow());
+  // The host resizes its window and the editor's, then idles until the
+  // editor's window has the size and a few times more.
+  const auto give = [&](int32_t width, int32_t height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    editor.parent->Resize(width, height);
+    X11Test::Tool("xdotool windowsize " + window + " " + std::to_string(width) + " " + std::to_string(height));
+    EXPECT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == size; })) << size;
+    for (int i = 0; i < 5; ++i) editor.Idle();
+  };
   size_t played = 0;
   while (played < host.sizeRequests.size() && played < dragged + 20) {
     const auto request = host.sizeRequests[played++];
-    const std::string size = std::to_string(request.width) + "x" + std::to_string(request.height);
-    editor.parent->Resize(request.width, request.height);
-    X11Test::Tool("xdotool windowsize " + window + " " + std::to_string(request.width) + " " +
-                  std::to_string(request.height));
-    EXPECT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == size; })) << size;
-    for (int i = 0; i < 5; ++i) editor.Idle();
+    give(request.width, request.height);
   }
   EXPECT_EQ(host.sizeRequests.size(), dragged) << "requests after the host's own resizes";
   const std::string final = std::to_string(last.width) + "x" + std::to_string(last.height);
   EXPECT_EQ(WindowSize(editor.EditorWindow()), final);
+  // A size the host gives of its own accord (the art's aspect at 125 %) is
+  // followed and not asked back either.
+  give(DefaultWidth * 5 / 4, DefaultHeight * 5 / 4);
+  EXPECT_EQ(host.sizeRequests.size(), dragged) << "a request after the host's own size";
 }
 
 // Two instances, each in a host of its own, both editors open: the drag in
