@@ -2,15 +2,17 @@
 // What the benchmarks of the editor as a host opens it share: the run's data
 // folder (a temporary $XDG_DATA_HOME, set before the library first resolves
 // its folders, so the user's settings stay out) with the GUI settings file,
-// a black parent window of the host's on the X display, and the process's
-// CPU time.
+// the host's one connection to the X display with a black parent window of
+// the host's on it, and the process's CPU time.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 // After the framework's headers, which Xlib's macros would break.
 #include <X11/Xlib.h>
@@ -48,15 +50,31 @@ inline double ThreadSeconds() {
   return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
-// The host's connection and its black parent window.
+// The host's connection to the X display ($DISPLAY), opened once for the
+// whole run and kept to its end; null without a display. A connection of
+// each run's own was now and then refused on a loaded machine (one
+// repetition of three reported "no X display"), and closed a display that
+// Mesa's GLX had used in every run: the first opening tries again a few
+// times, a little later each time, before it gives up.
+inline Display* HostDisplay() {
+  static Display* const display = [] {
+    if (std::getenv("DISPLAY") == nullptr) return static_cast<Display*>(nullptr);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (Display* opened = XOpenDisplay(nullptr)) return opened;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50 << attempt));
+    }
+    return static_cast<Display*>(nullptr);
+  }();
+  return display;
+}
+
+// The host's black parent window on its connection.
 struct HostWindow {
-  Display* X = XOpenDisplay(nullptr);
+  Display* X = HostDisplay();
   Window Parent = 0;
   int32_t Width = 0, Height = 0;
   ~HostWindow() {
-    if (X == nullptr) return;
-    Destroy();
-    XCloseDisplay(X);
+    if (X != nullptr) Destroy();
   }
   void Create(int32_t width, int32_t height) {
     Width = width;

@@ -19,7 +19,6 @@
 
 #include <memory>
 
-#include "core/YException.h"
 #include "editor/YPluginGuiWindow.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YFontFace.h"
@@ -42,7 +41,7 @@
 // After the framework's headers, which Xlib's macros would break.
 #include <X11/Xlib.h>
 
-#include "x11/YX11Display.h"
+#include "BenchEditorHost.h"
 
 namespace {
 
@@ -110,14 +109,12 @@ BENCHMARK(BM_KnobPaintSoftware)->Unit(benchmark::kMicrosecond);
 // skipped run needs (BenchSkip.h).
 template <class Paint>
 void RunOpenGLPaints(benchmark::State& state, int32_t width, int32_t height, Paint&& paint) {
-  std::unique_ptr<YX11Display> connection;
-  try {
-    connection = std::make_unique<YX11Display>();
-  } catch (const YException&) {
+  // The run's one connection (BenchEditorHost.h).
+  Display* x = BenchEditorHost::HostDisplay();
+  if (x == nullptr) {
     SkipRun(state, "no X display");
     return;
   }
-  Display* x = connection->Get();
   int32_t depth = 0;
   auto* visual = static_cast<Visual*>(YDrawerOpenGL::ChooseVisual(x, false, depth));
   if (visual == nullptr) {
@@ -152,7 +149,10 @@ void RunOpenGLPaints(benchmark::State& state, int32_t width, int32_t height, Pai
     }
   }
   YDrawerOpenGL::ReleaseGlobalOpenGL();
+  // The connection stays: what the run made goes now.
   XDestroyWindow(x, native);
+  XFreeColormap(x, attributes.colormap);
+  XSync(x, False);
 }
 
 void BM_KnobPaintOpenGL(benchmark::State& state) {

@@ -33,8 +33,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITI
 cmake --build build -j "$jobs"
 # The release tree also runs the tests whose results the optimiser may move
 # against the library as users run it: the pictures drawn in floating point,
-# the skins, and the product's render (natively and under the emulator).
+# the skins, and the product's render (natively and under the emulator); and
+# the product's editor in each host, whose input a fast library meets sooner
+# after a window went than the sanitized one does.
 plain_tests="tests/gui/editors;tests/gui/skins;tests/product"
+plain_tests+=";tests/hosts/vst3/x11/product;tests/hosts/vst2/x11/product;tests/hosts/aax/x11/product"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=OFF \
   -DTARNWICK_TESTS=OFF -DTARNWICK_EMULATED_TESTS=$emulated -DTARNWICK_UNITY=ON \
   "-DTARNWICK_PLAIN_TEST_DIRS=$plain_tests" >/dev/null

@@ -38,7 +38,10 @@ void YPluginEditorWindow::OnWindowSizeApplied(YPoint oldSize, YPoint newSize) {
   static_cast<void>(oldSize);
   if (newSize == lastSize) return;
   lastSize = newSize;
-  if (plugin == nullptr) return;
+  // A size the host (or a window manager) gave the window is the host's
+  // already: passed back as a request, a host that resizes late would get
+  // each of its own sizes back and the two would chase each other.
+  if (plugin == nullptr || YWindows::IsFollowingGivenSize()) return;
   if (YAudioPluginInterface* face = plugin->GetOutermostPlugin().PluginInterface)
     face->ChangeEditorSize(newSize.X, newSize.Y);
 }

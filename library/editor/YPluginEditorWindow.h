@@ -27,8 +27,9 @@ class YPluginEditorWindow : public YControl, public YEditorWindowInterface {
   YPoint GetLastReportedSize() const { return lastSize; }
 
   // The geometry notification: a size that differs from the last one
-  // reported goes to the host (ChangeEditorSize); the size is kept also
-  // without a host.
+  // reported goes to the host (ChangeEditorSize), unless the window is
+  // following a size given to it (YWindows::IsFollowingGivenSize); the size
+  // is kept also without a host.
   void OnWindowSizeApplied(YPoint oldSize, YPoint newSize) override;
   // The window manager's GUI tick (UI thread, GUI lock). While the window
   // is shown it also takes the plug-in's state notice (a host state loaded

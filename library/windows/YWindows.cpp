@@ -51,6 +51,7 @@ struct GuiThreadState {
   int32_t PumpPermission = 0;
   YEvent<YEventArgs> TickEvent;
   YControl* ExclusiveWindow = nullptr;
+  bool FollowingGivenSize = false;
   YPlainEvent DocumentationEvent;
 };
 
@@ -305,6 +306,8 @@ bool YWindows::GetMouseBlackout(uint32_t& start, uint32_t& end) {
   end = GuiState().BlackoutEnd;
   return GuiState().BlackoutArmed;
 }
+bool YWindows::IsFollowingGivenSize() { return GuiState().FollowingGivenSize; }
+void YWindows::SetFollowingGivenSize(bool following) { GuiState().FollowingGivenSize = following; }
 YControl* YWindows::GetExclusiveWindow() { return GuiState().ExclusiveWindow; }
 void YWindows::SetExclusiveWindow(YControl* window) { GuiState().ExclusiveWindow = window; }
 YPlainEvent& YWindows::GetDocumentationEvent() { return GuiState().DocumentationEvent; }

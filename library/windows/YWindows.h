@@ -161,6 +161,12 @@ class YWindows {
   static void DisarmMouseBlackout();
   // False while disarmed.
   static bool GetMouseBlackout(uint32_t& start, uint32_t& end);
+  // Whether the window system is following a size someone else gave a
+  // native window (a host resizing its editor, a window manager): the size
+  // notices of that layout tell of a size already given, not one asked for,
+  // and no editor passes them back to its host as a request. GUI thread.
+  static bool IsFollowingGivenSize();
+  static void SetFollowingGivenSize(bool following);
   // The exclusive window: while one is set, the window system handles only
   // that window's events and passes every other window's by (the manual
   // generator sets the window it documents). None normally.

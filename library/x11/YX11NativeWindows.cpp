@@ -45,19 +45,36 @@ void RememberRequestedSize(YNativeWindow& record, YPoint size) {
   asked.push_back(size);
 }
 
-// Whether the reported size is one asked for and replaced by a later request;
-// the requests up to the report are done with. A size nobody here asked for
-// (the host's or the window manager's) ends every pending request.
-bool IsStaleSizeReport(YNativeWindow& record, YPoint size) {
+// Marks the layout of a size report as following a given size (or not) for
+// its span, whatever the layout throws.
+class GivenSizeScope {
+ public:
+  explicit GivenSizeScope(bool given) : before(YWindows::IsFollowingGivenSize()) {
+    YWindows::SetFollowingGivenSize(given);
+  }
+  ~GivenSizeScope() { YWindows::SetFollowingGivenSize(before); }
+  GivenSizeScope(const GivenSizeScope&) = delete;
+  GivenSizeScope& operator=(const GivenSizeScope&) = delete;
+
+ private:
+  bool before;
+};
+
+// What a reported size is: one asked for (Own), one asked for and replaced
+// by a later request (Stale), or one nobody here asked for (Given: the
+// host's or the window manager's). The requests up to the report are done
+// with; a given size ends every pending request.
+enum class SizeReport { Own, Stale, Given };
+SizeReport ClassifySizeReport(YNativeWindow& record, YPoint size) {
   std::vector<YPoint>& asked = record.RequestedSizes;
   const auto found = std::find(asked.begin(), asked.end(), size);
   if (found == asked.end()) {
     asked.clear();
-    return false;
+    return SizeReport::Given;
   }
   const bool replaced = found + 1 != asked.end();
   asked.erase(asked.begin(), found + 1);
-  return replaced;
+  return replaced ? SizeReport::Stale : SizeReport::Own;
 }
 
 
@@ -69,9 +86,6 @@ constexpr char OutOfGpuResources[] =
     "Sorry, your system is out of GPU resources. The software will switch to CPU emulated mode. Please consider "
     "buying a modern graphics card. If this occurs commonly, use software settings to disable GPU acceleration "
     "permanently.\n\nInformation: ";
-
-// How long button, wheel and touch input is swallowed after a window hides.
-constexpr uint32_t MouseBlackoutMilliseconds = 100;
 
 constexpr long WindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                               PointerMotionMask | KeyPressMask | KeyReleaseMask | LeaveWindowMask | FocusChangeMask;
@@ -696,7 +710,7 @@ void YX11WindowSystem::HideWindow(YControl* window) {
   trap.End();
   // Clicks meant for the hidden window must not land on the one below it.
   const uint32_t now = loop.GetTime();
-  YWindows::ArmMouseBlackout(now, now + MouseBlackoutMilliseconds);
+  YWindows::ArmMouseBlackout(now, now + YX11WindowSystem::MouseBlackoutMilliseconds);
 }
 
 void YX11WindowSystem::GrabPopup(YX11Window native) {
@@ -919,9 +933,14 @@ bool YX11WindowSystem::HandleStructureEvent(YControl* window, YNativeWindow& rec
       const YPoint size{event.xconfigure.width, event.xconfigure.height};
       // A size this program asked for and has asked to change again since is
       // not followed: following it would ask for it once more, and two quick
-      // requests would answer each other's reports for ever.
-      if (!IsStaleSizeReport(record, size) && !window->IsCollapsed() && size != window->size)
+      // requests would answer each other's reports for ever. A size given by
+      // someone else is followed as given: a host that resizes its editor
+      // late, in the order asked, gets none of its sizes back as requests.
+      const SizeReport report = ClassifySizeReport(record, size);
+      if (report != SizeReport::Stale && !window->IsCollapsed() && size != window->size) {
+        const GivenSizeScope given(report == SizeReport::Given);
         window->ResizeTo(size.X, size.Y);
+      }
       CheckScale(window);
       return true;
     }

@@ -44,6 +44,10 @@ class YX11WindowSystem : public YWindowSystem {
  public:
   // The name GetInfo gives.
   static constexpr char InfoName[] = "X11 native window-system";
+  // How long button, wheel and touch input is swallowed after a window
+  // hides (the mouse blackout, YWindows::ArmMouseBlackout): clicks aimed at
+  // the window that went must not land on the one below it.
+  static constexpr uint32_t MouseBlackoutMilliseconds = 100;
 
   explicit YX11WindowSystem(YX11EventLoop& loop);
   ~YX11WindowSystem() override;

@@ -1,5 +1,6 @@
 // Control help: the page a control, a panel of helped children and a control
-// that defers to its parents build; F1, Ctrl+F1, Ctrl+H and H reaching the
+// that defers to its parents build; unframed panels and splitters, which
+// defer to their parent and whose controls count as their parent's; F1, Ctrl+F1, Ctrl+H and H reaching the
 // module; SetHelpText; the input state, and the multiband plug-in's linked
 // band edit reading it from its open editor.
 
@@ -15,6 +16,8 @@
 #include "gui/YControlEvent.h"
 #include "gui/controls/YMenuCommand.h"
 #include "gui/controls/YModalScript.h"
+#include "gui/controls/YSplitter.h"
+#include "gui/controls/YStatic.h"
 #include "plugin/MultibandTestFixture.h"
 #include "plugin/YHelpMarkup.h"
 
@@ -67,6 +70,42 @@ TEST_F(ControlHelpTest, PagesOfAControlAPanelAndAControlThatDefers) {
   cell.SetHelpText(YString("The cell."));
   EXPECT_FALSE(cell.Has(YControl::Flag::UseParentHelp));
   EXPECT_EQ(Page(cell), Header + "<p><s/>The cell.");
+}
+
+// A container between a helped window and a helped control: framed, it is a
+// control of its own without help, which the window's page skips and whose
+// own page shows only its control; unframed, the window's page gathers the
+// control and the container's page is the window's.
+TEST_F(ControlHelpTest, UnframedPanelsAndSplittersLendTheirControlsToTheirParent) {
+  const std::string window = "<p><s/>The window.";
+  const std::string inside = "<p><s/><left>Inside.";
+  const struct {
+    const char* name;
+    bool splitter;
+    bool framed;
+    std::string windowPage;
+    std::string containerPage;
+  } cases[] = {
+      {"framed panel", false, true, Header + window, Header + inside + Hint},
+      {"unframed panel", false, false, Header + window + inside + Hint, Header + window + inside + Hint},
+      {"framed splitter", true, true, Header + window, Header + inside + Hint},
+      {"unframed splitter", true, false, Header + window + inside + Hint, Header + window + inside + Hint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuiTest::World world;
+    YControl& top = world.MakeWindow("Window");
+    top.SetHelpText(YString("The window."));
+    YControl* container = nullptr;
+    if (c.splitter)
+      container = new YSplitter(&top, YString("Container"), c.framed);
+    else
+      container = new YPanel(&top, YString("Container"), c.framed);
+    GuiTest::Place(*container, 0, 0, 100, 100);
+    world.MakeChild(*container, "Knob", 0, 0, 10, 10).SetHelpText(YString("Inside."));
+    EXPECT_EQ(Page(top), c.windowPage);
+    EXPECT_EQ(Page(*container), c.containerPage);
+  }
 }
 
 TEST_F(ControlHelpTest, AnEmptyHelpTextKeepsTheFlagsAndShowsNothing) {

@@ -1,12 +1,14 @@
 #pragma once
 // What the tests of the product's editor in our hosts share: the run's data
 // folder with the GUI settings file ("GPU.xml"), Mesa kept loaded, the
-// editor's default size and the places of its controls at 100 %, and the
-// comparison of the parent window's picture with the goldens of the VST 3
-// host's test (every host shows the same editor).
+// editor's default size and the places of its controls at 100 %, the mouse
+// blackout the tests wait out before their input, and the comparison of the
+// parent window's picture with the goldens of the VST 3 host's test (every
+// host shows the same editor).
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "Snapshot.h"
 #include "graphics/YBitmap.h"
 #include "x11/X11TestSupport.h"
+#include "x11/YX11WindowSystem.h"
 
 namespace ProductEditor {
 
@@ -38,6 +41,29 @@ inline constexpr Point Undo{320, 20};
 inline constexpr Point Background{60, 440};
 
 inline std::string At(Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+
+// The mouse blackout: for a moment after a window of the editor hides (the
+// editor closed, a dialog or menu of it gone), its window system swallows
+// button input, so that clicks aimed at the window that went do not land on
+// the one below. The plug-in keeps its record of it inside the loaded
+// library, out of the test's reach: the tests note each hide they cause
+// once it is done (the call returned, the window seen gone), which is no
+// earlier than the library's own, and wait until the blackout from there is
+// over before their next input. A fast build opens the next editor and
+// clicks it well within the blackout of the one closed before.
+class MouseBlackout {
+ public:
+  static constexpr std::chrono::milliseconds Span{YX11WindowSystem::MouseBlackoutMilliseconds};
+  static void NoteHide() { Last() = std::chrono::steady_clock::now(); }
+  // Whether a click now counts.
+  static bool Over() { return std::chrono::steady_clock::now() - Last() >= Span; }
+
+ private:
+  static std::chrono::steady_clock::time_point& Last() {
+    static std::chrono::steady_clock::time_point last{};
+    return last;
+  }
+};
 
 // The user data folder of the whole run, made before the library reads it
 // (the library resolves its folders once). Register it once per program:

@@ -71,12 +71,7 @@ YControl* MakeMultiLineStatic(YControl* parent) {
 YControl* MakeLabel(YControl* parent) { return new YLabel(parent, YString(), YCaptionRef(YString(), LineFlags)); }
 YControl* MakePanel(YControl* parent) { return new YPanel(parent, YString(), true); }
 // An unframed panel that groups controls and answers help for them.
-YControl* MakeContainer(YControl* parent) {
-  auto* container = new YPanel(parent, YString(), false);
-  container->Set(YControl::Flag::UseParentHelp);
-  container->Set(YControl::Flag::HelpRoot);
-  return container;
-}
+YControl* MakeContainer(YControl* parent) { return new YPanel(parent, YString(), false); }
 YControl* MakeButton(YControl* parent) { return new YButton(parent, YString(), YCaptionRef(YString(), LineFlags)); }
 YControl* MakeRepeaterButton(YControl* parent) { return new YRepeaterButton(parent, YString(), YCaptionRef()); }
 YControl* MakeCheckBox(YControl* parent) {

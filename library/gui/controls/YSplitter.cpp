@@ -31,8 +31,11 @@ YSplitter::YSplitter(YControl* parent, const YString& name, bool framed) : YCont
   if (framed) {
     controlType = TypePanel;
   } else {
+    // As an unframed panel: the help is the parent's, and the help pages
+    // gather the cells' controls.
     controlType = LookNoBackground;
     Set(Flag::UseParentHelp);
+    Set(Flag::HelpRoot);
   }
 }
 

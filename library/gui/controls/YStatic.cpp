@@ -89,6 +89,13 @@ int32_t YColorLabel::GetCursor(YPoint point, YStyleCursor*& cursor) {
 YPanel::YPanel(YControl* parent, const YString& name, bool framed) : YControl(parent, name) {
   controlType = framed ? TypePanel : LookEmpty;
   MakePassive(*this);
+  // An unframed panel only groups its controls: F1 over it shows the help of
+  // what it sits in, and a help page gathers its visible controls as if they
+  // were its parent's own.
+  if (!framed) {
+    Set(Flag::UseParentHelp);
+    Set(Flag::HelpRoot);
+  }
 }
 
 void YPanel::NotifyChange(const YCollapseState& /*state*/) { PostControlChange(); }

@@ -61,7 +61,9 @@ class YPanel : public YControl {
  public:
   static constexpr int32_t LookEmpty = 0;
 
-  // Look "panel" when framed, "empty" otherwise.
+  // Look "panel" when framed; otherwise "empty", with the parent's help used
+  // and the panel's controls gathered into the help pages (UseParentHelp,
+  // HelpRoot).
   YPanel(YControl* parent, const YString& name, bool framed);
 
   // Posts the change event with the panel as sender.

@@ -65,12 +65,19 @@ class ProductEditorAAX : public testing::Test {
   // The drawing path of the test's editors: software unless a test says.
   virtual int32_t GpuEnable() const { return 0; }
   void TearDown() override {
-    if (Container) Host.CloseView(*GUI);
+    if (Container) CloseView();
     GUI.reset();
     if (Instance != nullptr) Host.DestroyInstance(Instance);
   }
+  // The view taken from its container hides the editor's window: the
+  // blackout starts.
+  void CloseView() {
+    Host.CloseView(*GUI);
+    MouseBlackout::NoteHide();
+  }
   // GetViewSize, a parent window of that size in a native-window container,
-  // then the host's timer until the editor's window is mapped in it.
+  // then the host's timer until the editor's window is mapped in it and has
+  // drawn there.
   bool Open() {
     AAX_Point size;
     if (Host.OpenView(*GUI, *Instance, Probe, &size) != AAX_SUCCESS) return false;
@@ -79,7 +86,10 @@ class ProductEditorAAX : public testing::Test {
     Parent = std::make_unique<X11ParentWindow>(int32_t(size.horz), int32_t(size.vert));
     Container = std::make_unique<FakeAAXViewContainer>(AAX_eViewContainer_Type_NativeWindow, uintptr_t(Parent->Id()));
     if (Host.OpenView(*GUI, *Instance, *Container) != AAX_SUCCESS) return false;
-    return WakeUntil([&] { return HostWindows::ViewableChildren(uintptr_t(Parent->Id())).size() == 1; });
+    return WakeUntil([&] {
+      return HostWindows::ViewableChildren(uintptr_t(Parent->Id())).size() == 1 &&
+             HostWindows::HostDisplay().DistinctColours(uintptr_t(Parent->Id())) > 2;
+    });
   }
   void Wake() {
     GUI->TimerWakeup();
@@ -106,7 +116,10 @@ class ProductEditorAAX : public testing::Test {
     }
     return false;
   }
+  // xdotool with these arguments while the host's timer runs, once a click
+  // counts.
   std::string Xdotool(const std::string& arguments) {
+    WakeUntil([] { return MouseBlackout::Over(); });
     return X11Test::RunWhile("xdotool " + arguments, [&] { Wake(); });
   }
   uintptr_t EditorWindow() const {
@@ -169,7 +182,7 @@ TEST_F(ProductEditorAAX, ClosingAndReopeningTwentyTimesKeepsTheControlsState) {
   const double value = Instance->NormalizedValue(mix.c_str());
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
-    Host.CloseView(*GUI);
+    CloseView();
     ASSERT_TRUE(Open());
     EXPECT_EQ(Size.horz, float(DefaultWidth));
   }

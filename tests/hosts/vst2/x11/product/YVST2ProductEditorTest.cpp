@@ -48,7 +48,7 @@ struct HostedEditor {
     host.Resume();
   }
   ~HostedEditor() {
-    if (open) host.CloseEditor();
+    if (open) Close();
   }
   bool Open() {
     YVST2Rect rect{};
@@ -58,10 +58,15 @@ struct HostedEditor {
     parent = std::make_unique<X11ParentWindow>(width, height);
     if (parent->Id() == 0 || host.OpenEditor(uintptr_t(parent->Id())) == 0) return false;
     open = true;
-    return IdleUntil([&] { return HostWindows::ViewableChildren(uintptr_t(parent->Id())).size() == 1; });
+    return IdleUntil([&] {
+      return HostWindows::ViewableChildren(uintptr_t(parent->Id())).size() == 1 &&
+             HostWindows::HostDisplay().DistinctColours(uintptr_t(parent->Id())) > 2;
+    });
   }
+  // effEditClose hides the editor's window: the blackout starts.
   void Close() {
     host.CloseEditor();
+    MouseBlackout::NoteHide();
     open = false;
   }
   void Idle() {
@@ -92,8 +97,9 @@ struct HostedEditor {
     }
     return false;
   }
-  // xdotool with these arguments while the host idles.
+  // xdotool with these arguments while the host idles, once a click counts.
   std::string Xdotool(const std::string& arguments) {
+    IdleUntil([] { return MouseBlackout::Over(); });
     return X11Test::RunWhile("xdotool " + arguments, [&] { Idle(); });
   }
   // knobA pressed at its middle and moved up four times (the knob puts the
@@ -293,6 +299,56 @@ TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
   ASSERT_TRUE(host.GetEditorRect(rect));
   EXPECT_EQ(rect.right - rect.left, last.width);
   EXPECT_EQ(rect.bottom - rect.top, last.height);
+}
+
+// A host that resizes the editor's window itself, later and in the order
+// asked (one queued audioMasterSizeWindow a round, as hosts that resize
+// their plug-in windows after the call do): the editor follows each size it
+// is given and asks for none of them again, so after the corner drag's
+// requests the host's queue runs dry, at the last size the drag asked. An
+// editor that passed a given size back as a request of its own would answer
+// each late resize with one more request, and the two sizes would chase each
+// other for ever. A size the host then gives of its own is not asked back
+// either.
+TEST_F(ProductEditorVST2, AHostThatResizesTheEditorLaterGetsNoRequestsBack) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  YVST2TestHost& host = editor.host;
+  host.sizeRequests.clear();
+  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
+  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
+  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
+  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
+  editor.Xdotool("mouseup 1");
+  editor.Xdotool("mousemove 1000 1000");
+  ASSERT_TRUE(editor.IdleUntil([&] { return host.sizeRequests.size() >= 2; })) << "fewer than two requests";
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  const size_t dragged = host.sizeRequests.size();
+  const auto last = host.sizeRequests.back();
+  const std::string window = std::to_string(editor.EditorWindow());
+  // The host resizes its window and the editor's, then idles until the
+  // editor's window has the size and a few times more.
+  const auto give = [&](int32_t width, int32_t height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    editor.parent->Resize(width, height);
+    X11Test::Tool("xdotool windowsize " + window + " " + std::to_string(width) + " " + std::to_string(height));
+    EXPECT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == size; })) << size;
+    for (int i = 0; i < 5; ++i) editor.Idle();
+  };
+  size_t played = 0;
+  while (played < host.sizeRequests.size() && played < dragged + 20) {
+    const auto request = host.sizeRequests[played++];
+    give(request.width, request.height);
+  }
+  EXPECT_EQ(host.sizeRequests.size(), dragged) << "requests after the host's own resizes";
+  const std::string final = std::to_string(last.width) + "x" + std::to_string(last.height);
+  EXPECT_EQ(WindowSize(editor.EditorWindow()), final);
+  // A size the host gives of its own accord (the art's aspect at 125 %) is
+  // followed and not asked back either.
+  give(DefaultWidth * 5 / 4, DefaultHeight * 5 / 4);
+  EXPECT_EQ(host.sizeRequests.size(), dragged) << "a request after the host's own size";
 }
 
 // Two instances, each in a host of its own, both editors open: the drag in

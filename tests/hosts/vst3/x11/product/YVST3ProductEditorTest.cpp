@@ -127,7 +127,8 @@ struct HostedEditor {
   ~HostedEditor() { Close(); }
 
   // createView, the size the view asks for, a parent window of that size,
-  // attached, then the loop turned until the editor's window is mapped.
+  // attached, then the loop turned until the editor's window is mapped and
+  // has drawn into the parent.
   bool Open() {
     view = plugin.Controller()->createView("editor");
     if (view == nullptr) return false;
@@ -139,11 +140,16 @@ struct HostedEditor {
     frame.Resizer = [this](int32_t width, int32_t height) { parent->Resize(width, height); };
     if (view->attached(reinterpret_cast<void*>(uintptr_t(parent->Id())), kPlatformTypeX11EmbedWindowID) != kResultOk)
       return false;
-    return TurnUntil([&] { return HostWindows::ViewableChildren(parent->Id()).size() == 1; });
+    return TurnUntil([&] {
+      return HostWindows::ViewableChildren(parent->Id()).size() == 1 &&
+             HostWindows::HostDisplay().DistinctColours(parent->Id()) > 2;
+    });
   }
+  // removed hides the editor's window: the blackout starts.
   void Close() {
     if (view == nullptr) return;
     view->removed();
+    MouseBlackout::NoteHide();
     view->setFrame(nullptr);
     view->release();
     view = nullptr;
@@ -162,11 +168,24 @@ struct HostedEditor {
     loop.RunOnce(milliseconds);
     parent->Drain();
   }
-  // Turns the host's loop for the span (past the 100 ms after a window
-  // showed or hid, whose clicks are swallowed).
-  void TurnFor(std::chrono::milliseconds span) {
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < span) Turn(10);
+  // Turns the host's loop until a click counts again (MouseBlackout).
+  bool AwaitClicksCount() {
+    return TurnUntil([] { return MouseBlackout::Over(); });
+  }
+  // Turns the host's loop until no window of the title (a pattern) shows;
+  // its hide starts the blackout.
+  bool AwaitWindowGone(const std::string& title) {
+    const bool gone =
+        TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^" + title + "$'").empty(); });
+    MouseBlackout::NoteHide();
+    return gone;
+  }
+  // The same for the window of the id (a menu has no title).
+  bool AwaitHidden(const std::string& id) {
+    const bool gone = TurnUntil(
+        [&] { return X11Test::Tool("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") == std::string::npos; });
+    MouseBlackout::NoteHide();
+    return gone;
   }
   // The parent's picture once painting has settled: two captures a few
   // ticks apart alike and more than one colour. False when it never settles.
@@ -182,8 +201,10 @@ struct HostedEditor {
     return false;
   }
   // Runs xdotool with these arguments while the host's loop turns (a press
-  // may start a modal loop of the editor's own, which also serves it).
+  // may start a modal loop of the editor's own, which also serves it), once
+  // a click counts.
   std::string Xdotool(const std::string& arguments) {
+    AwaitClicksCount();
     return X11Test::RunWhile("xdotool " + arguments, [&] { Turn(10); });
   }
   // A left click at the point, then turns until the editor has taken it.
@@ -390,9 +411,6 @@ TEST_F(ProductEditor, TheABButtonsSwitchBetweenTheTwoSides) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
   const double first = plugin->Controller()->getParamNormalized(mix);
-  // The loop turns past the first frame's 100 ms, whose clicks a window that
-  // just showed or hid swallows (on a busy machine the drag came inside it).
-  editor.TurnFor(std::chrono::milliseconds(300));
   editor.Xdotool("mousemove " + At(KnobA) + " mousedown 1");
   for (int step = 0; step < 2; ++step) editor.Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
   editor.Xdotool("mouseup 1");
@@ -492,9 +510,7 @@ TEST_F(ProductEditor, ClickingThePresetNameOpensAndClosesThePresetWindow) {
   ASSERT_NE(shown, "") << "no preset window";
   ASSERT_NE(shown, "\n") << "no preset window";
   editor.Click(PresetName);
-  EXPECT_TRUE(editor.TurnUntil([&] {
-    return X11Test::Tool("xdotool search --onlyvisible --name '^Presets$'").empty();
-  })) << "the second click closes the window";
+  EXPECT_TRUE(editor.AwaitWindowGone("Presets")) << "the second click closes the window";
 }
 
 // The place and size of a window on the screen (xwininfo's absolute corner).
@@ -574,7 +590,7 @@ TEST_F(ProductEditor, TheHelpBoxOpensUnderItsControl) {
   EXPECT_LE(shown.x, 177) << where;
   EXPECT_GE(shown.x + shown.width - 1, 242) << where;
   EXPECT_NEAR(shown.y, 133, 8) << where;
-  EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Help$'").empty(); }));
+  EXPECT_TRUE(editor.AwaitWindowGone("Help"));
 }
 
 // ---- under a window manager ----
@@ -608,6 +624,7 @@ struct DialogShown {
 // place on the screen.
 DialogShown OpenDialog(HostedEditor& editor, const std::string& open, const std::string& title,
                        const std::string& close) {
+  editor.AwaitClicksCount();
   const std::string info = X11Test::RunWhile(open + "; id=$(" + X11Test::AwaitWindowNamed(title) +
                                                  "); [ -n \"$id\" ] && xwininfo -id $id && xprop -id $id " +
                                                  "WM_TRANSIENT_FOR && " + X11Test::FocusWindow("$id") + "; " + close,
@@ -623,8 +640,8 @@ DialogShown OpenDialog(HostedEditor& editor, const std::string& open, const std:
 }
 
 // Shell text waiting until no window named exactly `title` shows (at most
-// WindowWaitSeconds); the 100 ms after it hid, whose clicks are swallowed,
-// the commands after it wait out themselves.
+// WindowWaitSeconds); the test waits out the blackout of its hide before
+// its next input.
 std::string AwaitGone(const std::string& title) {
   return X11Test::Bounded("sh -c 'while [ -n \"$(xdotool search --onlyvisible --name \"^" + title +
                           "$\")\" ]; do sleep 0.05; done'");
@@ -662,24 +679,27 @@ TEST_F(ProductEditorUnderWindowManager, EveryDialogOpensOverTheEditorTransientFo
   const std::string menu = "xdotool mousemove " + on(Background) + " click 3; " + X11Test::AwaitFocusedPopup() +
                            " >/dev/null; xdotool key Home";
   const std::string presets = "xdotool mousemove " + on(PresetName) + " click 1";
+  // After a dialog closed, `then` runs once a click counts again, and the
+  // window of the title `thenGone` goes.
   const struct {
     const char* name;
     std::string open, title, close;
     bool ofPresetWindow;
+    std::string then, thenGone;
   } dialogs[] = {
       {"value entry", "xdotool mousemove " + on(KnobA) + " keydown shift click 1 keyup shift", "Enter new value.*",
-       "xdotool key Escape", false},
-      {"help", "xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape", false},
+       "xdotool key Escape", false, "", ""},
+      {"help", "xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape", false, "", ""},
       // The preset window stays open for its new-preset question.
-      {"presets", presets, "Presets", "", false},
+      {"presets", presets, "Presets", "", false, "", ""},
       {"new preset",
        "id=$(" + X11Test::AwaitWindowNamed("Presets") + "); " + X11Test::FocusWindow("$id") +
            "; printf 'owner=0x%x\\n' $id; xdotool mousemove --window $id " + At(PresetWindowNew) + " click 1",
-       "Create new preset", "xdotool key Escape; " + AwaitGone("Create new preset") + "; sleep 0.2; " + presets, true},
+       "Create new preset", "xdotool key Escape", true, presets, "Presets"},
       {"save screenshot", menu + " Down Down Down Down Down Down Down Return", "Save screenshot", "xdotool key Escape",
-       false},
+       false, "", ""},
       // Pasting with nothing on the clipboard: the error box.
-      {"error box", menu + " Down Down Down Down Down Down Return", "Error", "xdotool key Escape", false},
+      {"error box", menu + " Down Down Down Down Down Down Return", "Error", "xdotool key Escape", false, "", ""},
   };
   for (const auto& dialog : dialogs) {
     SCOPED_TRACE(dialog.name);
@@ -699,12 +719,12 @@ TEST_F(ProductEditorUnderWindowManager, EveryDialogOpensOverTheEditorTransientFo
     EXPECT_LT(shown.rect.y + shown.rect.height / 2, shownEditor.y + shownEditor.height) << where;
     EXPECT_EQ(shown.transientFor, dialog.ofPresetWindow ? shown.owner : host);
     if (dialog.close.empty()) continue;
-    EXPECT_TRUE(editor.TurnUntil([&] {
-      return X11Test::Tool("xdotool search --onlyvisible --name '^" + dialog.title + "$'").empty();
-    })) << "not closed";
-    // A window that hides swallows the clicks of the next 100 ms (meant for
-    // it, they must not land on the window below): the loop turns past them.
-    editor.TurnFor(std::chrono::milliseconds(200));
+    // The next dialog's clicks wait out the blackout of this one's hide.
+    EXPECT_TRUE(editor.AwaitWindowGone(dialog.title)) << "not closed";
+    if (dialog.then.empty()) continue;
+    editor.AwaitClicksCount();
+    X11Test::RunWhile(dialog.then, [&] { editor.Turn(10); });
+    EXPECT_TRUE(editor.AwaitWindowGone(dialog.thenGone)) << "not closed";
   }
 }
 
@@ -730,14 +750,14 @@ TEST_F(ProductEditor, F1ShowsHelpAndARightClickTheMainMenu) {
   EXPECT_NE(menu.find("+" + std::to_string(Background.x) + "+" + std::to_string(Background.y) + " "),
             std::string::npos)
       << menu;
-  for (int i = 0; i < 10; ++i) editor.Turn(10);
+  EXPECT_TRUE(editor.AwaitHidden(menu.substr(0, menu.find('\n')))) << "Escape left the menu open";
   EXPECT_TRUE(editor.frame.Resizes.empty()) << "Escape chose nothing";
   editor.Click(Background);
   const std::string help = editor.Xdotool("mousemove " + At(KnobA) + " key F1; id=$(" +
                                           X11Test::AwaitWindowNamed("Help") + "); [ -n \"$id\" ] && " +
                                           X11Test::FocusWindow("$id") + " && xdotool key Escape; echo $id");
   EXPECT_NE(help, "\n") << "no help box";
-  EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Help$'").empty(); }));
+  EXPECT_TRUE(editor.AwaitWindowGone("Help"));
 }
 
 // ---- input that never stops, and a host that goes on ----
@@ -887,30 +907,32 @@ TEST_F(ProductEditorUnderWindowManager, RoundsOfDialogsMenusClicksAndKeysLeaveTh
     return open + "; id=$(" + X11Test::AwaitWindowNamed(title) + "); [ -n \"$id\" ] && " +
            X11Test::FocusWindow("$id") + " && echo shown; " + close + "; " + AwaitGone(title);
   };
+  // After an action's script, `then` runs once a click counts again; it ends
+  // once its window is gone too.
   const struct {
     const char* name;
     std::string script;
     bool opensWindow;
+    std::string then;
   } actions[] = {
-      {"presets", dialog(presets, "Presets", presets), true},
+      {"presets", dialog(presets, "Presets", presets), true, ""},
       {"new preset",
        dialog(presets + "; p=$(" + X11Test::AwaitWindowNamed("Presets") + "); " + X11Test::FocusWindow("$p") +
                   "; xdotool mousemove --window $p " + At(PresetWindowNew) + " click 1",
-              "Create new preset", "xdotool key Escape") +
-           "; sleep 0.2; " + presets + "; " + AwaitGone("Presets"),
-       true},
+              "Create new preset", "xdotool key Escape"),
+       true, presets + "; " + AwaitGone("Presets")},
       {"value entry",
        dialog("xdotool mousemove " + on(KnobA) + " keydown shift click 1 keyup shift", ValueEntryTitle,
               "xdotool key Escape"),
-       true},
-      {"help", dialog("xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape"), true},
+       true, ""},
+      {"help", dialog("xdotool mousemove " + on(KnobA) + " key F1", "Help", "xdotool key Escape"), true, ""},
       {"main menu",
        "xdotool mousemove " + on(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
            "); [ -n \"$id\" ] && echo shown; xdotool key Escape; " +
            X11Test::Bounded("sh -c \"while xwininfo -id $id 2>/dev/null | grep -q IsViewable; do sleep 0.05; done\""),
-       true},
-      {"preset arrow", "xdotool mousemove " + on(PresetNext) + " click 1", false},
-      {"background click and Tab", "xdotool mousemove " + on(Background) + " click 1 key Tab", false},
+       true, ""},
+      {"preset arrow", "xdotool mousemove " + on(PresetNext) + " click 1", false, ""},
+      {"background click and Tab", "xdotool mousemove " + on(Background) + " click 1 key Tab", false, ""},
   };
   const char* asked = std::getenv("TARNWICK_STRESS_ROUNDS");
   const int32_t rounds = asked != nullptr ? std::max(1, std::atoi(asked)) : 200;
@@ -920,12 +942,17 @@ TEST_F(ProductEditorUnderWindowManager, RoundsOfDialogsMenusClicksAndKeysLeaveTh
     const auto& action = actions[random() % std::size(actions)];
     SCOPED_TRACE("round " + std::to_string(round) + ": " + action.name);
     const std::string said = X11Test::RunWhile(action.script, [&] { editor.Turn(10); });
+    // The script ends once the action's window is gone: the check's click
+    // waits out the blackout of its hide.
     if (action.opensWindow) {
       EXPECT_NE(said.find("shown"), std::string::npos) << said;
+      MouseBlackout::NoteHide();
     }
-    // The clicks of the 100 ms after a window hid are swallowed: the check's
-    // click comes after them.
-    editor.TurnFor(std::chrono::milliseconds(150));
+    if (!action.then.empty()) {
+      editor.AwaitClicksCount();
+      X11Test::RunWhile(action.then, [&] { editor.Turn(10); });
+      MouseBlackout::NoteHide();
+    }
     const size_t menus = handler.MenuRequests.size();
     editor.Xdotool("mousemove " + on(KnobA) + " click 3");
     EXPECT_TRUE(editor.TurnUntil([&] { return handler.MenuRequests.size() > menus; })) << "the click was lost";
