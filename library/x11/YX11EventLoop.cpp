@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -296,10 +297,18 @@ YX11EventLoop::TurnFiber* YX11EventLoop::FindResumable() const {
 }
 
 void YX11EventLoop::ResumeFinishedWaits() {
+  // A fiber that throws keeps none of the others waiting: the first throw
+  // comes out once every wait that could go on has.
+  std::exception_ptr first;
   while (TurnFiber* next = FindResumable()) {
     std::erase(waitingFibers, next);
-    SwitchToTurn(next);
+    try {
+      SwitchToTurn(next);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
   }
+  if (first) std::rethrow_exception(first);
 }
 
 void YX11EventLoop::EndAllWaits() {
@@ -310,10 +319,16 @@ void YX11EventLoop::EndAllWaits() {
   } ending{endingWaits};
   // A fiber that asks for another wait on its way out ends it at once; one
   // that still cannot end after this many rounds is left as it is.
+  std::exception_ptr first;
   for (int32_t round = 0; round < 64 && !waitingFibers.empty(); ++round) {
     for (TurnFiber* turn : waitingFibers) turn->Cancelled = true;
-    ResumeFinishedWaits();
+    try {
+      ResumeFinishedWaits();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
   }
+  if (first) std::rethrow_exception(first);
 }
 
 void YX11EventLoop::WakeForQueuedEvents() {

@@ -120,11 +120,12 @@ class YX11EventLoop : public YTimerService {
   bool WaitOnFiber(const std::function<bool()>& done, const void* group = nullptr);
   // Resumes the waiting fibers whose wait is over, youngest first, each one
   // that no younger wait of its group holds back, until none can go on.
-  // From a fiber too: each waiting fiber runs on its own stack.
+  // From a fiber too: each waiting fiber runs on its own stack. What one
+  // throws comes out after the others have gone on (the first throw only).
   void ResumeFinishedWaits();
   // Ends every wait (WaitOnFiber returns false) and resumes the fibers
-  // until none waits: a wait asked for meanwhile ends at once. The loop's
-  // destruction runs it first.
+  // until none waits: a wait asked for meanwhile ends at once; a throw comes
+  // out at the end. The loop's destruction runs it first.
   void EndAllWaits();
   // Fibers suspended in WaitOnFiber now.
   int32_t GetWaitingCount() const { return int32_t(waitingFibers.size()); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -160,7 +161,13 @@ void YX11WindowSystem::EndModalLoopsOf(YControl* owner) {
   // Each round cancels the owner's waiting runs and the younger runs of
   // their instances (those end first, as nested loops would), then lets
   // them unwind; a caller that opens another window on its way out is
-  // cancelled again. A round that unwinds none of them ends the rounds.
+  // cancelled again. A round that unwinds none of them ends the rounds. A
+  // caller that throws on its way out stops none of the others: the first
+  // throw comes out at the end.
+  std::exception_ptr first;
+  const auto finish = [&] {
+    if (first) std::rethrow_exception(first);
+  };
   for (int32_t round = 0; round < 64; ++round) {
     std::vector<const void*> groups;
     std::vector<uint64_t> cancelled;
@@ -173,13 +180,18 @@ void YX11WindowSystem::EndModalLoopsOf(YControl* owner) {
       if (frame->Window->GetWindowResult() == 0) frame->Window->SetWindowResult(CancelResult);
       cancelled.push_back(frame->Serial);
     }
-    if (cancelled.empty()) return;
-    loop.ResumeFinishedWaits();
+    if (cancelled.empty()) return finish();
+    try {
+      loop.ResumeFinishedWaits();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
     const bool unwound = std::none_of(modalFrames.begin(), modalFrames.end(), [&](const ModalFrame* frame) {
       return std::find(cancelled.begin(), cancelled.end(), frame->Serial) != cancelled.end();
     });
-    if (!unwound) return;
+    if (!unwound) return finish();
   }
+  finish();
 }
 
 void YX11WindowSystem::RunMessageLoop() {

@@ -102,7 +102,8 @@ class YX11WindowSystem : public YWindowSystem {
   // owner owns (itself included; a module's pseudo root owns every window
   // of its module; none: every run), and the younger runs of the same
   // instance above them, and lets their callers unwind before this returns,
-  // also when called from a fiber. Other instances' runs stay.
+  // also when called from a fiber (a caller's throw comes out after all of
+  // them have). Other instances' runs stay.
   void EndModalLoopsOf(YControl* owner) override;
   // A bound on modal runs for test programs: a run still open after
   // limitMilliseconds calls the watch with its window and how long it has

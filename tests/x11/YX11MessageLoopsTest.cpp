@@ -500,6 +500,35 @@ TEST_F(MessageLoopsTest, TheWindowSystemOrTheLoopGoingUnwindsTheWaitsFirst) {
   }
 }
 
+// A caller that throws on its way out (after its cancel) keeps no other
+// caller waiting: each unwinds, and the throw comes out once all have, from
+// the owner's end as from the loop's.
+TEST_F(MessageLoopsTest, ACallerThatThrowsOnItsWayOutKeepsNoOtherWaiting) {
+  for (const bool fromLoop : {false, true}) {
+    SCOPED_TRACE(fromLoop);
+    std::vector<std::string> log;
+    YControl older, younger;
+    for (YControl* box : {&older, &younger}) {
+      // The turn's own job: a request's throw would stay in its request.
+      Loop.RunHostTurn([&, box] {
+        if (fromLoop)
+          log.push_back(Loop.WaitOnFiber([] { return false; }) ? "answered" : "ended");
+        else
+          System.RunModalLoop(box);
+        if (box == &younger) throw std::runtime_error("on the way out");
+        log.push_back("older unwound");
+      });
+    }
+    EXPECT_EQ(Loop.GetWaitingCount(), 2);
+    if (fromLoop)
+      EXPECT_THROW(Loop.EndAllWaits(), std::runtime_error);
+    else
+      EXPECT_THROW(System.EndModalLoopsOf(nullptr), std::runtime_error);
+    EXPECT_EQ(Loop.GetWaitingCount(), 0);
+    EXPECT_EQ(log.back(), "older unwound");
+  }
+}
+
 // ---- the test programs' bound ----
 
 // A box as a test leaves one open: its own class, a name and a title.
