@@ -8,6 +8,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <cxxabi.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +37,27 @@
 #endif
 #endif
 
+// The C++ runtime's exception state of a thread (the Itanium ABI's
+// __cxa_eh_globals): the exceptions being handled, innermost first, and the
+// count of those thrown and not caught yet. It is the thread's, not the
+// stack's: a fiber suspended inside a catch handler would leave its
+// exception as the resumer's std::current_exception(). Each fiber keeps its
+// own, swapped in and out with its stack.
+struct PlatformFiberExceptions {
+  void* CaughtExceptions = nullptr;
+  unsigned int UncaughtExceptions = 0;
+};
+
+static PlatformFiberExceptions* ThreadExceptionState() {
+  return reinterpret_cast<PlatformFiberExceptions*>(abi::__cxa_get_globals());
+}
+
 struct PlatformFiber {
   ucontext_t Context{};
+  // The fiber's exception state while it is not running, and the resumer's
+  // while it runs.
+  PlatformFiberExceptions OwnExceptions;
+  PlatformFiberExceptions CallerExceptions;
   // Where the resume came from: Suspend and the entry's end go back there.
   ucontext_t Caller{};
   PlatformFiber* Resumer = nullptr;
@@ -183,6 +204,9 @@ bool PlatformResumeFiber(PlatformFiber* fiber) {
   fiber->Running = true;
   fiber->Started = true;
   CurrentFiber = fiber;
+  PlatformFiberExceptions* const exceptions = ThreadExceptionState();
+  fiber->CallerExceptions = *exceptions;
+  *exceptions = fiber->OwnExceptions;
 #if TARNWICK_FIBER_ASAN
   __sanitizer_start_switch_fiber(&fiber->CallerFakeStack, fiber->StackBottom, fiber->StackBytes);
 #endif
@@ -194,6 +218,8 @@ bool PlatformResumeFiber(PlatformFiber* fiber) {
 #if TARNWICK_FIBER_ASAN
   __sanitizer_finish_switch_fiber(fiber->CallerFakeStack, nullptr, nullptr);
 #endif
+  fiber->OwnExceptions = *exceptions;
+  *exceptions = fiber->CallerExceptions;
   CurrentFiber = fiber->Resumer;
   fiber->Resumer = nullptr;
   fiber->Running = false;

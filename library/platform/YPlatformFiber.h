@@ -8,7 +8,10 @@
 // A fiber runs its entry at its first resume. Resume returns when the fiber
 // suspends itself or its entry returns; a fiber resumed from another fiber
 // returns to that one. Nothing may be thrown out of the entry (it is caught
-// and ends the program). Switches are announced to AddressSanitizer and
+// and ends the program). Each fiber has its own C++ exception state (what
+// std::current_exception() and std::uncaught_exceptions() answer), so a
+// fiber suspended in a catch handler leaves none of it to its resumer.
+// Switches are announced to AddressSanitizer and
 // ThreadSanitizer when built with them, so that both follow the stacks.
 
 #include <cstddef>

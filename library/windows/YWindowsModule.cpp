@@ -87,6 +87,10 @@ void YWindowsModule::InitGui(const YXmlNode* settings, std::unique_ptr<YStyleBas
 
 void YWindowsModule::CloseYWindows() {
   YGuard("YWindowsModule::CloseYWindows", [&] {
+    // The instance's dialogs still waiting for an answer end and their
+    // callers unwind while the module, its windows and its style are there.
+    if (YWindowSystem* system = YWindows::GetWindowSystem(); system != nullptr && PseudoRoot != nullptr)
+      system->EndModalLoopsOf(PseudoRoot);
     DeleteOwnPseudoRoot();
     YWindows::ReleaseStyle(Style);
     Style = nullptr;

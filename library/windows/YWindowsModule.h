@@ -40,8 +40,10 @@ class YWindowsModule : public YModule {
   // with the node overriding them. A YException shows its message in the
   // warning box, deletes the pseudo root, releases the style and passes on.
   void InitGui(const YXmlNode* settings, std::unique_ptr<YStyleBase> style, YWindowSystem* system);
-  // Deletes the pseudo root this module made and releases the style. A
-  // YException from the release leaves the style pointer set.
+  // Ends the module's modal runs (EndModalLoopsOf with the pseudo root: their
+  // callers unwind first), deletes the pseudo root this module made and
+  // releases the style. A YException from the release leaves the style
+  // pointer set.
   void CloseYWindows();
   // Shrinks the style until the window (with the extra room) fits the
   // primary work area: "Resize" down in steps of 0.2 to 1.0 (0.6 on screens

@@ -6,7 +6,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -25,9 +27,12 @@ YX11EventLoop::YX11EventLoop() {
 }
 
 YX11EventLoop::~YX11EventLoop() {
-  // Fibers still waiting lose their stacks unwound: the window system ends
-  // its windows' waits before it goes.
-  for (TurnFiber* turn : waitingFibers) DestroyTurn(turn);
+  // The owners of the waits (the windows, their instances) end them before
+  // they go; what still waits ends here and unwinds before its stack goes.
+  YGuard("YX11EventLoop::EndAllWaits", [&] { EndAllWaits(); });
+  // A fiber that would not end keeps its stack: the scopes on it stay
+  // readable to the chains that link them.
+  waitingFibers.clear();
   DestroyTurn(spareFiber);
   close(wakeDescriptor);
 }
@@ -228,7 +233,7 @@ void YX11EventLoop::SwitchToTurn(TurnFiber* turn) {
 }
 
 void YX11EventLoop::RunHostTurn(const std::function<void()>& job) {
-  if (PlatformCurrentFiber() != nullptr || fibersFailed) {
+  if (fibersFailed) {
     job();
     return;
   }
@@ -254,11 +259,14 @@ bool YX11EventLoop::CanWaitOnFiber() const {
   return runningFiber != nullptr && PlatformCurrentFiber() == runningFiber->Fiber;
 }
 
-void YX11EventLoop::WaitOnFiber(const std::function<bool()>& done) {
-  if (!CanWaitOnFiber()) return;
+bool YX11EventLoop::WaitOnFiber(const std::function<bool()>& done, const void* group) {
+  if (!CanWaitOnFiber()) return true;
   TurnFiber* turn = runningFiber;
   while (!done()) {
+    if (endingWaits) return false;
     turn->Done = &done;
+    turn->Group = group;
+    turn->Cancelled = false;
     // The holds this fiber took go while it waits: the host's other threads
     // are not kept out of the GUI state for as long as a dialog is open.
     int32_t released = 0;
@@ -269,17 +277,58 @@ void YX11EventLoop::WaitOnFiber(const std::function<bool()>& done) {
     PlatformSuspendFiber();
     for (int32_t i = 0; i < released; ++i) waitLock->Enter();
     turn->Done = nullptr;
+    if (turn->Cancelled) return false;
   }
+  return true;
+}
+
+YX11EventLoop::TurnFiber* YX11EventLoop::FindResumable() const {
+  // The groups of the younger waits that still wait: the older waits of
+  // those groups wait for them.
+  std::vector<const void*> waitingGroups;
+  for (size_t i = waitingFibers.size(); i-- > 0;) {
+    TurnFiber* turn = waitingFibers[i];
+    const bool heldBack = std::find(waitingGroups.begin(), waitingGroups.end(), turn->Group) != waitingGroups.end();
+    const bool over = turn->Cancelled || turn->Done == nullptr || (*turn->Done)();
+    if (over && !heldBack) return turn;
+    if (!over && !heldBack) waitingGroups.push_back(turn->Group);
+  }
+  return nullptr;
 }
 
 void YX11EventLoop::ResumeFinishedWaits() {
-  if (PlatformCurrentFiber() != nullptr) return;
-  while (!waitingFibers.empty()) {
-    TurnFiber* youngest = waitingFibers.back();
-    if (youngest->Done != nullptr && !(*youngest->Done)()) return;
-    waitingFibers.pop_back();
-    SwitchToTurn(youngest);
+  // A fiber that throws keeps none of the others waiting: the first throw
+  // comes out once every wait that could go on has.
+  std::exception_ptr first;
+  while (TurnFiber* next = FindResumable()) {
+    std::erase(waitingFibers, next);
+    try {
+      SwitchToTurn(next);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
   }
+  if (first) std::rethrow_exception(first);
+}
+
+void YX11EventLoop::EndAllWaits() {
+  struct Ending {
+    bool& flag;
+    const bool was = std::exchange(flag, true);
+    ~Ending() { flag = was; }
+  } ending{endingWaits};
+  // A fiber that asks for another wait on its way out ends it at once; one
+  // that still cannot end after this many rounds is left as it is.
+  std::exception_ptr first;
+  for (int32_t round = 0; round < 64 && !waitingFibers.empty(); ++round) {
+    for (TurnFiber* turn : waitingFibers) turn->Cancelled = true;
+    try {
+      ResumeFinishedWaits();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
 }
 
 void YX11EventLoop::WakeForQueuedEvents() {

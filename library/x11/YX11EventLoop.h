@@ -22,16 +22,20 @@
 // without writing it.
 //
 // Fibers: a host's turn (OnDescriptorReady, OnHostTimer) runs on a fiber of
-// the GUI thread (platform/YPlatformFiber.h). Code on it that waits for a
-// modal window's answer (WaitOnFiber) suspends the fiber: the host's
-// callback returns and the host's loop goes on (its timers, its drawing);
-// later turns handle the events, and each turn ends by resuming the
-// youngest waiting fiber whose wait is over. Waits end youngest first, in
-// the order nested loops would end them; a turn that finds the youngest
-// still waiting resumes none. Our own poll loop (RunOnce, Run, Pump) runs
-// on the caller's stack and resumes no fiber: there a wait is a nested loop.
-// While a fiber is suspended, the holds it took of the GUI lock are let go,
-// and taken again when it goes on.
+// the GUI thread (platform/YPlatformFiber.h), also when the host calls it
+// while another turn's fiber runs (a host that runs a loop of its own inside
+// a call of ours): each turn has a stack that holds no frame of the host's.
+// Code on it that waits for a modal window's answer (WaitOnFiber) suspends
+// the fiber: the host's callback returns and the host's loop goes on (its
+// timers, its drawing); later turns handle the events, and each turn ends by
+// resuming the waiting fibers whose wait is over. Waits of one group (the
+// dialogs of one plug-in instance) end youngest first, in the order nested
+// loops would end them; waits of different groups are independent. Our own
+// poll loop (RunOnce, Run, Pump) runs on the caller's stack and resumes no
+// fiber: there a wait is a nested loop. While a fiber is suspended, the
+// holds it took of the GUI lock are let go, and taken again when it goes on.
+// No fiber outlives the loop suspended: its destruction ends every wait
+// (EndAllWaits) and lets the code unwind first.
 //
 // The loop is the GUI timers' service (YTimerService). All calls except Post
 // on the GUI thread.
@@ -100,20 +104,29 @@ class YX11EventLoop : public YTimerService {
   void WakeForQueuedEvents();
 
   // ---- fibers ----
-  // Runs the job as a host's turn: on a fiber (inline when already on one
-  // or when no fiber can be made), then resumes the waits that are over.
-  // What the job or a resumed fiber throws comes out here.
+  // Runs the job as a host's turn: on a fiber of its own (also when called
+  // on another turn's fiber, whose stack holds the host's frames then;
+  // inline only when no fiber can be made), then resumes the waits that are
+  // over. What the job or a resumed fiber throws comes out here.
   void RunHostTurn(const std::function<void()>& job);
   // Whether the calling code runs on a turn's fiber, where WaitOnFiber
   // leaves the host's callback.
   bool CanWaitOnFiber() const;
   // Suspends the turn's fiber until done() holds (looked at after each
-  // later turn); returns at once when done() holds already. Only on a
-  // turn's fiber (CanWaitOnFiber).
-  void WaitOnFiber(const std::function<bool()>& done);
-  // On the thread's own stack: resumes the youngest waiting fibers whose
-  // wait is over, until the youngest still waits or none is left.
+  // later turn); returns true at once when done() holds already. False when
+  // the wait was ended from outside (EndAllWaits) before done() held. Only
+  // on a turn's fiber (CanWaitOnFiber); waits of the same group (null is a
+  // group too) end youngest first.
+  bool WaitOnFiber(const std::function<bool()>& done, const void* group = nullptr);
+  // Resumes the waiting fibers whose wait is over, youngest first, each one
+  // that no younger wait of its group holds back, until none can go on.
+  // From a fiber too: each waiting fiber runs on its own stack. What one
+  // throws comes out after the others have gone on (the first throw only).
   void ResumeFinishedWaits();
+  // Ends every wait (WaitOnFiber returns false) and resumes the fibers
+  // until none waits: a wait asked for meanwhile ends at once; a throw comes
+  // out at the end. The loop's destruction runs it first.
+  void EndAllWaits();
   // Fibers suspended in WaitOnFiber now.
   int32_t GetWaitingCount() const { return int32_t(waitingFibers.size()); }
   // The lock whose holds a waiting fiber lets go of (the GUI lock; none by
@@ -143,6 +156,10 @@ class YX11EventLoop : public YTimerService {
   // of the stack that resumed it, and what its job threw.
   struct TurnFiber {
     PlatformFiber* Fiber = nullptr;
+    // The group of the wait it is suspended in, and whether that wait was
+    // ended from outside.
+    const void* Group = nullptr;
+    bool Cancelled = false;
     // Moved onto the fiber's stack as it starts: the caller's copy goes when
     // its callback returns.
     std::function<void()> Job;
@@ -156,12 +173,17 @@ class YX11EventLoop : public YTimerService {
   // An idle fiber afterwards becomes the spare one (or goes), a busy one
   // waits.
   void SwitchToTurn(TurnFiber* turn);
+  // The youngest waiting fiber that may go on now (its wait over, no
+  // younger wait of its group still waiting); none when none may.
+  TurnFiber* FindResumable() const;
   void DestroyTurn(TurnFiber* turn);
 
   std::vector<TurnFiber*> waitingFibers;  // youngest last
   TurnFiber* spareFiber = nullptr;
   TurnFiber* runningFiber = nullptr;
   bool fibersFailed = false;
+  // Set by EndAllWaits: every wait ends at once.
+  bool endingWaits = false;
   YCriticalSection* waitLock = nullptr;
 
   int wakeDescriptor = -1;

@@ -1,6 +1,7 @@
 #include "x11/YX11Gui.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "gui/YControl.h"
 #include "gui/YTimer.h"
@@ -17,6 +18,7 @@
 #include "x11/YDrawerOpenGL.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11HostWindows.h"
+#include "x11/YX11WarningBox.h"
 #include "x11/YX11WindowSystem.h"
 #include "presets/YNewPresetQuestion.h"
 #include "system/YLibraryState.h"
@@ -50,7 +52,15 @@ YX11GuiServices::~YX11GuiServices() = default;
 
 void YX11GuiServices::ReleaseGlobalOpenGL() { YDrawerOpenGL::ReleaseGlobalOpenGL(); }
 
-int32_t YX11GuiServices::TurnEventLoop() { return loop.RunOnce(0); }
+int32_t YX11GuiServices::TurnEventLoop() {
+  // A host's idle call is a host's turn like its run loop's callbacks: a
+  // modal opened in it waits on the turn's fiber, never on the host's stack.
+  // The job may end after this returns (its wait answered on a later turn):
+  // the count lives beside it.
+  const auto handled = std::make_shared<int32_t>(0);
+  loop.RunHostTurn([&turned = loop, handled] { *handled = turned.RunOnce(0); });
+  return *handled;
+}
 
 bool YX11GuiServices::IsLiveWindow(uintptr_t window) {
   return YX11IsLiveWindow(dynamic_cast<YX11WindowSystem*>(YWindows::GetWindowSystem()), window);
@@ -85,6 +95,9 @@ YControl* YX11GuiServices::CreatePseudoRoot(YWindowsModule& module) {
 
 void YX11GuiServices::DeleteControl(YControl* control) {
   std::erase(pseudoRoots, control);
+  // A warning's box open on this desktop goes before the desktop does.
+  if (auto* system = dynamic_cast<YX11WindowSystem*>(YWindows::GetWindowSystem()))
+    if (YX11WarningBox* box = system->GetWarningBox()) box->CloseOn(control);
   delete control;
 }
 YStyleBase* YX11GuiServices::GetStyle(YControl* window) { return window->GetStyle(); }

@@ -40,7 +40,8 @@ class YX11GuiServices : public YGuiServices {
   YControl* GetControlUnderMouse() override;
   void CreateStyle(YWindowsModule& module, const YXmlNode* settings) override;
   void ReleaseGlobalOpenGL() override;
-  // RunOnce (0) of the loop.
+  // RunOnce (0) of the loop as a host's turn (YX11EventLoop::RunHostTurn);
+  // what it handled (none counted while a wait it opened goes on).
   int32_t TurnEventLoop() override;
   // Asked on the window system's connection, or on a connection of its own
   // while there is none; an error answers false.

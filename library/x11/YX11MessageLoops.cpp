@@ -4,14 +4,13 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <typeinfo>
 
 #include "gui/YControl.h"
-#include "platform/YPlatformFolders.h"
 #include "platform/YPlatformUtf8.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11WindowSystem.h"
@@ -19,21 +18,15 @@
 
 namespace {
 
-// The test runner's bound on a modal loop, in whole seconds. A test whose
-// driver missed its window (its keys went elsewhere) would otherwise leave
-// the loop waiting for an answer until the runner's own time limit, with
-// nothing said; hosts and users never set it.
-constexpr char ModalLimitVariable[] = "TARNWICK_MODAL_LIMIT";
+// The test programs' bound on modal runs (none by default).
+struct ModalBound {
+  uint32_t Limit = 0;
+  YX11WindowSystem::ModalWatch Watch;
+};
 
-// The bound in milliseconds; 0 (none) without the variable or with a value
-// that is not a positive number of seconds.
-uint32_t ReadModalLimit() {
-  std::string text;
-  if (!PlatformGetEnvironment(ModalLimitVariable, text)) return 0;
-  char* end = nullptr;
-  const long seconds = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || *end != '\0' || seconds <= 0) return 0;
-  return uint32_t(std::min<long>(seconds, 24L * 60 * 60)) * 1000u;
+ModalBound& Bound() {
+  static ModalBound bound;
+  return bound;
 }
 
 // The text in UTF-8, whether it holds a literal's 8-bit characters or UTF-16.
@@ -43,8 +36,24 @@ std::string TextInUtf8(const YString& text) {
   return PlatformToUtf8(units.data(), int32_t(units.size()));
 }
 
-// The window's name, class and title, as far as it has them.
-std::string DescribeWindow(YControl* window) {
+// Tells the watch of a run open past the bound; true when it did (the count
+// starts again).
+bool WatchOpenRun(YControl* window, uint32_t start, uint32_t now) {
+  const ModalBound& bound = Bound();
+  const uint32_t open = now - start;
+  if (bound.Limit == 0 || !bound.Watch || int32_t(open) < 0 || open < bound.Limit) return false;
+  bound.Watch(window, open);
+  return true;
+}
+
+}  // namespace
+
+void YX11WindowSystem::SetModalWatch(uint32_t limitMilliseconds, ModalWatch watch) {
+  Bound().Limit = watch ? limitMilliseconds : 0;
+  Bound().Watch = std::move(watch);
+}
+
+std::string YX11WindowSystem::DescribeWindow(YControl* window) {
   int status = 0;
   const char* mangled = typeid(*window).name();
   std::unique_ptr<char, void (*)(void*)> type(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
@@ -55,17 +64,6 @@ std::string DescribeWindow(YControl* window) {
   return text;
 }
 
-// Ends the program: the loop is still open past the bound, which only a
-// test run sets.
-[[noreturn]] void AbortOpenModalLoop(YControl* window, uint32_t openMilliseconds) {
-  std::fprintf(stderr, "a modal loop stayed open for %u s (%s): a test left it open\n", openMilliseconds / 1000u,
-               DescribeWindow(window).c_str());
-  std::fflush(stderr);
-  std::abort();
-}
-
-}  // namespace
-
 int32_t YX11WindowSystem::PumpMessages() {
   // No pumping while windows change their style.
   if (YWindows::GetPumpPermission() < 0) return 0;
@@ -74,30 +72,50 @@ int32_t YX11WindowSystem::PumpMessages() {
 }
 
 void YX11WindowSystem::RunModalLoop(YControl* window) {
-  uint32_t start = loop.GetTime();
-  const uint32_t limit = ReadModalLimit();
-  modalLoopStart = start;
+  modalLoopStart = loop.GetTime();
   ModalFrame frame;
   frame.Window = window;
   frame.Serial = nextModalSerial++;
+  frame.Group = window->guiModule;
   modalFrames.push_back(&frame);
+  // Runs of different instances end in any order: each takes its own frame
+  // out.
   struct Pop {
     std::vector<ModalFrame*>& frames;
-    ~Pop() { frames.pop_back(); }
-  } pop{modalFrames};
+    ModalFrame* frame;
+    ~Pop() { std::erase(frames, frame); }
+  } pop{modalFrames, &frame};
+  WaitForModalEnd(frame);
+  // A quit taken here belongs to the loop outside as well.
+  if (frame.Quit)
+    loop.Post([this, alive = std::weak_ptr<bool>(alive)] {
+      if (!alive.expired()) QuitMessageLoop();
+    });
+}
+
+void YX11WindowSystem::WaitForModalEnd(ModalFrame& frame) {
+  YControl* window = frame.Window;
+  uint32_t start = loop.GetTime();
   const auto over = [&] { return frame.Ended || frame.Quit || window->GetWindowResult() != 0; };
   if (loop.CanWaitOnFiber()) {
     // On a host's turn: the turn's fiber waits and the host's callback
     // returns; the host's later turns bring the answer.
     frame.OnFiber = true;
-    loop.WaitOnFiber([&] {
-      if (over()) return true;
-      const uint32_t open = loop.GetTime() - start;
-      if (limit != 0 && int32_t(open) >= 0 && open >= limit) AbortOpenModalLoop(window, open);
-      return false;
-    });
+    const bool answered = loop.WaitOnFiber(
+        [&] {
+          if (over()) return true;
+          if (WatchOpenRun(window, start, loop.GetTime())) start = loop.GetTime();
+          return false;
+        },
+        frame.Group);
+    // The loop ended every wait (it goes): the run is cancelled.
+    if (!answered) {
+      frame.Ended = true;
+      if (window->GetWindowResult() == 0) window->SetWindowResult(CancelResult);
+    }
   }
   while (!over()) {
+    const uint32_t limit = Bound().Limit;
     if (limit == 0) {
       loop.RunOnce(-1);
       continue;
@@ -105,13 +123,9 @@ void YX11WindowSystem::RunModalLoop(YControl* window) {
     // The wait ends at the bound even when nothing arrives. A clock set
     // back (a test's own clock) starts the count again.
     const uint32_t now = loop.GetTime();
-    if (int32_t(now - start) < 0) start = now;
-    const uint32_t open = now - start;
-    if (open >= limit) AbortOpenModalLoop(window, open);
-    loop.RunOnce(int32_t(limit - open));
+    if (int32_t(now - start) < 0 || WatchOpenRun(window, start, now)) start = now;
+    loop.RunOnce(int32_t(limit - std::min(limit, uint32_t(now - start))));
   }
-  // A quit taken here belongs to the loop outside as well.
-  if (frame.Quit) loop.Post([this] { QuitMessageLoop(); });
 }
 
 void YX11WindowSystem::EndModalLoop(YControl* window, int32_t result) {
@@ -124,7 +138,9 @@ void YX11WindowSystem::EndModalLoop(YControl* window, int32_t result) {
   std::vector<uint64_t> serials;
   for (ModalFrame* frame : modalFrames)
     if (frame->Window == window) serials.push_back(frame->Serial);
-  loop.Post([this, serials = std::move(serials)] {
+  // The loop may run the request after this system has gone.
+  loop.Post([this, alive = std::weak_ptr<bool>(alive), serials = std::move(serials)] {
+    if (alive.expired()) return;
     for (ModalFrame* frame : modalFrames)
       for (uint64_t serial : serials)
         if (frame->Serial == serial) frame->Ended = true;
@@ -132,6 +148,8 @@ void YX11WindowSystem::EndModalLoop(YControl* window, int32_t result) {
 }
 
 bool YX11WindowSystem::IsOwnedBy(const YControl* window, const YControl* owner) {
+  // A module's pseudo root stands for the whole instance.
+  if (owner->Has(YControl::Flag::PseudoRoot)) return window->guiModule == owner->guiModule;
   // The chain is short; the bound only guards against a loop.
   for (int32_t step = 0; window != nullptr && step < 1024; ++step, window = window->owner) {
     if (window == owner) return true;
@@ -140,26 +158,40 @@ bool YX11WindowSystem::IsOwnedBy(const YControl* window, const YControl* owner) 
 }
 
 void YX11WindowSystem::EndModalLoopsOf(YControl* owner) {
-  // Only the thread's own stack resumes fibers (a call from a fiber leaves
-  // the answers for the turns after it).
-  const auto oldest = [&]() -> size_t {
-    for (size_t i = 0; i < modalFrames.size(); ++i) {
-      if (modalFrames[i]->OnFiber && (owner == nullptr || IsOwnedBy(modalFrames[i]->Window, owner))) return i;
-    }
-    return modalFrames.size();
+  // Each round cancels the owner's waiting runs and the younger runs of
+  // their instances (those end first, as nested loops would), then lets
+  // them unwind; a caller that opens another window on its way out is
+  // cancelled again. A round that unwinds none of them ends the rounds. A
+  // caller that throws on its way out stops none of the others: the first
+  // throw comes out at the end.
+  std::exception_ptr first;
+  const auto finish = [&] {
+    if (first) std::rethrow_exception(first);
   };
-  // Each round cancels the waits from the oldest of the owner's up (the
-  // younger ones end first, as nested loops would) and lets them unwind; a
-  // caller that opens another window on the way out is cancelled again.
   for (int32_t round = 0; round < 64; ++round) {
-    const size_t first = oldest();
-    if (first >= modalFrames.size()) return;
-    const uint64_t serial = modalFrames[first]->Serial;
-    for (size_t i = first; i < modalFrames.size(); ++i) EndModalLoop(modalFrames[i]->Window, CancelResult);
-    loop.ResumeFinishedWaits();
-    // Nothing went on (called from a fiber): the turns after this end them.
-    if (first < modalFrames.size() && modalFrames[first]->Serial == serial) return;
+    std::vector<const void*> groups;
+    std::vector<uint64_t> cancelled;
+    for (ModalFrame* frame : modalFrames) {
+      if (!frame->OnFiber) continue;
+      const bool grouped = std::find(groups.begin(), groups.end(), frame->Group) != groups.end();
+      if (!grouped && owner != nullptr && !IsOwnedBy(frame->Window, owner)) continue;
+      if (!grouped) groups.push_back(frame->Group);
+      frame->Ended = true;
+      if (frame->Window->GetWindowResult() == 0) frame->Window->SetWindowResult(CancelResult);
+      cancelled.push_back(frame->Serial);
+    }
+    if (cancelled.empty()) return finish();
+    try {
+      loop.ResumeFinishedWaits();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+    const bool unwound = std::none_of(modalFrames.begin(), modalFrames.end(), [&](const ModalFrame* frame) {
+      return std::find(cancelled.begin(), cancelled.end(), frame->Serial) != cancelled.end();
+    });
+    if (!unwound) return finish();
   }
+  finish();
 }
 
 void YX11WindowSystem::RunMessageLoop() {

@@ -1,6 +1,8 @@
 #include "x11/YX11WarningBox.h"
 
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include "core/YWarning.h"
 #include "gui/controls/YMessageBox.h"
@@ -18,7 +20,14 @@ uint64_t NextGeneration = 1;
 
 }  // namespace
 
-YX11WarningBox::YX11WarningBox(YX11EventLoop& eventLoop) : loop(eventLoop) {
+YX11WarningBox::YX11WarningBox(YX11EventLoop& eventLoop)
+    : loop(eventLoop),
+      boxes(std::make_unique<YWarningBoxes>([&eventLoop](
+                                                std::function<void()> work) { eventLoop.Post(std::move(work)); },
+                                            [] {
+                                              YX11GuiServices* services = YX11Gui::GetServices();
+                                              return services != nullptr ? services->GetDesktop() : nullptr;
+                                            })) {
   std::lock_guard lock(CurrentLock);
   generation = NextGeneration++;
   Current = this;
@@ -50,10 +59,7 @@ void YX11WarningBox::Show(const YString& text) {
   });
 }
 
-void YX11WarningBox::Open(const YString& text) {
-  YX11GuiServices* services = YX11Gui::GetServices();
-  YControl* desktop = services != nullptr ? services->GetDesktop() : nullptr;
-  if (desktop == nullptr) return WriteWarningToStandardError(text);
-  ++shown;
-  ShowWarningMessage(desktop, text);
-}
+void YX11WarningBox::Open(const YString& text) { boxes->Add(text); }
+void YX11WarningBox::CloseOn(const YControl* desktop) { boxes->CloseOn(desktop); }
+int32_t YX11WarningBox::GetShownCount() const { return boxes->GetShownCount(); }
+YMessageBox* YX11WarningBox::GetOpenBox() const { return boxes->GetOpenBox(); }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/YException.h"
+#include "core/YGuard.h"
 #include "core/YFormat.h"
 #include "graphics/YBitmap.h"
 #include "platform/YPlatformUtf8.h"
@@ -96,6 +97,9 @@ double ReadXftDpi(Display* display) {
 YX11WindowSystem::YX11WindowSystem(YX11EventLoop& loop) : loop(loop) {}
 
 YX11WindowSystem::~YX11WindowSystem() {
+  // What still waits for a window's answer unwinds while the windows and
+  // their stacks are there.
+  YGuard("YX11WindowSystem::EndModalLoops", [&] { EndModalLoopsOf(nullptr); });
   // The selection is given up while the connection is still open.
   clipboard.reset();
   cursors.reset();

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,16 +98,26 @@ class YX11WindowSystem : public YWindowSystem {
   // Runs the event loop until the window has a result, an end request for
   // it arrives or a quit is asked for; a quit ends this loop and is asked for
   // again for the loop outside it. On a host's turn (the event loop's
-  // fibers) the turn's fiber waits instead and the host's loop goes on. With
-  // TARNWICK_MODAL_LIMIT set (whole seconds; only test runs set it), a loop
-  // still open after that long names its window on standard error and
-  // aborts the program.
+  // fibers) the turn's fiber waits instead and the host's loop goes on; the
+  // runs of one plug-in instance (the window's GUI module) end youngest
+  // first, another instance's are independent of them.
   void RunModalLoop(YControl* window) override;
   // Ends with CancelResult every run that waits on a fiber for a window the
-  // owner owns (itself included; every one for none), and the younger runs
-  // above them, and lets their callers unwind before this returns.
+  // owner owns (itself included; a module's pseudo root owns every window
+  // of its module; none: every run), and the younger runs of the same
+  // instance above them, and lets their callers unwind before this returns,
+  // also when called from a fiber (a caller's throw comes out after all of
+  // them have). Other instances' runs stay.
   void EndModalLoopsOf(YControl* owner) override;
-  // The first result wins: a window that has one already is left alone.
+  // A bound on modal runs for test programs: a run still open after
+  // limitMilliseconds calls the watch with its window and how long it has
+  // been open (a watch that returns starts the count again). None (0, the
+  // default): no bound. Nothing in the library sets one.
+  using ModalWatch = std::function<void(YControl* window, uint32_t openMilliseconds)>;
+  static void SetModalWatch(uint32_t limitMilliseconds, ModalWatch watch);
+  // The window's name, class and title, as far as it has them, for a
+  // watch's report ("window \"Forgotten\", a ForgottenBox, titled \"...\"").
+  static std::string DescribeWindow(YControl* window);
   void EndModalLoop(YControl* window, int32_t result) override;
   void RunMessageLoop() override;
   // Ends the innermost running loop: a modal loop when one runs, else Run.
@@ -284,8 +295,15 @@ class YX11WindowSystem : public YWindowSystem {
     bool Quit = false;
     // The run waits on a host turn's fiber (YX11EventLoop::WaitOnFiber).
     bool OnFiber = false;
+    // The instance the run belongs to (the window's GUI module).
+    const void* Group = nullptr;
   };
+  // Whether the owner owns the window: through the windows' owners, or as
+  // the pseudo root of the window's module.
   static bool IsOwnedBy(const YControl* window, const YControl* owner);
+  // Waits for the run's end on the turn's fiber, or runs the nested loop,
+  // within the modal watch's bound.
+  void WaitForModalEnd(ModalFrame& frame);
   std::vector<ModalFrame*> modalFrames;  // innermost last
   uint64_t nextModalSerial = 1;
   uint32_t modalLoopStart = 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +104,52 @@ TEST(YPlatformFiberTest, AnUnfinishedFiberCanBeDestroyed) {
   EXPECT_TRUE(PlatformResumeFiber(fiber));
   PlatformDestroyFiber(fiber);
   EXPECT_EQ(log.size(), 1u);
+}
+
+// A fiber suspended inside a catch handler (a dialog opened there) keeps its
+// exception to itself: the resumer sees none being handled, and its own
+// handler's exception stays its own across the switches; the fiber has its
+// exception back when it goes on and can rethrow it.
+struct CatchingFiber {
+  std::vector<std::string>* Log = nullptr;
+  static void Run(void* parameter) {
+    auto* fiber = static_cast<CatchingFiber*>(parameter);
+    try {
+      throw std::runtime_error("the fiber's");
+    } catch (...) {
+      PlatformSuspendFiber();
+      try {
+        std::rethrow_exception(std::current_exception());
+      } catch (const std::runtime_error& error) {
+        fiber->Log->push_back(std::string("rethrown ") + error.what());
+      }
+    }
+    fiber->Log->push_back(std::current_exception() == nullptr ? "none left" : "one left");
+  }
+};
+
+TEST(YPlatformFiberTest, AFiberSuspendedInACatchHandlerKeepsItsExceptionToItself) {
+  std::vector<std::string> log;
+  CatchingFiber caught{&log};
+  PlatformFiber* fiber = PlatformCreateFiber(&CatchingFiber::Run, &caught);
+  ASSERT_NE(fiber, nullptr);
+  EXPECT_TRUE(PlatformResumeFiber(fiber));
+  EXPECT_EQ(std::current_exception(), nullptr);
+  EXPECT_EQ(std::uncaught_exceptions(), 0);
+  try {
+    throw std::logic_error("the resumer's");
+  } catch (...) {
+    // Resumed from inside the resumer's own handler.
+    EXPECT_FALSE(PlatformResumeFiber(fiber));
+    try {
+      std::rethrow_exception(std::current_exception());
+    } catch (const std::logic_error& error) {
+      log.push_back(std::string("still ") + error.what());
+    }
+  }
+  EXPECT_EQ(std::current_exception(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"rethrown the fiber's", "none left", "still the resumer's"}));
+  PlatformDestroyFiber(fiber);
 }
 
 // Deep frames on the fiber's own stack: the stack is the one given, not the

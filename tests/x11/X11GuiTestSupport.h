@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "ModalBound.h"
 #include "X11TestSupport.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControl.h"

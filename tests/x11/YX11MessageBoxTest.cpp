@@ -126,7 +126,7 @@ TEST_F(MessageBoxTest, ABoxNobodyAnswersEndsTheProgramNamingItPastTheBound) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        setenv("TARNWICK_MODAL_LIMIT", "1", 1);
+        X11Test::InstallModalBound(1000);
         AskYesNoQuestion(Asker, Line("Delete the preset?"), true);
       },
       "a modal loop stayed open for [1-9][0-9]* s "

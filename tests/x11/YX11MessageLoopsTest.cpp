@@ -1,24 +1,28 @@
 // The window system's modal loops and the bounded pump's refusal during a
 // style update, on the GUI thread's event loop without a display: end
 // requests, the first result winning, a quit taken by a modal loop, modal
-// runs on a host's turn (the turn's fiber waits), and the test runner's
+// runs on a host's turn (the turn's fiber waits), and the test programs'
 // bound on a loop nobody ends.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <exception>
+#include <memory>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ModalBound.h"
 #include "gui/YControl.h"
 #include "platform/YPlatformClock.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11WindowSystem.h"
 #include "windows/RecordingGuiServices.h"
 #include "windows/YWindows.h"
+#include "windows/YWindowsModule.h"
 
 namespace yx11messageloops_test {
 
@@ -329,9 +333,203 @@ TEST_F(MessageLoopsTest, WhatAnAnsweredCallerThrowsComesOutOfTheTurnThatResumedI
   EXPECT_TRUE(ran);
 }
 
-// ---- the test runner's bound ----
+// ---- what a wait stands on going ----
 
-constexpr char ModalLimit[] = "TARNWICK_MODAL_LIMIT";
+// Two plug-in instances (two GUI modules), each with its desktop and a box:
+// their runs are independent of each other.
+class InstanceLoopsTest : public MessageLoopsTest {
+ protected:
+  void SetUp() override {
+    for (int32_t i = 0; i < 2; ++i) {
+      Desktops[i].Set(YControl::Flag::PseudoRoot);
+      Desktops[i].guiModule = &Modules[i];
+      Boxes[i].guiModule = &Modules[i];
+      Again[i].guiModule = &Modules[i];
+    }
+  }
+  // Declared before the windows: a window looks at its module as it goes.
+  YWindowsModule Modules[2];
+  YControl Desktops[2];
+  YControl Boxes[2];
+  YControl Again[2];
+};
+
+// The older instance's box answered while the younger instance's box waits:
+// its caller goes on at once. Closing an instance ends its own runs and no
+// other's, youngest first.
+TEST_F(InstanceLoopsTest, TheRunsOfTwoInstancesEndIndependently) {
+  std::vector<std::string> log;
+  Loop.Post([&] { OpenAndLog(System, Boxes[0], "first's", log); });
+  Loop.OnHostTimer();
+  Loop.Post([&] { OpenAndLog(System, Boxes[1], "second's", log); });
+  Loop.OnHostTimer();
+  Loop.Post([&] { System.EndModalLoop(&Boxes[0], 1); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"first's opens", "second's opens", "first's answered 1"}));
+  // The first instance asks twice more (the second box from the first's
+  // caller, nested); the second instance goes.
+  Boxes[0].SetWindowResult(0);
+  Loop.Post([&] {
+    OpenAndLog(System, Boxes[0], "first's again", log);
+    log.push_back("first's caller returns");
+  });
+  Loop.OnHostTimer();
+  Loop.Post([&] { OpenAndLog(System, Again[1], "second's nested", log); });
+  Loop.OnHostTimer();
+  log.clear();
+  System.EndModalLoopsOf(&Desktops[1]);
+  EXPECT_EQ(log, (std::vector<std::string>{"second's nested answered 2", "second's answered 2"}));
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  EXPECT_EQ(Boxes[0].GetWindowResult(), 0);
+  // Closing the first instance from a turn of the host's (a fiber, not the
+  // host's own stack) ends its run before the close returns.
+  log.clear();
+  Loop.RunHostTurn([&] {
+    System.EndModalLoopsOf(&Desktops[0]);
+    log.push_back("closed");
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"first's again answered 2", "first's caller returns", "closed"}));
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+}
+
+// A host that runs a loop of its own inside one of our calls (a parameter
+// edit, a resize) calls back into us while our turn's fiber runs: that turn
+// runs on a fiber of its own, so a box opened there leaves the host's
+// nested loop going; the box's answer comes on a later turn of it, or of
+// the host's outer loop once the nested one has ended.
+TEST_F(MessageLoopsTest, AHostTurnInsideATurnRunsOnAFiberOfItsOwn) {
+  std::vector<std::string> log;
+  for (const bool answeredInside : {true, false}) {
+    SCOPED_TRACE(answeredInside);
+    log.clear();
+    Window.SetWindowResult(0);
+    Loop.RunHostTurn([&] {
+      log.push_back("edit");
+      // The host's nested loop.
+      Loop.Post([&] { OpenAndLog(System, Window, "box", log); });
+      Loop.OnHostTimer();
+      log.push_back("host's nested loop goes on");
+      if (answeredInside) {
+        Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+        Loop.OnDescriptorReady(0);
+      }
+      log.push_back("edit returns");
+    });
+    if (!answeredInside) {
+      EXPECT_EQ(Loop.GetWaitingCount(), 1);
+      Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+      Loop.OnHostTimer();
+    }
+    const std::vector<std::string> inside{"edit", "box opens", "host's nested loop goes on", "box answered 1",
+                                          "edit returns"};
+    const std::vector<std::string> after{"edit", "box opens", "host's nested loop goes on", "edit returns",
+                                         "box answered 1"};
+    EXPECT_EQ(log, answeredInside ? inside : after);
+    EXPECT_EQ(Loop.GetWaitingCount(), 0);
+  }
+}
+
+// A box opened in a catch handler: while it waits, the host's stack sees no
+// exception being handled; the handler has its own back when the answer
+// comes and can still rethrow it.
+TEST_F(MessageLoopsTest, ABoxOpenedInACatchHandlerLeavesTheHostNoException) {
+  std::string rethrown;
+  Loop.Post([&] {
+    try {
+      throw std::runtime_error("the plug-in's");
+    } catch (...) {
+      System.RunModalLoop(&Window);
+      try {
+        throw;
+      } catch (const std::runtime_error& error) {
+        rethrown = error.what();
+      }
+    }
+  });
+  Loop.OnHostTimer();
+  EXPECT_EQ(Loop.GetWaitingCount(), 1);
+  EXPECT_EQ(std::current_exception(), nullptr);
+  EXPECT_EQ(std::uncaught_exceptions(), 0);
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  Loop.OnHostTimer();
+  EXPECT_EQ(rethrown, "the plug-in's");
+  EXPECT_EQ(std::current_exception(), nullptr);
+}
+
+// What a waiting caller holds on its stack and links into the thread's
+// chains (a deletion watch of the control it was asked by).
+struct WatchingCaller {
+  YControl* Asker;
+  std::vector<std::string>* Log;
+  void operator()(YX11WindowSystem* system, YX11EventLoop& loop, YControl& window) const {
+    const YControl::DeletionWatch watch(Asker);
+    if (system != nullptr)
+      system->RunModalLoop(&window);
+    else
+      Log->push_back(loop.WaitOnFiber([] { return false; }) ? "answered" : "ended");
+    Log->push_back(std::string("unwound, asker ") + (watch.Deleted() ? "gone" : "there"));
+  }
+};
+
+// The window system going (the last instance's GUI closed) and the event
+// loop going (the library unloaded) end the waits still open and let their
+// callers unwind before their stacks go: the thread's chains keep nothing
+// of them, so a control deleted afterwards walks no freed stack.
+TEST_F(MessageLoopsTest, TheWindowSystemOrTheLoopGoingUnwindsTheWaitsFirst) {
+  for (const bool systemGoes : {true, false}) {
+    SCOPED_TRACE(systemGoes);
+    std::vector<std::string> log;
+    auto loop = std::make_unique<YX11EventLoop>();
+    auto system = std::make_unique<YX11WindowSystem>(*loop);
+    auto asker = std::make_unique<YControl>();
+    YControl box;
+    const WatchingCaller caller{asker.get(), &log};
+    YX11WindowSystem* waitsOn = systemGoes ? system.get() : nullptr;
+    loop->Post([&] { caller(waitsOn, *loop, box); });
+    loop->OnHostTimer();
+    EXPECT_EQ(loop->GetWaitingCount(), 1);
+    system.reset();
+    EXPECT_EQ(log.size(), systemGoes ? 1u : 0u);
+    loop.reset();
+    EXPECT_EQ(log, systemGoes ? (std::vector<std::string>{"unwound, asker there"})
+                              : (std::vector<std::string>{"ended", "unwound, asker there"}));
+    if (systemGoes) {
+      EXPECT_EQ(box.GetWindowResult(), 2);
+    }
+    asker.reset();
+  }
+}
+
+// A caller that throws on its way out (after its cancel) keeps no other
+// caller waiting: each unwinds, and the throw comes out once all have, from
+// the owner's end as from the loop's.
+TEST_F(MessageLoopsTest, ACallerThatThrowsOnItsWayOutKeepsNoOtherWaiting) {
+  for (const bool fromLoop : {false, true}) {
+    SCOPED_TRACE(fromLoop);
+    std::vector<std::string> log;
+    YControl older, younger;
+    for (YControl* box : {&older, &younger}) {
+      // The turn's own job: a request's throw would stay in its request.
+      Loop.RunHostTurn([&, box] {
+        if (fromLoop)
+          log.push_back(Loop.WaitOnFiber([] { return false; }) ? "answered" : "ended");
+        else
+          System.RunModalLoop(box);
+        if (box == &younger) throw std::runtime_error("on the way out");
+        log.push_back("older unwound");
+      });
+    }
+    EXPECT_EQ(Loop.GetWaitingCount(), 2);
+    if (fromLoop)
+      EXPECT_THROW(Loop.EndAllWaits(), std::runtime_error);
+    else
+      EXPECT_THROW(System.EndModalLoopsOf(nullptr), std::runtime_error);
+    EXPECT_EQ(Loop.GetWaitingCount(), 0);
+    EXPECT_EQ(log.back(), "older unwound");
+  }
+}
+
+// ---- the test programs' bound ----
 
 // A box as a test leaves one open: its own class, a name and a title.
 class ForgottenBox : public YControl {
@@ -349,7 +547,7 @@ TEST_F(MessageLoopsTest, ALoopNobodyEndsAbortsTheProgramNamingItsWindowPastTheBo
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        setenv(ModalLimit, "1", 1);
+        X11Test::InstallModalBound(1000);
         ForgottenBox box;
         System.RunModalLoop(&box);
       },
@@ -357,20 +555,22 @@ TEST_F(MessageLoopsTest, ALoopNobodyEndsAbortsTheProgramNamingItsWindowPastTheBo
       "a yx11messageloops_test::ForgottenBox, titled \"Delete the preset\\?\"\\): a test left it open");
 }
 
-// Without the variable, or with a value that is no positive number of
-// seconds, there is no bound: loops that stay open longer than one second
-// end as their windows end them. In a child, so that a bound taken by
-// mistake ends only the child.
-TEST_F(MessageLoopsTest, WithoutAValidBoundALoopStaysOpenUntilItIsEnded) {
+// The library reads no variable for the bound: without the test program's
+// watch, a loop stays open past any value the environment holds, and ends
+// as its window ends it. A watch that returns (it ends no program) hears of
+// the open run and the count starts again. In a child, so that a bound
+// taken by mistake ends only the child.
+TEST_F(MessageLoopsTest, TheEnvironmentSetsNoBoundAndAWatchThatReturnsLetsTheLoopGoOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* const values[] = {nullptr, "", "0", "-1", "1s", "one"};
   EXPECT_EXIT(
       {
-        for (const char* value : values) {
-          if (value == nullptr)
-            unsetenv(ModalLimit);
+        setenv("TARNWICK_MODAL_LIMIT", "1", 1);
+        int32_t watched = 0;
+        for (const bool watch : {false, true}) {
+          if (watch)
+            YX11WindowSystem::SetModalWatch(300, [&](YControl*, uint32_t) { ++watched; });
           else
-            setenv(ModalLimit, value, 1);
+            YX11WindowSystem::SetModalWatch(0, nullptr);
           Window.SetWindowResult(0);
           const uint32_t start = PlatformMilliseconds();
           std::thread ender([&] {
@@ -381,7 +581,7 @@ TEST_F(MessageLoopsTest, WithoutAValidBoundALoopStaysOpenUntilItIsEnded) {
           ender.join();
           if (Window.GetWindowResult() != 1) std::exit(1);
         }
-        std::exit(0);
+        std::exit(watched >= 2 ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");
 }

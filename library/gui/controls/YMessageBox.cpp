@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/YGuard.h"
 #include "core/YWarning.h"
 #include "graphics/YContent.h"
 #include "graphics/YControlDrawer.h"
@@ -217,35 +218,109 @@ YCaptionRef MakeContentCaption(std::unique_ptr<YContent> content) {
 
 namespace {
 
-struct PendingWarningBox {
-  YControl* Desktop = nullptr;
-  YString Message;
-};
+// A warning's box: it tells its owner when it has closed.
+class WarningMessageBox : public YMessageBox {
+ public:
+  WarningMessageBox(YControl* desktop, const YString& text)
+      : YMessageBox(desktop, YString::FromCString("Error"), YCaptionRef(text, BoxLineFlags), 1, 0) {
+    YCaptionRef close = BoxText("Close");
+    close.Edit().SetIcon(BoxCloseIcon);
+    buttons[0]->SetCaption(close);
+  }
+  void OnWindowClosed() override {
+    YMessageBox::OnWindowClosed();
+    if (onClosed) onClosed();
+  }
 
-// GUI thread only.
-std::deque<PendingWarningBox>& PendingWarningBoxes() {
-  static std::deque<PendingWarningBox> pending;
-  return pending;
-}
-bool ShowingWarningBoxes = false;
+  std::function<void()> onClosed;
+};
 
 }  // namespace
 
-void ShowWarningMessage(YControl* desktop, const YString& text) {
-  PendingWarningBoxes().push_back(PendingWarningBox{desktop, text});
-  if (ShowingWarningBoxes) return;
-  ShowingWarningBoxes = true;
-  while (!PendingWarningBoxes().empty()) {
-    const PendingWarningBox next = PendingWarningBoxes().front();
-    PendingWarningBoxes().pop_front();
-    YWindows::SetWarningBoxOpen(true);
+YWarningBoxes::YWarningBoxes(Post postWork, DesktopFinder finder)
+    : post(std::move(postWork)), findDesktop(std::move(finder)), self(std::make_shared<YWarningBoxes*>(this)) {}
+
+YWarningBoxes::~YWarningBoxes() {
+  *self = nullptr;
+  if (open) waiting.push_front(openText);
+  Discard();
+  for (const YString& text : waiting) WriteWarningToStandardError(text);
+}
+
+void YWarningBoxes::Add(const YString& text) {
+  waiting.push_back(text);
+  OpenNext();
+}
+
+void YWarningBoxes::CloseOn(const YControl* desktop) {
+  if (!open || openDesktop != desktop) return;
+  waiting.push_front(openText);
+  Discard();
+  // Not now: the desktop's instance is going, and the finder may still
+  // answer it.
+  PostOpenNext();
+}
+
+void YWarningBoxes::Discard() {
+  if (!open) return;
+  static_cast<WarningMessageBox*>(open.get())->onClosed = nullptr;
+  YGuard("YWarningBoxes::Discard", [&] { open.reset(); });
+  openDesktop = nullptr;
+  YWindows::SetWarningBoxOpen(false);
+}
+
+void YWarningBoxes::PostOpenNext() {
+  if (openPosted) return;
+  openPosted = true;
+  post([weak = std::weak_ptr<YWarningBoxes*>(self)] {
+    const std::shared_ptr<YWarningBoxes*> held = weak.lock();
+    if (!held || *held == nullptr) return;
+    (*held)->openPosted = false;
+    (*held)->OpenNext();
+  });
+}
+
+void YWarningBoxes::OnClosed(uint64_t serial) {
+  // Later: the box's own click or key is still being handled.
+  post([weak = std::weak_ptr<YWarningBoxes*>(self), serial] {
+    const std::shared_ptr<YWarningBoxes*> held = weak.lock();
+    if (!held || *held == nullptr || (*held)->openSerial != serial) return;
+    (*held)->Discard();
+    (*held)->OpenNext();
+  });
+}
+
+void YWarningBoxes::OpenNext() {
+  while (!open && !openPosted && !waiting.empty()) {
+    YControl* desktop = findDesktop ? findDesktop() : nullptr;
+    if (desktop == nullptr) {
+      for (const YString& text : waiting) WriteWarningToStandardError(text);
+      waiting.clear();
+      return;
+    }
+    const YString text = waiting.front();
+    waiting.pop_front();
     try {
-      ShowErrorMessage(next.Desktop, YCaptionRef(next.Message, BoxLineFlags));
+      auto box = std::make_unique<WarningMessageBox>(desktop, text);
+      const uint64_t serial = ++openSerial;
+      box->onClosed = [this, serial] { OnClosed(serial); };
+      openText = text;
+      openDesktop = desktop;
+      open = std::move(box);
+      ++shown;
+      YWindows::SetWarningBoxOpen(true);
+      if (YModalScript::IsActive()) {
+        // A test's script answers the box at once; the next follows it.
+        YModalScript::Run(*open);
+        Discard();
+        continue;
+      }
+      open->PlaceAtControl(desktop);
+      open->Open();
     } catch (...) {
       // A box that cannot be built loses no warning.
-      WriteWarningToStandardError(next.Message);
+      Discard();
+      WriteWarningToStandardError(text);
     }
-    YWindows::SetWarningBoxOpen(false);
   }
-  ShowingWarningBoxes = false;
 }

@@ -21,6 +21,9 @@
 // and two small caption factories.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 
 #include "graphics/YCaption.h"
 #include "gui/YControl.h"
@@ -120,8 +123,59 @@ YCaptionRef MakeContentCaption(std::unique_ptr<YContent> content);
 // children are top-level windows); the control itself without a module.
 YControl* GetDesktopControl(YControl* control);
 
-// The warning display's GUI-thread half: shows the text (plain, never read
-// as markup) in the error box. A warning that arrives while a warning's box
-// is open waits until it closes, so the boxes come one at a time and in
-// order. The GUI tick pauses while a box is open (YWindows::SetWarningBoxOpen).
-void ShowWarningMessage(YControl* desktop, const YString& text);
+// The warning display's GUI-thread half: each warning's text (plain, never
+// read as markup) in an error box of its own, one box at a time and in
+// order. A box is a window on the heap, opened without a modal run (nobody
+// waits for it) on the desktop of an instance (the finder's answer when it
+// opens) and owned by this object: a click or a key closes it, the next
+// opens on a later turn (through post). While a box is open the GUI tick
+// pauses (YWindows::SetWarningBoxOpen); the pause ends with the box,
+// whichever way it goes. The desktop going (its instance closed) takes its
+// box with it at once, and the warning opens again on another desktop; with
+// none left it goes to standard error, as every warning without a desktop.
+// Under a YModalScript (tests) the script answers each box instead.
+//
+//   YWarningBoxes boxes([&](std::function<void()> work) { loop.Post(std::move(work)); },
+//                       [&] { return services.GetDesktop(); });
+//   boxes.Add(YString("Could not open the preset."));
+class YWarningBoxes {
+ public:
+  using Post = std::function<void(std::function<void()> work)>;
+  using DesktopFinder = std::function<YControl*()>;
+
+  YWarningBoxes(Post post, DesktopFinder findDesktop);
+  // The open box goes; the warnings still waiting go to standard error.
+  ~YWarningBoxes();
+  YWarningBoxes(const YWarningBoxes&) = delete;
+  YWarningBoxes& operator=(const YWarningBoxes&) = delete;
+
+  // Shows the text after the warnings before it.
+  void Add(const YString& text);
+  // The desktop goes: its open box goes now, and its warning waits for the
+  // next desktop.
+  void CloseOn(const YControl* desktop);
+  // The open box (none while none is open) and the boxes opened so far.
+  YMessageBox* GetOpenBox() const { return open.get(); }
+  int32_t GetShownCount() const { return shown; }
+  int32_t GetWaitingCount() const { return int32_t(waiting.size()); }
+
+ private:
+  // Opens the next waiting warning's box unless one is open.
+  void OpenNext();
+  // The open box goes (the tick's pause with it).
+  void Discard();
+  void OnClosed(uint64_t serial);
+  void PostOpenNext();
+
+  Post post;
+  DesktopFinder findDesktop;
+  std::deque<YString> waiting;
+  std::unique_ptr<YMessageBox> open;
+  YString openText;
+  const YControl* openDesktop = nullptr;
+  uint64_t openSerial = 0;
+  bool openPosted = false;
+  int32_t shown = 0;
+  // Posted work holds this weakly: the object may go before it runs.
+  std::shared_ptr<YWarningBoxes*> self;
+};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -434,11 +435,45 @@ TEST_F(MessageBoxes, TheTextViewerRunsTheInformationWindow) {
   }
 }
 
-// Warnings: each in its own error box, one after another, with the GUI tick
-// paused while a box is open.
-TEST_F(MessageBoxes, WarningsComeInErrorBoxesOneAtATime) {
-  // The desktop's boxes take the module's style.
-  World->Module->Style = &World->Style;
+// The warning display's boxes, with the posted work in a queue of the
+// test's and the desktop the finder answers in the test's hands.
+class WarningBoxes : public MessageBoxes {
+ protected:
+  void SetUp() override {
+    MessageBoxes::SetUp();
+    // The desktop's boxes take the module's style.
+    World->Module->Style = &World->Style;
+    Desktop = World->PseudoRoot.get();
+    Boxes = std::make_unique<YWarningBoxes>([this](std::function<void()> work) { Posted.push_back(std::move(work)); },
+                                            [this] { return Desktop; });
+  }
+  void TearDown() override {
+    Boxes.reset();
+    Posted.clear();
+    World->Module->Style = nullptr;
+    MessageBoxes::TearDown();
+  }
+  // Runs the posted work, and what that posts in turn.
+  void RunPosted() {
+    while (!Posted.empty()) {
+      std::function<void()> work = std::move(Posted.front());
+      Posted.pop_front();
+      work();
+    }
+  }
+  std::string OpenText() const {
+    YMessageBox* box = Boxes->GetOpenBox();
+    return box != nullptr ? TextOf(box->info->caption) + " / " + Narrow(box->title) : std::string();
+  }
+
+  YControl* Desktop = nullptr;
+  std::deque<std::function<void()>> Posted;
+  std::unique_ptr<YWarningBoxes> Boxes;
+};
+
+// Scripted: each warning in its own error box, one after another, with the
+// GUI tick paused while a box is open.
+TEST_F(WarningBoxes, ComeInErrorBoxesOneAtATime) {
   std::vector<std::string> shown;
   std::vector<bool> paused;
   YModalScript script;
@@ -449,17 +484,78 @@ TEST_F(MessageBoxes, WarningsComeInErrorBoxesOneAtATime) {
       paused.push_back(YWindows::IsWarningBoxOpen());
       // A warning that arrives while a box is open waits for it.
       if (i == 0) {
-        ShowWarningMessage(World->PseudoRoot.get(), Text("Second <b>."));
-        ShowWarningMessage(World->PseudoRoot.get(), Text("Third."));
+        Boxes->Add(Text("Second <b>."));
+        Boxes->Add(Text("Third."));
         EXPECT_EQ(shown.size(), 1u);
       }
     });
   }
-  ShowWarningMessage(World->PseudoRoot.get(), Text("First."));
+  Boxes->Add(Text("First."));
   EXPECT_EQ(shown, (std::vector<std::string>{"First. / Error", "Second <b>. / Error", "Third. / Error"}));
   EXPECT_EQ(paused, (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(YWindows::IsWarningBoxOpen());
-  World->Module->Style = nullptr;
+}
+
+// Unscripted: the box opens without a loop of its own (Add returns with it
+// open); its close lets the next one open on a later turn.
+TEST_F(WarningBoxes, OpenWithoutALoopAndTheNextFollowsTheClose) {
+  Boxes->Add(Text("First."));
+  Boxes->Add(Text("Second."));
+  EXPECT_EQ(OpenText(), "First. / Error");
+  EXPECT_TRUE(Boxes->GetOpenBox()->Has(Flag::OpenNonModal));
+  EXPECT_TRUE(YWindows::IsWarningBoxOpen());
+  EXPECT_EQ(Boxes->GetWaitingCount(), 1);
+  // Its "Close" button, as the user clicks it.
+  EXPECT_TRUE(YModalScript::ClickButton(*Boxes->GetOpenBox(), "Button0"));
+  EXPECT_EQ(OpenText(), "First. / Error");
+  RunPosted();
+  EXPECT_EQ(OpenText(), "Second. / Error");
+  Boxes->GetOpenBox()->CloseWindow(1);
+  RunPosted();
+  EXPECT_EQ(Boxes->GetOpenBox(), nullptr);
+  EXPECT_EQ(Boxes->GetShownCount(), 2);
+  EXPECT_FALSE(YWindows::IsWarningBoxOpen());
+}
+
+// The desktop going (its instance closed) takes its box at once, before the
+// desktop is deleted; the warning opens again on the next desktop the
+// finder gives, or goes to standard error when there is none. The boxes'
+// owner going takes the open box and writes the waiting warnings out.
+TEST_F(WarningBoxes, TheDesktopOrTheOwnerGoingTakesTheOpenBox) {
+  struct Case {
+    const char* Name;
+    bool NextDesktop;
+    const char* Reopened;
+    const char* Written;
+  };
+  const Case cases[] = {{"another desktop", true, "First. / Error", ""},
+                        {"no desktop", false, "", "First.\nSecond.\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Desktop = World->PseudoRoot.get();
+    Boxes->Add(Text("First."));
+    Boxes->Add(Text("Second."));
+    Boxes->CloseOn(Owner);  // not a desktop with a box: nothing goes
+    EXPECT_EQ(OpenText(), "First. / Error");
+    Boxes->CloseOn(Desktop);
+    EXPECT_EQ(Boxes->GetOpenBox(), nullptr);
+    EXPECT_FALSE(YWindows::IsWarningBoxOpen());
+    if (!c.NextDesktop) Desktop = nullptr;
+    testing::internal::CaptureStderr();
+    RunPosted();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Written);
+    EXPECT_EQ(OpenText(), c.Reopened);
+    EXPECT_EQ(YWindows::IsWarningBoxOpen(), c.NextDesktop);
+    // The owner goes with the box open and a warning waiting.
+    testing::internal::CaptureStderr();
+    Boxes.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.NextDesktop ? "First.\nSecond.\n" : "");
+    EXPECT_FALSE(YWindows::IsWarningBoxOpen());
+    // Work it posted before it went finds it gone.
+    RunPosted();
+    Boxes = std::make_unique<YWarningBoxes>([this](std::function<void()> work) { Posted.push_back(std::move(work)); },
+                                            [this] { return Desktop; });
+  }
 }
 
 }  // namespace YMessageBoxTest

@@ -28,6 +28,7 @@
 #include "editor/YPluginEditorWindow.h"
 #include "gui/GuiTestSupport.h"
 #include "hosts/vst3/YAudioPluginVST3Editor.h"
+#include "x11/ModalBound.h"
 #include "x11/X11TestSupport.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11Gui.h"

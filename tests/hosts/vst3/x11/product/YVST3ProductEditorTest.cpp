@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
@@ -848,6 +849,28 @@ TEST_F(ProductEditor, ClosingTheViewWithTheValueEntryOpenCancelsTheEntry) {
     editor.Close();
     EXPECT_TRUE(editor.TurnUntil([&] { return !ValueEntryShown(); })) << "the entry stayed";
   }
+}
+
+// The host closes the project with the value entry open: the view, the
+// plug-in and the library go one after the other with no turn of the host's
+// loop between them. The entry answers cancel and its caller unwinds on the
+// way (the sanitizers watch every free), and its window goes with the
+// plug-in's connection.
+TEST_F(ProductEditor, ClosingTheProjectWithTheValueEntryOpenEndsTheEntryOnTheWay) {
+  {
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    const std::string id = editor.Xdotool("mousemove " + At(KnobA) + " keydown shift click 1 keyup shift; " +
+                                          X11Test::AwaitWindowNamed(ValueEntryTitle));
+    ASSERT_GT(id.size(), 1u) << "no value entry";
+  }
+  plugin.reset();
+  host.Unload();
+  // The server drops the windows once it has read the connection's end.
+  const auto start = std::chrono::steady_clock::now();
+  while (ValueEntryShown() && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(ValueEntryShown());
 }
 
 // A click on the editor while its value entry is open brings the entry
