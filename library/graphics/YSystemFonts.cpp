@@ -80,10 +80,16 @@ void ListFontFiles(const YString& folder, const YFileFilterList& filter, YString
   YFile::GetFileList(false, true, YString(), folder, true, files, &filter);
 }
 
+// The cache's bounds: a record is its element and up to four attributes, so
+// the items allow more than 50 000 font files (a system with every font
+// package holds a few thousand); a larger or damaged cache is refused and
+// the fonts scanned again.
+constexpr YDocumentLimits FontCacheLimits{int64_t(8) << 20, int64_t(8) << 20, {262144, 16, int64_t(1) << 20}};
+
 // Reads the cache into the list, removing each found path from files and
 // each stale record from the document.
 void LoadCache(const YString& cachePath, YXmlNode& document, YStringArray& files, SystemFontState& state) {
-  LoadFromFile(document, cachePath);
+  LoadFromFile(document, cachePath, FontCacheLimits);
   static const YHashedName PathKey = YHashedName::FromAscii("Path");
   YXmlNode* record = document.GetFirstSubItem();
   while (record != nullptr) {

@@ -135,6 +135,26 @@ TEST_F(YSystemFontsTest, TheCacheIsReadAgainInsteadOfTheFiles) {
   EXPECT_EQ(std::filesystem::last_write_time(CachePath()), before);  // nothing new: not written
 }
 
+// A cache of many thousand fonts, more than the general document bound
+// allows, is still read (not refused and scanned again at every start).
+TEST_F(YSystemFontsTest, ACacheOfManyFontsIsReadAgain) {
+  AddAuthoredFonts();
+  EnsureSystemFontsScanned();
+  EditCache([](YXmlNode& document) {
+    document.GetFirstSubItem()->SetAttribute(YHashedName::FromAscii("Face"), YVariant(YString("From Cache")));
+    for (int32_t i = 0; i < 20000; ++i) {
+      YXmlNode& font = document.AddSubItem(YString("Font"));
+      font.SetAttribute(YHashedName::FromAscii("Path"), YVariant(FromUtf8("/gone/font" + std::to_string(i) + ".ttf")));
+      font.SetAttribute(YHashedName::FromAscii("Face"), YVariant(YString("Gone")));
+    }
+  });
+  Restart();
+  EnsureSystemFontsScanned();
+  const std::vector<std::string> rows = ListRows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], "From Cache|-|B|TarnwickTest-BOLD.ttf") << "read from the cache, not scanned";
+}
+
 TEST_F(YSystemFontsTest, AStaleRecordIsDroppedAndLeftInTheFileUntilANewFontComes) {
   AddAuthoredFonts();
   EnsureSystemFontsScanned();
