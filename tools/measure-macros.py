@@ -17,7 +17,12 @@ driven into a peak limiter with its ceiling there):
     piano-like tones (decaying inharmonic partials), a driven guitar-like
     signal (plucked strings into a soft clipper and a cabinet's band) and
     band-limited noise bursts;
-and the 1 kHz sine and the sweep at -12 dBFS peak.
+and the 1 kHz sine and the sweep at -12 dBFS peak. The full run adds eight
+independent families, made by programs nobody here wrote: speech from
+espeak-ng (three voices), General MIDI instruments (sampled recordings) from
+FluidSynth with the TimGM6mb sound font (a drum kit, a bass line, piano, a
+band of the three with strings) and sox's own synthesis of a bass line, sung
+vowels and a drum kit.
 Each signal is rendered through the unsanitized VST 3 bundle with
 tarnwick-render (several at once, --jobs); every public macro is set in turn
 to each position while the others keep their defaults (`--set
@@ -29,21 +34,29 @@ of Dry/Wet 0 against the input delayed by the reported latency; the sample
 peak and the peak between samples (four times interpolated). The plug-in's
 own meters are never read. The full run adds the figures of the defaults:
 the level-dependent gain (pink noise and a sine from -90 to 0 dBFS RMS), the
-spectral stage's halo around a noise burst, a tone's onset and end (its
-overshoot and the pre-echo before it), and the saturator's DC and aliasing.
+spectral stage's halo around noise bursts and drum hits, a tone's onset and
+end (its overshoot and the pre-echo before it), the saturator's DC and
+aliasing, and what happens outside the analysed band (tones above 20 kHz,
+noise above it at 96 kHz, a DC offset).
 
   tools/measure-macros.py [--short] [--check] [--write DOC] [--jobs N]
                           [--render TOOL] [--bundle BUNDLE] [--work FOLDER]
+                          [--results FILE]
 
 --short renders one second of each signal (the full run: six seconds), the
 macros that glide at the quarters only (Super-charge at every position), and
-leaves out the figures. --check tests the measurements against every claim
-docs/sound.md makes, each within the range it states (STATED), and the
-loudness rule: Input gain, Output gain and Super-charge rise monotonically,
-Tone, Anodize and Magnetize stay within +-0.5 dB or the range docs/sound.md
-states, on every family at every level, and that the claims table of
-docs/sound.md (or DOC) states the ranges the tool checks; it exits with 1 on
-a failure.
+leaves out the independent families and the figures. --check tests the
+measurements against every claim docs/sound.md makes, each within the range
+it states (STATED), and the loudness rule: Input gain, Output gain and
+Super-charge rise monotonically, Tone, Anodize and Magnetize stay within
++-0.5 dB or the range docs/sound.md states, on every family at every level,
+and that the claims table of docs/sound.md (or DOC) states the ranges the
+tool checks; it exits with 1 on a failure. A claim is checked on the signals it is made for: NOT_CLAIMED
+names, by claim, the families it does not hold for, whose figures the
+claims table shows beside it.
+--results keeps the measurements in a file and, when the file exists, makes
+the tables, pictures and checks from it without rendering (for changing the
+text or the stated ranges after a long run).
 --write replaces the measured tables of DOC (between its two marker lines)
 and draws the pictures next to it: the level over each macro's travel
 (sound-level-*.png) and, in the full run, a tone's onset (sound-onset.png).
@@ -55,6 +68,7 @@ import argparse
 import concurrent.futures
 import math
 import os
+import pickle
 import re
 import shutil
 import subprocess
@@ -89,6 +103,7 @@ LEVELS = [-54, -36, -18, -6]
 # three formants, in syllables), a logarithmic sweep and a 1 kHz sine; and
 # four of other kinds made from NumPy's generator alone (made_families).
 FAMILIES = ["pink", "drums", "brown", "bass", "vowel", "sweep", "sine", "speech", "piano", "guitar", "bursts"]
+OWN_FAMILIES = list(FAMILIES)
 FAMILY_TITLES = {
     "pink": "pink noise",
     "drums": "the drum loop",
@@ -154,6 +169,10 @@ OUTPUT_GAIN_TOLERANCE_DB = 0.1
 # the measuring tolerance); the character macros keep the level within
 # +-FLAT_BAND_DB of the middle of its range over their travel.
 RISING_MACROS = ["Input gain", "Output gain", "Super-charge"]
+# Where a rising macro steps back by more than the measuring tolerance, the
+# largest step back (dB) docs/sound.md states instead, by signal (a name's
+# start or end, as in STATED_RANGES_DB).
+STATED_STEP_BACK_DB = {"Super-charge": {"gmband-54": 0.5}}
 FLAT_MACROS = ["Tone", "Anodize", "Magnetize", "Dry/Wet"]
 FLAT_BAND_DB = 0.5
 # Where a character macro's level depends on the signal more than the band
@@ -163,8 +182,9 @@ FLAT_BAND_DB = 0.5
 # one end of the spectrum, and on quiet ones near the threshold, its tilt
 # moves the level further; on quiet signals the saturator, drier below
 # Magnetize's default, adds less level.
-STATED_RANGES_DB = {"Tone": {"-54": 2.1, "brown": 3.8, "bass": 3.0, "sweep": 1.7, "sine": 1.6, "bursts": 2.0},
-                    "Anodize": {"guitar": 1.3},
+STATED_RANGES_DB = {"Tone": {"-54": 2.3, "brown": 3.8, "bass": 3.0, "sweep": 1.7, "sine": 1.6, "bursts": 2.0,
+                             "gmbass": 1.2, "soxbass": 3.5, "soxdrums": 1.4},
+                    "Anodize": {"guitar": 1.3, "gmband": 1.3},
                     "Magnetize": {"-54": 1.6, "-36": 1.6, "brown": 1.2, "bass": 1.2, "sweep": 1.3, "sine": 1.3,
                                   "guitar": 1.3}}
 # What two renders of one setting may differ by (the analysis frames and the
@@ -199,22 +219,29 @@ INF = float("inf")
 # for times): every measured value lies within its claim's range.
 STATED = {
     # The chain's gain at the defaults, by level, over every family.
-    "defaults -54": (1.5, 5.5), "defaults -36": (-0.5, 3.5), "defaults -18": (-3.0, 1.0), "defaults -6": (-4.0, -0.5),
+    "defaults -54": (2.0, 5.5), "defaults -36": (-0.3, 3.4), "defaults -18": (-2.4, 0.9), "defaults -6": (-3.3, -0.8),
     "defaults sine": (-1.9, -1.4),
-    "gain -90": (5.5, 8.0), "gain -60": (2.5, 6.0), "gain spread": (7.5, 10.5),
-    "vowel loudest": (-12.0, -11.0), "ceiling": (-INF, 0.01), "start": (-12.05, -11.95), "input gain text": (0.0, 0.05), "input gain travel": (15.0, 22.5), "output gain": (0.0, 0.1), "null": (-INF, -115.0),
-    "dry/wet up": (-7.0, 3.5),
-    "charge travel": (3.5, 10.0), "charge step quiet": (-0.05, INF), "charge step louder": (0.02, INF),
-    "charge wet travel": (5.0, 19.5), "charge wet step quiet": (-0.05, INF), "charge wet step louder": (0.02, INF),
-    "charge crest": (-6.5, 0.6),
-    "tone darker": (-5.0, -0.1), "tone brighter": (0.3, 3.5), "tone brighter thin": (-1.5, 2.0), "tone origin": (0.0, 0.6),
-    "tone ends pink-18": (-0.15, 0.15),
-    "anodize residual -54": (-33.0, -15.0), "anodize residual -36": (-60.0, -25.0), "anodize residual -18": (-75.0, -22.0),
-    "anodize residual -6": (-61.0, -16.0), "anodize noise": (-INF, -47.0), "anodize sine": (-INF, -60.0),
+    "gain -90": (6.0, 7.7), "gain -60": (2.8, 6.1), "gain spread": (8.2, 9.7),
+    "vowel loudest": (-12.0, -11.0), "ceiling": (-INF, 0.01), "start": (-12.05, -11.95),
+    "input gain text": (0.0, 0.05), "input gain travel": (15.5, 22.0), "output gain": (0.0, 0.1),
+    "null": (-INF, -115.0),
+    "dry/wet up": (-6.5, 3.0),
+    "charge travel": (4.0, 9.5), "charge step quiet": (-0.05, INF), "charge step louder": (0.02, INF),
+    "charge wet travel": (5.5, 19.5), "charge wet step quiet": (-0.05, INF), "charge wet step louder": (0.02, INF),
+    "charge crest": (-6.0, 0.6),
+    "tone darker": (-3.7, -0.1), "tone brighter": (0.3, 2.6), "tone brighter thin": (-1.7, 1.9),
+    "tone origin": (0.1, 0.5),
+    "tone ends pink-18": (-0.15, 0.15), "tone ends": (-1.1, 1.1),
+    "anodize residual -54": (-31.5, -15.0), "anodize residual -36": (-59.0, -23.0),
+    "anodize residual -18": (-74.5, -23.0),
+    "anodize residual -6": (-60.0, -17.0), "anodize noise": (-INF, -48.5), "anodize sine": (-INF, -62.5),
     "thd 0.25": (-49.0, -47.0), "thd 0.5": (-44.0, -42.0), "thd 1": (-39.0, -37.0), "thd 0": (-INF, -100.0),
-    "magnetize below": (-1.5, -0.2),
+    "magnetize below": (-1.4, -0.4),
     # The full run's figures: a tone's onset and end, the onset picture, the
-    # halo of a noise burst.
+    # halo of noise bursts and drum hits, outside the analysed band.
+    "alias tones": (-65.0, -34.0), "above 20k gain loud": (-0.05, 0.01), "above 20k gain": (6.8, 7.8),
+    "above 20k gain 23": (6.9, 7.9), "below 20k gain": (-2.1, -1.1), "ultrasonic brown": (2.4, 3.5),
+    "ultrasonic pink": (-0.4, 0.6), "dc alone": (3.2, 4.4), "dc under noise": (0.2, 1.2),
     "tone defaults onset": (1.5, 2.5), "tone Dry/Wet 1 onset": (4.5, 5.7),
     "tone defaults end": (1.4, 2.4), "tone Dry/Wet 1 end": (4.5, 5.5),
     "tone defaults after": (-12.5, -10.0), "tone Dry/Wet 1 after": (-2.5, -0.5),
@@ -224,11 +251,31 @@ STATED = {
     "tone defaults settled": (0.0, 5.0), "tone Dry/Wet 1 settled": (40.0, 60.0),
     "curve defaults -100": (-86.0, -77.0), "curve Dry/Wet 1 -100": (-76.0, -67.0),
     "curve defaults -10": (-63.0, -57.0), "curve Dry/Wet 1 -10": (-53.0, -47.0),
-    "halo -200": (-84.0, -67.0), "halo -50": (-74.0, -61.0), "halo +5": (-75.0, -59.0), "halo +50": (-85.0, -67.0),
-    "halo reach before": (78.0, 115.0), "halo reach after": (75.0, 112.0),
+    "halo -200": (-83.0, -68.0), "halo -50": (-72.0, -61.0), "halo +5": (-73.0, -60.0), "halo +50": (-83.0, -69.0),
+    "halo reach before": (80.0, 115.0), "halo reach after": (78.0, 109.0),
     "dc magnetize": (-61.0, -55.0), "dc magnetize loud": (-50.0, -44.0), "dc defaults": (-70.0, -64.0),
     "alias defaults": (-56.0, -50.0), "alias input gain": (-24.0, -18.0), "alias magnetize": (-47.0, -41.0),
 }
+
+# The families (or single signals) a claim is not made for, where its
+# measure leaves the range for a reason of their kind (docs/sound.md gives
+# it): the claims table shows what they measured, and --check does not hold
+# them to the range.
+NOT_CLAIMED = {
+    # Tone 0 barely darkens these at the quietest level: nothing of them lies
+    # above 4 kHz, and their low band sits near the threshold.
+    "tone darker": ["soxbass-54", "soxvowel-54"],
+    # Super-charge steps back inside its second third on the General MIDI
+    # band at -54 dBFS RMS (the loudness rule's stated exception).
+    "charge step quiet": ["gmband"], "charge wet step quiet": ["gmband"],
+}
+# The halo's windows next to a hit and its reach are claimed for short bursts
+# of white noise; hits that carry more energy for their peak (longer, or
+# stronger in the bass) have a larger halo before them, and those that decay
+# into their own tail leave less after it.
+HALO_NOT_CLAIMED = ["sox pink noise, 10 ms, faded at -6 dBFS", "GM snare at -6 dBFS", "GM kick at -6 dBFS",
+                    "GM closed hi-hat at -18 dBFS", "GM hand clap at -12 dBFS"]
+NOT_CLAIMED.update({key: HALO_NOT_CLAIMED for key in ("halo -50", "halo +5", "halo +50", "halo reach after")})
 
 DOCUMENT = os.path.join(ROOT, "docs", "sound.md")
 TABLE_START = "<!-- measured by tools/measure-macros.py: start -->"
@@ -446,6 +493,210 @@ def made_families(n):
             "guitar": guitar_like(n, np.random.default_rng(13)), "bursts": noise_bursts(n, np.random.default_rng(14))}
 
 
+# ---- the independent families (full run only)
+# Made by programs nobody here wrote, each of its own kind: speech from
+# espeak-ng, General MIDI instruments (sampled recordings) played by
+# FluidSynth from the TimGM6mb sound font, and sox's own synthesis of a bass
+# line, sung vowels and a drum kit. Their Debian packages: espeak-ng,
+# fluidsynth, timgm6mb-soundfont, sox.
+INDEPENDENT_FAMILIES = ["espeak", "gmdrums", "gmbass", "gmpiano", "gmband", "soxbass", "soxvowel", "soxdrums"]
+INDEPENDENT_TOOLS = {"espeak-ng": "espeak-ng", "fluidsynth": "fluidsynth"}
+SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
+
+
+def midi_number(n):
+    """n as a MIDI variable-length quantity."""
+    out = [n & 0x7F]
+    n >>= 7
+    while n:
+        out.append(0x80 | (n & 0x7F))
+        n >>= 7
+    return bytes(reversed(out))
+
+
+def write_midi(path, parts, bpm):
+    """A format-0 MIDI file: parts is a list of (channel, program, notes),
+    each note (start in beats, length in beats, key, velocity); channel 9 is
+    General MIDI's drum kit."""
+    ticks = 480
+    events = []
+    for channel, program, notes in parts:
+        if channel != 9:
+            events.append((0, 0, bytes([0xC0 | channel, program])))
+        for start, length, key, velocity in notes:
+            events.append((int(round(start * ticks)), 2, bytes([0x90 | channel, key, velocity])))
+            events.append((int(round((start + length) * ticks)), 1, bytes([0x80 | channel, key, 0])))
+    events.sort(key=lambda e: (e[0], e[1]))
+    track = bytearray(b"\x00\xff\x51\x03" + int(60e6 / bpm).to_bytes(3, "big"))
+    now = 0
+    for tick, _, data in events:
+        track += midi_number(tick - now) + data
+        now = tick
+    track += b"\x00\xff\x2f\x00"
+    with open(path, "wb") as f:
+        f.write(b"MThd" + (6).to_bytes(4, "big") + (0).to_bytes(2, "big") + (1).to_bytes(2, "big")
+                + ticks.to_bytes(2, "big") + b"MTrk" + len(track).to_bytes(4, "big") + bytes(track))
+
+
+def fluid(folder, name, parts, bpm, dry=False):
+    """The MIDI parts played by FluidSynth (with its default reverb and
+    chorus, or dry without them) at the measuring rate; returns the
+    samples."""
+    mid = os.path.join(folder, name + ".mid")
+    wav = os.path.join(folder, name + "-fluid.wav")
+    write_midi(mid, parts, bpm)
+    effects = ["-R", "0", "-C", "0"] if dry else []
+    subprocess.run(["fluidsynth", "-ni", "-q", *effects, "-r", str(RATE), "-O", "float", "-T", "wav", "-g", "0.5", "-F",
+                    wav, SOUNDFONT, mid], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    return read_float(wav)
+
+
+def looped(x, n):
+    """x repeated to n frames, as stereo."""
+    if x.ndim == 1 or x.shape[1] == 1:
+        x = np.stack([x.reshape(-1)] * 2, axis=1)
+    return np.concatenate([x] * int(math.ceil(n / len(x))))[:n]
+
+
+def gm_parts(bars):
+    """The General MIDI families' notes: a rock kit at 100 bpm (kick, snare,
+    hi-hats, toms, a crash every four bars), a fingered bass line, piano
+    chords with a melody, and the band (the three with strings)."""
+    drums, bass, piano, strings = [], [], [], []
+    roots = [45, 41, 48, 43]
+    for bar in range(bars):
+        b0 = 4.0 * bar
+        for eighth in range(8):
+            drums.append((b0 + 0.5 * eighth, 0.25, 42 if eighth % 4 != 3 else 46, 70 + 10 * (eighth % 2 == 0)))
+        for beat in (0.0, 1.5, 2.0):
+            drums.append((b0 + beat, 0.25, 36, 110))
+        for beat in (1.0, 3.0):
+            drums.append((b0 + beat, 0.25, 38, 105))
+        if bar % 4 == 0:
+            drums.append((b0, 1.0, 49, 100))
+        if bar % 4 == 3:
+            for k, tom in enumerate((50, 47, 45, 43)):
+                drums.append((b0 + 3.0 + 0.25 * k, 0.25, tom, 100))
+        root = roots[bar % len(roots)]
+        for k, (beat, step) in enumerate(((0, 0), (1, 0), (1.5, 7), (2, 12), (3, 0), (3.5, 10))):
+            bass.append((b0 + beat, 0.45, root - 12 + step, 100 - 8 * (k % 2)))
+        for beat in (0.0, 2.0):
+            for step in (12, 16, 19):
+                piano.append((b0 + beat, 1.8, root + step, 80))
+        for k, step in enumerate((24, 26, 28, 31)):
+            piano.append((b0 + k, 0.9, root + step, 95))
+        for step in (12, 19, 24):
+            strings.append((b0, 4.0, root + step, 70))
+    return ({"gmdrums": [(9, 0, drums)], "gmbass": [(1, 33, bass)], "gmpiano": [(2, 0, piano)],
+             "gmband": [(9, 0, drums), (1, 33, bass), (2, 0, piano), (3, 48, strings)]})
+
+
+def sox_notes(folder, name, notes, length, wave, effects):
+    """sox's synth: one note a file (wave at each frequency, the effects
+    after it), joined in turn; returns the samples."""
+    fmt = ["-r", str(RATE), "-c", "1", "-b", "32", "-e", "floating-point"]
+    files = []
+    for k, frequency in enumerate(notes):
+        path = os.path.join(folder, "%s-%03d.wav" % (name, k))
+        sox("-n", *fmt, path, "synth", "%g" % length, *wave(frequency), *effects(k))
+        files.append(path)
+    out = os.path.join(folder, name + "-sox.wav")
+    sox(*files, out)
+    return read_float(out)
+
+
+def sox_vowels(folder):
+    """Sung vowels from sox: a sawtooth on a slow tune through each vowel's
+    three formants (three band-pass filters in parallel, mixed by sox),
+    a vowel of 400 ms a syllable with its own fade in and out."""
+    fmt = ["-r", str(RATE), "-c", "1", "-b", "32", "-e", "floating-point"]
+    vowels = [(800, 1150, 2900), (350, 2000, 2800), (450, 800, 2830), (400, 1700, 2600), (325, 700, 2530)]
+    tune = [196.0, 220.0, 246.9, 220.0, 174.6, 196.0]
+    files = []
+    for k in range(15):
+        parts = []
+        for j, (formant, gain) in enumerate(zip(vowels[k % len(vowels)], (1.0, 0.5, 0.25))):
+            path = os.path.join(folder, "soxvowel-%02d-%d.wav" % (k, j))
+            sox("-n", *fmt, path, "synth", "0.4", "sawtooth", "%g" % tune[k % len(tune)], "bandpass", "%d" % formant,
+                "%dh" % (60 + 30 * j), "vol", "%g" % gain)
+            parts.append(path)
+        syllable = os.path.join(folder, "soxvowel-%02d.wav" % k)
+        sox("-m", *parts, syllable, "fade", "t", "0.05", "0.4", "0.12")
+        files.append(syllable)
+    out = os.path.join(folder, "soxvowel-sox.wav")
+    sox(*files, out)
+    return read_float(out)
+
+
+def sox_drums(folder, n):
+    """A drum kit from sox's synth, at 95 bpm with a shuffle: a kick gliding
+    from 120 to 40 Hz, a snare of a 180 Hz tone and band-passed noise, toms
+    of gliding sines, closed and open hi-hats of high-passed noise; the hits
+    placed by NumPy, each panned."""
+    fmt = ["-r", str(RATE), "-c", "1", "-b", "32", "-e", "floating-point"]
+    hits = {}
+    for name, args in (("kick", ["synth", "0.4", "sine", "120/40", "fade", "p", "0.001", "0.4", "0.38"]),
+                       ("snare", ["synth", "0.25", "whitenoise", "synth", "0.25", "sine", "mix", "180", "bandpass",
+                                  "3000", "2500h", "fade", "p", "0.001", "0.25", "0.23"]),
+                       ("tom", ["synth", "0.35", "sine", "160/90", "fade", "q", "0.002", "0.35", "0.3"]),
+                       ("hat", ["synth", "0.05", "whitenoise", "highpass", "8000", "fade", "p", "0", "0.05", "0.045"]),
+                       ("open", ["synth", "0.3", "whitenoise", "highpass", "6000", "fade", "p", "0", "0.3", "0.28"])):
+        path = os.path.join(folder, "soxdrums-%s.wav" % name)
+        sox("-n", *fmt, path, *args)
+        hits[name] = read_float(path).reshape(-1)
+    beat = 60.0 / 95.0
+    pattern = [(0.0, "kick", 1.0, 0.5), (1.0, "snare", 0.7, 0.45), (1.67, "kick", 0.8, 0.5), (2.0, "kick", 1.0, 0.5),
+               (3.0, "snare", 0.7, 0.45), (3.33, "tom", 0.6, 0.3), (3.67, "tom", 0.6, 0.7)]
+    pattern += [(k * 0.5 + (0.17 if k % 2 else 0.0), "open" if k == 7 else "hat", 0.25, 0.65) for k in range(8)]
+    out = np.zeros((n + RATE, 2))
+    bar = 0
+    while bar * 4 * beat * RATE < n:
+        for at, name, gain, pan in pattern:
+            i = int((bar * 4 + at) * beat * RATE)
+            if i >= len(out):
+                continue
+            hit = hits[name][:len(out) - i] * gain
+            out[i:i + len(hit), 0] += math.cos(pan * math.pi / 2) * hit
+            out[i:i + len(hit), 1] += math.sin(pan * math.pi / 2) * hit
+        bar += 1
+    return out[:n]
+
+
+def espeak_speech(folder):
+    """Read English text from espeak-ng in three voices (a man's, a
+    woman's, a faster man's), resampled by sox to the measuring rate."""
+    text = ("The north wind and the sun were disputing which was the stronger, when a traveller came along wrapped"
+            " in a warm cloak. They agreed that the one who first succeeded in making the traveller take his cloak"
+            " off should be considered stronger than the other.")
+    files = []
+    for voice, speed in (("en-us", 160), ("en-us+f3", 170), ("en", 190)):
+        raw = os.path.join(folder, "espeak-%s.wav" % voice.replace("+", "-"))
+        subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-w", raw, text], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        path = raw[:-4] + "-48k.wav"
+        sox(raw, "-r", str(RATE), "-b", "32", "-e", "floating-point", path, "pad", "0", "0.3")
+        files.append(path)
+    out = os.path.join(folder, "espeak-all.wav")
+    sox(*files, out)
+    return read_float(out)
+
+
+def independent_families(folder, n):
+    """The independent families, each n frames of stereo (looped where the
+    program's take is shorter)."""
+    bars = int(math.ceil(n / RATE / (4 * 60.0 / 100.0))) + 1
+    families = {name: looped(fluid(folder, name, parts, 100), n) for name, parts in gm_parts(bars).items()}
+    families["espeak"] = looped(espeak_speech(folder), n)
+    line = [41.2, 41.2, 49.0, 55.0, 36.7, 36.7, 55.0, 49.0]
+    families["soxbass"] = looped(sox_notes(
+        folder, "soxbass", line * int(math.ceil(n / RATE / 0.25 / len(line))), 0.25,
+        lambda f: ["sawtooth", "%g" % f, "square", "mix", "%g" % (f / 2)],
+        lambda k: ["lowpass", "600", "fade", "q", "0.004", "0.25", "0.12", "vol", "%g" % (1.0 - 0.3 * (k % 2))]), n)
+    families["soxvowel"] = looped(sox_vowels(folder), n)
+    families["soxdrums"] = sox_drums(folder, n)
+    return families
+
+
 def make_signals(folder, seconds):
     """Writes the test signals (stereo, 48 kHz, 32-bit float) into folder;
     returns {name: path}."""
@@ -518,6 +769,8 @@ def make_signals(folder, seconds):
     families = {"drums": loop, "brown": brown, "bass": np.stack([bass] * 2, axis=1),
                 "vowel": np.stack([vowel] * 2, axis=1), "sweep": sweep, "sine": sine}
     families.update(made_families(n))
+    if any(f in INDEPENDENT_FAMILIES for f in FAMILIES):
+        families.update(independent_families(folder, n))
     for level in LEVELS:
         write_float(paths["pink%d" % level], at_rms(pink, level))
         for family, x in families.items():
@@ -768,12 +1021,27 @@ def stated_range_db(macro, name):
     return max(stated, default=2.0 * FLAT_BAND_DB)
 
 
+def stated_step_back_db(macro, name):
+    """The largest step back docs/sound.md states for a rising macro on a
+    signal (0 where it states none)."""
+    return max([value for key, value in STATED_STEP_BACK_DB.get(macro, {}).items()
+                if name.startswith(key) or name.endswith(key)], default=0.0)
+
+
 def family_of(name):
-    return re.match(r"[a-z]+", name).group(0)
+    """The family of a signal's name (a figure's label is its own)."""
+    match = re.match(r"[a-z]+", name)
+    return match.group(0) if match else name
 
 
 def level_of(name):
     return int(name[len(family_of(name)):])
+
+
+def spread_db(results, macro, name):
+    """The range of a macro's level over its travel on a signal (dB)."""
+    levels = [row[name]["rms"] for row in results["macros"][macro]]
+    return max(levels) - min(levels)
 
 
 def loudness_failures(results):
@@ -787,7 +1055,7 @@ def loudness_failures(results):
             levels = [row[name]["rms"] for row in macros[macro]]
             if macro in RISING_MACROS:
                 steps = [b - a for a, b in zip(levels, levels[1:])]
-                if min(steps) < -MEASURING_TOLERANCE_DB:
+                if min(steps) < -max(MEASURING_TOLERANCE_DB, stated_step_back_db(macro, name)):
                     failures.append((macro, name, "does not rise monotonically: %s" % ", ".join(
                         "%.2f" % v for v in levels)))
             else:
@@ -799,7 +1067,8 @@ def loudness_failures(results):
     # Super-charge rises with the processed sound alone too.
     for name in FAMILY_SIGNALS:
         levels = [row[name]["rms"] for row in results["charge_wet"]]
-        if min(b - a for a, b in zip(levels, levels[1:])) < -MEASURING_TOLERANCE_DB:
+        if min(b - a for a, b in zip(levels, levels[1:])) < -max(MEASURING_TOLERANCE_DB,
+                                                                  stated_step_back_db("Super-charge", name)):
             failures.append(("Super-charge", name, "at Dry/Wet 1 does not rise monotonically: %s" % ", ".join(
                 "%.2f" % v for v in levels)))
     return failures
@@ -838,14 +1107,25 @@ def smallest_step(rows, name):
 # The families whose band tilt Tone is measured on: the sine has no energy in
 # the outer bands to tilt.
 TILT_FAMILIES = [f for f in FAMILIES if f != "sine"]
+
+
+def use_families(families):
+    """Measures these families (the full run adds the independent ones):
+    the signal lists are changed in place, so everything that holds them
+    sees the same."""
+    FAMILIES[:] = families
+    FAMILY_SIGNALS[:] = ["%s%d" % (family, level) for family in FAMILIES for level in LEVELS]
+    SIGNALS[:] = FAMILY_SIGNALS + PEAK_SIGNALS
+    TILT_FAMILIES[:] = [f for f in FAMILIES if f != "sine"]
 # The signals with energy enough above 4 kHz for Tone to brighten them: pink
-# noise, the sweep and the noise bursts at every level, brown noise and the
-# drum loop from -36 dBFS RMS up.
+# noise, the sweep, the noise bursts, speech from espeak-ng and the two
+# independent drum kits at every level, brown noise, the drum loop and the
+# General MIDI band from -36 dBFS RMS up.
 
 
 def bright_signals():
-    return [n for n in FAMILY_SIGNALS if family_of(n) in ("pink", "sweep", "bursts")
-            or (family_of(n) in ("brown", "drums") and not n.endswith("-54"))]
+    return [n for n in FAMILY_SIGNALS if family_of(n) in ("pink", "sweep", "bursts", "espeak", "gmdrums", "soxdrums")
+            or (family_of(n) in ("brown", "drums", "gmband") and not n.endswith("-54"))]
 
 
 def stated(key):
@@ -907,17 +1187,18 @@ def claims():
     add("charge wet travel", "Super-charge 0 to 1 at Dry/Wet 1: level change, every family and level",
         *stated("charge wet travel"),
         lambda r: per_signal(FAMILY_SIGNALS, lambda n: r["charge_wet"][-1][n]["rms"] - r["charge_wet"][0][n]["rms"]))
-    add("charge crest", "Super-charge 0 to 1: crest factor change, the drum loop and the noise bursts at every level",
-        *stated("charge crest"), lambda r: per_signal(at_level_all("drums") + at_level_all("bursts"),
-                                                      lambda n: crest_travel(r, n)))
-    add("tone darker", "Tone 0 against 0.5: tilt change (high minus low band), every family but the sine, every"
-        " level", *stated("tone darker"), lambda r: per_signal(tilt_signals(), lambda n: tone_tilt(r, n, 0.0)
+    add("charge crest", "Super-charge 0 to 1: crest factor change, the drum kits and the noise bursts at every level",
+        *stated("charge crest"), lambda r: per_signal(
+            [n for n in FAMILY_SIGNALS if family_of(n) in ("drums", "bursts", "gmdrums", "soxdrums")],
+            lambda n: crest_travel(r, n)))
+    add("tone darker", "Tone 0 against 0.5: tilt change (high minus low band), every signal with energy in both"
+        " outer bands", *stated("tone darker"), lambda r: per_signal(tilt_signals(), lambda n: tone_tilt(r, n, 0.0)
                                                                  - tone_tilt(r, n, 0.5)))
-    add("tone brighter", "Tone 1 against 0.5: tilt change, pink noise, the sweep and the noise bursts at every level,"
-        " brown noise and the drum loop at -36 dBFS RMS and above", *stated("tone brighter"), lambda r: per_signal(
+    add("tone brighter", "Tone 1 against 0.5: tilt change, the signals with energy above 4 kHz",
+        *stated("tone brighter"), lambda r: per_signal(
             bright_signals(), lambda n: tone_tilt(r, n, 1.0) - tone_tilt(r, n, 0.5)))
-    add("tone brighter thin", "Tone 1 against 0.5: tilt change, the bass loop and the vowel-, speech-, piano- and"
-        " guitar-like signals at every level, brown noise and the drum loop at -54 dBFS RMS", *stated("tone brighter thin"), lambda r: per_signal(
+    add("tone brighter thin", "Tone 1 against 0.5: tilt change, the signals with little above 4 kHz",
+        *stated("tone brighter thin"), lambda r: per_signal(
             [n for n in tilt_signals() if n not in bright_signals()],
             lambda n: tone_tilt(r, n, 1.0) - tone_tilt(r, n, 0.5)))
     add("tone origin", "Tone 0.5: tilt against the input's, pink noise at every level", *stated("tone origin"),
@@ -925,6 +1206,9 @@ def claims():
     add("tone ends pink-18", "Tone 0 and 1 against 0.5: level change, pink noise at -18 dBFS RMS",
         *stated("tone ends pink-18"), lambda r: {"at 0": travel(r, "Tone", "pink-18", 0.5, 0.0),
                                                  "at 1": travel(r, "Tone", "pink-18", 0.5, 1.0)})
+    add("tone ends", "Tone 0 and 1 against 0.5: level change, every family at -18 dBFS RMS", *stated("tone ends"),
+        lambda r: dict([("%s (at 0)" % n, travel(r, "Tone", n, 0.5, 0.0)) for n in at_level(-18)]
+                       + [("%s (at 1)" % n, travel(r, "Tone", n, 0.5, 1.0)) for n in at_level(-18)]))
     for level in LEVELS:
         add("anodize residual %d" % level, "Anodize 1: residual against Anodize 0, every family at %d dBFS RMS" % level,
             *stated("anodize residual %d" % level),
@@ -959,11 +1243,11 @@ def claims():
                 lambda r, setting=setting, key=key: None if "figures" not in r else {
                     "sine": r["figures"]["curve"][setting][int(key)]})
     for key in ("-200", "-50", "+5", "+50"):
-        add("halo %s" % key, "The halo of noise bursts: the window from %s ms, every burst" % key,
+        add("halo %s" % key, "The halo of noise bursts and hits: the window from %s ms" % key,
             *stated("halo %s" % key), lambda r, key=key: None if "figures" not in r else {
                 label: halo[key] for label, halo in r["figures"]["halo"].items()})
     for key in ("before", "after"):
-        add("halo reach %s" % key, "The halo of noise bursts: its reach %s the burst (ms), every burst" % key,
+        add("halo reach %s" % key, "The halo of noise bursts and hits: its reach %s the burst (ms)" % key,
             *stated("halo reach %s" % key), lambda r, key=key: None if "figures" not in r else {
                 label: halo["reach " + key] for label, halo in r["figures"]["halo"].items()})
     for key, label in (("dc magnetize", "1 kHz sine, -12 dBFS peak, Magnetize 1"),
@@ -971,6 +1255,32 @@ def claims():
                        ("dc defaults", "1 kHz sine, -12 dBFS peak, defaults")):
         add(key, "The saturator's DC (dBFS): %s" % label, *stated(key),
             lambda r, label=label: None if "figures" not in r else {"sine": r["figures"]["dc"][label]})
+    add("alias tones", "The strongest alias below 20 kHz against the tone: tones of 5.1 to 13.9 kHz, -1 dBFS peak,"
+        " defaults", *stated("alias tones"), lambda r: None if "figures" not in r else {
+            "%.1f kHz" % (f / 1000): r["figures"]["alias"]["%.1f kHz tone, -1 dBFS peak, defaults" % (f / 1000)]
+            for f in ALIAS_TONES})
+    for key, label, measure_key, text in (
+            ("above 20k gain loud", "22 kHz tone, -3 dBFS peak", "peak", "the output's sample peak (dBFS)"),
+            ("above 20k gain", "22 kHz tone, -20 dBFS peak", "gain", "output RMS minus input RMS"),
+            ("above 20k gain 23", "23 kHz tone, -20 dBFS peak", "gain", "output RMS minus input RMS"),
+            ("below 20k gain", "19 kHz tone, -3 dBFS peak", "gain", "output RMS minus input RMS")):
+        add(key, "Defaults, %s: %s" % (label, text), *stated(key),
+            lambda r, label=label, measure_key=measure_key: None if "figures" not in r else {
+                "tone": r["figures"]["beyond"][label][measure_key]})
+    add("ultrasonic brown", "Defaults, brown noise at 96 kHz with a noise floor above 22 kHz: the gain above 22 kHz"
+        " minus the audio band's", *stated("ultrasonic brown"), lambda r: None if "figures" not in r else {
+            "%d dBFS" % level: r["figures"]["beyond"]["brown noise at 96 kHz, %d dBFS RMS" % level]["difference"]
+            for level in (-36, -18)})
+    add("ultrasonic pink", "Defaults, pink noise at 96 kHz with a noise floor above 22 kHz: the gain above 22 kHz"
+        " minus the audio band's", *stated("ultrasonic pink"), lambda r: None if "figures" not in r else {
+            "%d dBFS" % level: r["figures"]["beyond"]["pink noise at 96 kHz, %d dBFS RMS" % level]["difference"]
+            for level in (-36, -18)})
+    add("dc alone", "Defaults, a DC offset alone (0.101 and 0.01): output mean against input mean (dB)",
+        *stated("dc alone"), lambda r: None if "figures" not in r else {
+            label: r["figures"]["beyond"][label]["gain"] for label in ("DC 0.101", "DC 0.01")})
+    add("dc under noise", "Defaults, a DC offset of 0.101 under pink noise at -18 dBFS RMS: output mean against input"
+        " mean (dB)", *stated("dc under noise"), lambda r: None if "figures" not in r else {
+            "pink": r["figures"]["beyond"]["DC 0.101 under pink noise at -18 dBFS RMS"]["gain"]})
     for key, label in (("alias defaults", "9.1 kHz tone, -1 dBFS peak, defaults"),
                        ("alias input gain", "9.1 kHz tone, -1 dBFS peak, Input gain +12 dB"),
                        ("alias magnetize", "9.1 kHz tone, -1 dBFS peak, Magnetize 1")):
@@ -1032,8 +1342,19 @@ def output_gain_errors(results):
 
 
 def claim_results(results):
-    """(key, text, low, high, measured {signal: value} or None) per claim."""
-    return [(key, text, low, high, values(results)) for key, text, low, high, values in claims()]
+    """(key, text, low, high, measured {signal: value} or None, elsewhere
+    {signal: value}) per claim: measured on the signals the claim is made
+    for, elsewhere on the families of NOT_CLAIMED, where it does not hold."""
+    out = []
+    for key, text, low, high, values in claims():
+        measured = values(results)
+        elsewhere = {}
+        if measured is not None:
+            left_out = NOT_CLAIMED.get(key, ())
+            elsewhere = {n: v for n, v in measured.items() if family_of(n) in left_out or n in left_out}
+            measured = {n: v for n, v in measured.items() if n not in elsewhere}
+        out.append((key, text, low, high, measured, elsewhere))
+    return out
 
 
 def document_failures(doc):
@@ -1067,7 +1388,7 @@ def check(results):
     for macro, name, text in loudness_failures(results):
         fail("%s: %s %s" % (macro, name, text))
 
-    for key, text, low, high, measured in claim_results(results):
+    for key, text, low, high, measured, _ in claim_results(results):
         if measured is None:
             continue
         for name, value in measured.items():
@@ -1111,21 +1432,69 @@ def stated_text(low, high):
     return "%s to %s" % (bound(low), bound(high))
 
 
+def holds_on(names):
+    """The signals a claim was measured on, in words: the families (with
+    their levels where a family was not measured at all of them) and the
+    other signals by name."""
+    levels = {}
+    others = []
+    for name in names:
+        match = re.fullmatch(r"([a-z]+)(-\d+)( \(.*\))?", name)
+        if name in FAMILIES:
+            levels.setdefault(name, []).append(0)
+        elif match and match.group(1) in FAMILIES:
+            levels.setdefault(match.group(1), []).append(int(match.group(2)))
+        else:
+            others.append(name)
+    every = set(v for values in levels.values() for v in values)
+    whole = [f for f in FAMILIES if f in levels and set(levels[f]) == every]
+    partial = ["%s (%s)" % (f, ", ".join("%d" % v for v in sorted(set(levels[f])))) for f in FAMILIES
+               if f in levels and f not in whole]
+    parts = []
+    missing = [f for f in FAMILIES if f not in whole]
+    if whole and len(missing) <= len(FAMILIES) // 2:
+        parts.append("every family" + (" but " + ", ".join(missing) if missing else ""))
+        if partial:
+            parts.append("and " + ", ".join(partial))
+    else:
+        parts += whole + partial
+    if others:
+        parts += others if len(others) <= 3 else ["%d signals" % len(others)]
+    return ", ".join(parts).replace(", and ", "; ")
+
+
+def not_claimed_text(elsewhere):
+    """The values of a claim on the families it is not made for, by family."""
+    by_family = {}
+    for name, value in elsewhere.items():
+        signal = re.fullmatch(r"([a-z]+)(-\d+)( \(.*\))?", name)
+        by_family.setdefault(family_of(name) if signal else name, []).append(value)
+    return "; ".join("%s %+.2f" % (f, v[0]) if len(v) == 1 else "%s %+.2f to %+.2f" % (f, min(v), max(v))
+                     for f, v in by_family.items())
+
+
 def claims_table(results):
-    """The claims, each with its stated range and what this run measured."""
+    """The claims, each with its stated range, the signals it holds on, what
+    this run measured there and what it measured on the families it is not
+    made for."""
     lines = ["#### The claims and what they measure", "",
-             "Each claim's stated range holds every value measured (`--check` fails otherwise); lowest and highest:"
-             " this run's extremes and where they were measured. Figures of the full run only are empty in the"
-             " short one.", "",
-             "| Claim | Stated | Lowest | Highest |", "|---|---|---|---|"]
-    for key, text, low, high, measured in claim_results(results):
+             "Each claim's stated range holds every value measured on the signals it names (`--check` fails"
+             " otherwise); holds on: the families (at every level measured, or at the levels given) and signals"
+             " measured; lowest and highest: this run's extremes there and where they were measured; not claimed:"
+             " what the same measure gave on the families the claim is not made for (each family's lowest to"
+             " highest). The full run measures the %d families of \"Measuring\", the short one the first %d; figures"
+             " of the full run only are empty in the short one." % (len(OWN_FAMILIES) + len(INDEPENDENT_FAMILIES),
+                                                                     len(OWN_FAMILIES)), "",
+             "| Claim | Stated | Holds on | Lowest | Highest | Not claimed |", "|---|---|---|---|---|---|"]
+    for key, text, low, high, measured, elsewhere in claim_results(results):
         if not measured:
-            lines.append("| %s | %s |  |  |" % (text, stated_text(low, high)))
+            lines.append("| %s | %s |  |  |  |  |" % (text, stated_text(low, high)))
             continue
         lowest = min(measured, key=measured.get)
         highest = max(measured, key=measured.get)
-        lines.append("| %s | %s | %+.2f (%s) | %+.2f (%s) |" % (text, stated_text(low, high), measured[lowest], lowest,
-                                                             measured[highest], highest))
+        lines.append("| %s | %s | %s | %+.2f (%s) | %+.2f (%s) | %s |" % (
+            text, stated_text(low, high), holds_on(measured), measured[lowest], lowest, measured[highest], highest,
+            not_claimed_text(elsewhere)))
     lines.append("")
     return lines
 
@@ -1201,8 +1570,14 @@ def tables(results):
             stated = ["at most %.2g dB on %s" % (value, "the signals at %s dBFS RMS" % key if key.startswith("-")
                                                   else "the %s family" % key)
                       for key, value in STATED_RANGES_DB.get(macro, {}).items()]
-            rule.append("- %s %s on all %d signals%s (the table below gives each range)." % (
-                macro, kind, len(checked), " but for the stated ranges (%s)" % "; ".join(stated) if stated else ""))
+            stated += ["at most %.2g dB back on %s" % (value, key)
+                       for key, value in STATED_STEP_BACK_DB.get(macro, {}).items()]
+            wider = [n for n in checked if macro in FLAT_MACROS and spread_db(results, macro, n)
+                     > 2.0 * FLAT_BAND_DB + MEASURING_TOLERANCE_DB]
+            rule.append("- %s %s on all %d signals%s%s (the table below gives each range)." % (
+                macro, kind, len(checked), " but for the stated ranges (%s)" % "; ".join(stated) if stated else "",
+                "; %d of the %d are outside the band, within their stated ranges" % (len(wider), len(checked))
+                if wider else ""))
     lines += rule
     lines.append("")
 
@@ -1299,7 +1674,10 @@ def draw_onset(path, curves, start_ms, end_ms, floor_db, top_db):
 
 FAMILY_COLOURS = {"pink": (214, 39, 120), "drums": (230, 120, 0), "brown": (140, 86, 45), "bass": (40, 110, 200),
                   "vowel": (40, 150, 60), "sweep": (120, 60, 180), "sine": (20, 20, 20), "speech": (0, 160, 160),
-                  "piano": (200, 160, 0), "guitar": (180, 30, 30), "bursts": (110, 110, 110)}
+                  "piano": (200, 160, 0), "guitar": (180, 30, 30), "bursts": (110, 110, 110),
+                  "espeak": (0, 100, 100), "gmdrums": (255, 170, 60), "gmbass": (20, 60, 140), "gmpiano": (150, 120, 0),
+                  "gmband": (240, 90, 160), "soxbass": (100, 160, 230), "soxvowel": (100, 200, 100),
+                  "soxdrums": (160, 80, 20)}
 
 
 def level_picture_name(macro):
@@ -1319,7 +1697,9 @@ def draw_levels(path, results, macro):
     low, high = min(low, -1), max(high, 1)
     spacing = 1 if high - low <= 10 else 3 if high - low <= 30 else 6
 
-    width, height, left, right, top, bottom = 900, 460, 60, 150, 30, 50
+    # Tall enough for the legend: a line a family, then one a level.
+    width, left, right, top, bottom = 900, 60, 150, 30, 50
+    height = max(460, top + 18 * (len(FAMILIES) + len(LEVELS)) + 60)
     image = Image.new("RGB", (width, height), "white")
     draw = ImageDraw.Draw(image)
     font = ImageFont.load_default()
@@ -1376,9 +1756,12 @@ def figures(renderer, folder, seconds, picture=None):
     pink = read_float(raw)[:n]
     sine = np.stack([np.sin(2 * np.pi * 1000.0 * t)] * 2, axis=1)
 
-    def render_array(x, settings, label):
-        path = os.path.join(folder, "figure-%s.wav" % label)
-        write_float(path, x)
+    def render_array(x, settings, label, path=None):
+        """x rendered with the settings; or, without x, the file at path
+        (at its own rate)."""
+        if x is not None:
+            path = os.path.join(folder, "figure-%s.wav" % label)
+            write_float(path, x)
         y, _, _, _ = renderer.render(path, settings)
         os.remove(path)
         return y
@@ -1416,20 +1799,25 @@ def figures(renderer, folder, seconds, picture=None):
     lines.append("#### The spectral stage's halo around a transient")
     lines.append("")
     spans = [(-0.2, -0.05), (-0.05, -0.005), (0.005, 0.05), (0.05, 0.2)]
-    lines.append("Noise bursts (Hann-windowed white noise) in silence, at the defaults, each of its own noise: the"
-                 " largest output sample in each window before and after the burst, in dB below the burst's own"
-                 " output peak, and how far output less than 90 dB below that peak reaches:")
+    lines.append("Noise bursts (Hann-windowed white noise, each of its own noise) and hits made by sox and by"
+                 " FluidSynth (General MIDI drums, dry) in silence, at the defaults: the largest output sample in"
+                 " each window before and after the burst, in dB below the burst's own output peak, and how far"
+                 " output less than 90 dB below that peak reaches:")
     lines.append("")
     lines.append("| Burst | " + " | ".join("%+g to %+g ms" % (1000 * a, 1000 * b) for a, b in spans)
                  + " | Reach before (ms) | Reach after (ms) |")
     lines.append("|" + "---|" * (len(spans) + 3))
+    halo_inputs = []
     for seed, (length_ms, peak_dbfs) in enumerate(HALO_BURSTS, 7):
-        label = "%g ms at %+g dBFS" % (length_ms, peak_dbfs)
-        x = np.zeros((n, 2))
-        at = n // 2
         size = int(length_ms * 0.001 * RATE)
         burst = np.random.default_rng(seed).standard_normal(size) * np.hanning(size)
-        burst *= 10 ** (peak_dbfs / 20) / np.max(np.abs(burst))
+        halo_inputs.append(("%g ms at %+g dBFS" % (length_ms, peak_dbfs), burst * 10 ** (peak_dbfs / 20)
+                            / np.max(np.abs(burst))))
+    halo_inputs += halo_hits(folder)
+    for label, burst in halo_inputs:
+        size = len(burst)
+        x = np.zeros((n, 2))
+        at = n // 2
         x[at:at + size, 0] = burst
         x[at:at + size, 1] = burst
         y = np.max(np.abs(render_array(x, {}, "halo")), axis=1)
@@ -1539,8 +1927,155 @@ def figures(renderer, folder, seconds, picture=None):
         y = render_array(tone, settings, "alias")
         values["alias"][label] = alias_db(y, 9100.0)
         lines.append("| %s | %.0f |" % (label, values["alias"][label]))
+    # The 9.1 kHz tone's third harmonic folds back to 20.7 kHz, above the
+    # band measured; tones whose folded harmonics land inside it show more.
+    for frequency in ALIAS_TONES:
+        x = np.stack([np.sin(2 * np.pi * frequency * t)] * 2, axis=1) * 10 ** (-1 / 20)
+        label = "%.1f kHz tone, -1 dBFS peak, defaults" % (frequency / 1000)
+        y = render_array(x, {}, "alias")
+        values["alias"][label] = alias_db(y, frequency)
+        values["alias"]["at %g" % frequency] = alias_frequency(y, frequency)
+        lines.append("| %s | %.0f (at %.1f kHz) |" % (label, values["alias"][label],
+                                                      values["alias"]["at %g" % frequency] / 1000))
     lines.append("")
-    return "\n".join(lines), values
+    lines += beyond_the_band(render_array, folder, seconds, values)
+    return "\n".join(lines), values, curves
+
+
+# The tones whose aliases the full run measures besides the 9.1 kHz one (Hz).
+ALIAS_TONES = [5100.0, 7300.0, 10300.0, 11700.0, 13900.0]
+
+
+def alias_frequency(y, f0):
+    """Where the strongest alias below 20 kHz of a tone at f0 lies (Hz)."""
+    z = settled(y)[:, 0]
+    spectrum = np.abs(np.fft.rfft(z * sps.windows.blackmanharris(len(z)))) ** 2
+    f = np.fft.rfftfreq(len(z), 1.0 / RATE)
+    width = 8 * RATE / len(z)
+    harmonic = np.zeros(len(f), dtype=bool)
+    for k in range(1, int(RATE / 2 / f0) + 1):
+        harmonic |= np.abs(f - k * f0) <= width
+    inband = (f >= 20.0) & (f <= 20000.0) & ~harmonic
+    return float(f[np.argmax(np.where(inband, spectrum, 0.0))])
+
+
+def band_power_db(x, rate, low, high):
+    """The power (dB) of the channels' mean between low and high Hz, from a
+    Welch spectrum."""
+    x = x[int(SETTLE_SECONDS * rate):]
+    total = 0.0
+    for c in range(x.shape[1]):
+        f, p = sps.welch(x[:, c], fs=rate, window="hann", nperseg=8192, scaling="spectrum")
+        total = total + p
+    f = np.asarray(f)
+    return power_db(np.sum(total[(f >= low) & (f < high)]) / x.shape[1] / 1.5)
+
+
+def beyond_the_band(render_array, folder, seconds, values):
+    """What the chain does outside the band its detectors analyse (20 Hz to
+    20 kHz): tones above 20 kHz, ultrasonic noise at 96 kHz, and a DC
+    offset. The Markdown lines; the figures into values["beyond"]."""
+    beyond = values.setdefault("beyond", {})
+    lines = ["#### Outside the analysed band: tones above 20 kHz, 96 kHz, DC", ""]
+    n = int(seconds * RATE)
+    t = np.arange(n) / RATE
+    lines.append("Tones (sines in both channels) at the defaults: output RMS minus input RMS, and the output's sample"
+                 " peak.")
+    lines.append("")
+    lines.append("| Signal | Gain (dB) | Output peak (dBFS) |")
+    lines.append("|---|---|---|")
+
+    def rms_db(x):
+        return db(np.sqrt(np.mean(np.square(settled(x)))))
+
+    for frequency, peak in ULTRASONIC_TONES:
+        x = np.stack([np.sin(2 * np.pi * frequency * t)] * 2, axis=1) * 10 ** (peak / 20)
+        y = render_array(x, {}, "tone")
+        label = "%g kHz tone, %+g dBFS peak" % (frequency / 1000, peak)
+        beyond[label] = {"gain": rms_db(y) - rms_db(x), "peak": db(np.max(np.abs(y)))}
+        lines.append("| %s | %+.1f | %+.2f |" % (label, beyond[label]["gain"], beyond[label]["peak"]))
+    lines.append("")
+
+    # Pink and brown noise from sox at 96 kHz, each with a noise floor above
+    # 22 kHz (white noise from sox, high-passed by its sinc filter) at
+    # -60 dBFS RMS: the gain of the band above 22 kHz against the gain of the
+    # band the detectors see.
+    lines.append("Pink and brown noise at 96 kHz (sox), each with white noise above 22 kHz at -60 dBFS RMS added, at"
+                 " the defaults: the gain (output minus input, dB) of the audio band (20 Hz to 20 kHz) and of the"
+                 " band above 22 kHz (to 48 kHz), and their difference.")
+    lines.append("")
+    lines.append("| Signal | Audio band | Above 22 kHz | Difference |")
+    lines.append("|---|---|---|---|")
+    rate = 96000
+    fmt = ["-r", str(rate), "-c", "2", "-b", "32", "-e", "floating-point"]
+    path = os.path.join(folder, "noise96.wav")
+    sox("-n", *fmt, path, "synth", "%g" % seconds, "whitenoise", "sinc", "22000")
+    ultrasonic = at_rms(read_float(path), -60)
+    for kind in ("pink", "brown"):
+        sox("-n", *fmt, path, "synth", "%g" % seconds, kind + "noise", "vol", "0.5")
+        noise = read_float(path)
+        for level in (-36, -18):
+            x = at_rms(noise, level) + ultrasonic[:len(noise)]
+            wavfile.write(path, rate, x.astype(np.float32))
+            y = render_array(None, {}, "noise96", path)
+            audio = band_power_db(y, rate, 20.0, 20000.0) - band_power_db(x, rate, 20.0, 20000.0)
+            above = band_power_db(y, rate, 22000.0, 48000.0) - band_power_db(x, rate, 22000.0, 48000.0)
+            label = "%s noise at 96 kHz, %d dBFS RMS" % (kind, level)
+            beyond[label] = {"audio": audio, "above": above, "difference": above - audio}
+            lines.append("| %s | %+.1f | %+.1f | %+.1f |" % (label, audio, above, above - audio))
+    lines.append("")
+
+    lines.append("A DC offset, alone and under pink noise: the output's mean (both channels), at the defaults unless"
+                 " the label says otherwise.")
+    lines.append("")
+    lines.append("| Signal | Input mean | Output mean | Gain (dB) |")
+    lines.append("|---|---|---|---|")
+    pink = read_float(os.path.join(folder, "pink-raw.wav"))[:n]
+    offset = np.full((n, 2), 0.101)
+    for label, x, settings in (("DC 0.101", offset, {}), ("DC 0.01", offset / 10.1, {}),
+                               ("DC 0.101, Magnetize 0", offset, {"Magnetize": 0.0}),
+                               ("DC 0.101, Dry/Wet 1", offset, {"Dry/Wet": 1.0}),
+                               ("DC 0.101 under pink noise at -18 dBFS RMS",
+                                at_rms(pink - np.mean(pink), -18) + 0.101, {})):
+        y = render_array(x, settings, "dc")
+        mean_in, mean_out = float(np.mean(settled(x))), float(np.mean(settled(y)))
+        beyond[label] = {"in": mean_in, "out": mean_out, "gain": db(abs(mean_out) / mean_in)}
+        lines.append("| %s | %.3f | %.3f | %+.1f |" % (label, mean_in, mean_out, beyond[label]["gain"]))
+    lines.append("")
+    return lines
+
+
+# The tones above (and one below) 20 kHz: (frequency in Hz, peak in dBFS).
+ULTRASONIC_TONES = [(19000.0, -3.0), (21000.0, -3.0), (22000.0, -3.0), (22000.0, -20.0), (23000.0, -20.0)]
+
+
+# The hits made by other programs whose halo is measured besides the noise
+# bursts: (label, how, peak in dBFS); how is sox's synth arguments or a
+# General MIDI drum key.
+HALO_HITS = [("sox white noise, 3 ms", ["synth", "0.003", "whitenoise"], -12),
+             ("sox pink noise, 10 ms, faded",
+              ["synth", "0.01", "pinknoise", "fade", "p", "0.001", "0.01", "0.008"], -6),
+             ("GM snare", 38, -6), ("GM kick", 36, -6), ("GM closed hi-hat", 42, -18), ("GM hand clap", 39, -12)]
+
+
+def halo_hits(folder):
+    """The hits of HALO_HITS as (label with its peak, mono samples), each
+    ending where it falls 60 dB below its peak (a 2 ms fade there)."""
+    hits = []
+    fmt = ["-r", str(RATE), "-c", "1", "-b", "32", "-e", "floating-point"]
+    for label, how, peak in HALO_HITS:
+        if isinstance(how, list):
+            path = os.path.join(folder, "hit.wav")
+            sox("-n", *fmt, path, *how)
+            x = read_float(path).reshape(-1)
+        else:
+            x = fluid(folder, "hit", [(9, 0, [(0.0, 0.5, how, 110)])], 100, dry=True)[:, 0]
+        above = np.nonzero(np.abs(x) > np.max(np.abs(x)) * 1e-3)[0]
+        x = x[above[0]:above[-1] + 1]
+        fade = min(len(x), int(0.002 * RATE))
+        x[len(x) - fade:] *= np.linspace(1.0, 0.0, fade)
+        hits.append(("%s at %+g dBFS" % (label, peak), x * 10 ** (peak / 20) / np.max(np.abs(x))))
+    return hits
 
 
 def write_tables(doc, text):
@@ -1563,13 +2098,21 @@ def main(argv):
     parser.add_argument("--render", default=os.path.join(ROOT, "build-release", "tools", "tarnwick-render"))
     parser.add_argument("--bundle", default=os.path.join(os.path.expanduser("~"), ".vst3", "Tarnwick.vst3"))
     parser.add_argument("--work", help="folder for the signals (kept); a temporary one by default")
+    parser.add_argument("--results", metavar="FILE", help="keeps the measurements in FILE; when FILE exists, the"
+                        " tables, pictures and checks are made from it without rendering")
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("TARNWICK_JOBS", "0")) or len(
         os.sched_getaffinity(0)), help="renders at once (default: TARNWICK_JOBS, else the usable processors)")
     arguments = parser.parse_args(argv[1:])
-    for tool in ("sox",):
+    tools = {"sox": "sox"} if arguments.short else dict(INDEPENDENT_TOOLS, sox="sox")
+    for tool, package in tools.items():
         if shutil.which(tool) is None:
-            print("measure-macros: %s is missing (Debian package sox)" % tool, file=sys.stderr)
+            print("measure-macros: %s is missing (Debian package %s)" % (tool, package), file=sys.stderr)
             return 1
+    if not arguments.short and not os.path.exists(SOUNDFONT):
+        print("measure-macros: %s is missing (Debian package timgm6mb-soundfont)" % SOUNDFONT, file=sys.stderr)
+        return 1
+    if not arguments.short:
+        use_families(FAMILIES + INDEPENDENT_FAMILIES)
     if not os.access(arguments.render, os.X_OK):
         print("measure-macros: %s is not built" % arguments.render, file=sys.stderr)
         return 1
@@ -1578,14 +2121,23 @@ def main(argv):
     try:
         seconds = 1.0 if arguments.short else 6.0
         positions = {macro: SHORT_POSITIONS.get(macro, POSITIONS) if arguments.short else POSITIONS for macro in MACROS}
-        paths = make_signals(folder, seconds)
-        renderer = Renderer(arguments.render, arguments.bundle, folder, arguments.jobs)
-        results = run(renderer, paths, positions)
-        figure_text = ""
         pictures = os.path.dirname(os.path.abspath(arguments.write)) if arguments.write else None
-        if not arguments.short:
-            figure_text, results["figures"] = figures(
-                renderer, folder, seconds, os.path.join(pictures, "sound-onset.png") if pictures else None)
+        onset_picture = os.path.join(pictures, "sound-onset.png") if pictures else None
+        renderer = Renderer(arguments.render, arguments.bundle, folder, arguments.jobs)
+        if arguments.results and os.path.exists(arguments.results):
+            with open(arguments.results, "rb") as f:
+                results, figure_text, curves = pickle.load(f)
+            if onset_picture and curves:
+                draw_onset(onset_picture, curves, -120, 60, -80.0, 10.0)
+        else:
+            paths = make_signals(folder, seconds)
+            results = run(renderer, paths, positions)
+            figure_text, curves = "", None
+            if not arguments.short:
+                figure_text, results["figures"], curves = figures(renderer, folder, seconds, onset_picture)
+            if arguments.results:
+                with open(arguments.results, "wb") as f:
+                    pickle.dump((results, figure_text, curves), f)
         text = tables(results)
         if figure_text:
             text += "\n" + figure_text
