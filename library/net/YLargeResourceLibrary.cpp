@@ -1,5 +1,6 @@
 #include "net/YLargeResourceLibrary.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/YException.h"
@@ -148,12 +149,12 @@ void YLargeResourceLibrary::Load(YStream& stream) {
       if ((flags & ResourceLibraryBzip2) != 0) {
         YBzip2Stream bzip2;
         bzip2.Open(&block, false, CompressionQuality);
-        InflateAll(bzip2, inflated, GetInflateLimit());
+        InflateAll(bzip2, inflated, std::min(GetInflateLimit(), DefinitionLimits.InflatedSize));
       } else {
         YZlibStream zlib;
         zlib.Open(&block, false, CompressionQuality);
         zlib.SetScramble((flags & ResourceLibraryScramble) != 0);
-        InflateAll(zlib, inflated, GetInflateLimit());
+        InflateAll(zlib, inflated, std::min(GetInflateLimit(), DefinitionLimits.InflatedSize));
       }
     } catch (const YException& error) {
       if (error.GetCode() != YException::StreamData) throw;
@@ -168,7 +169,7 @@ void YLargeResourceLibrary::Load(YStream& stream) {
   if (std::memcmp(md5.GetDigest(), trailer, size_t(DigestSize)) != 0) RaiseResourceLibraryCorrupt();
 
   definition->Seek(0, YStream::SeekStart);
-  ::LoadFromStream(*this, *definition);
+  ::LoadFromStream(*this, *definition, DefinitionLimits);
 
   Stream = &stream;
   Flags = flags;

@@ -19,6 +19,7 @@
 #include "system/YMemoryStream.h"
 #include "system/YResourceLibrary.h"
 #include "system/YStream.h"
+#include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
 #include "system/YZlibStream.h"
 
@@ -67,6 +68,13 @@ class YLargeResourceLibrary : public YXmlNode {
   static constexpr int64_t TrailerSize = 28;
   static constexpr int64_t DigestSize = 16;
   static constexpr int64_t MaxDefinitionSize = 0x200000;
+  // The definition's bounds once inflated: a backup archive of the largest
+  // preset stores lists some hundred thousand items; a definition past them
+  // is refused as it is read (corrupt past the size, the tree's limit
+  // message past the items or depth).
+  static constexpr YDocumentLimits DefinitionLimits{MaxDefinitionSize,
+                                                    int64_t(32) << 20,
+                                                    {int64_t(1) << 20, 64, int64_t(1) << 20}};
 
   YLargeResourceLibrary();
   ~YLargeResourceLibrary();

@@ -432,6 +432,26 @@ TEST_F(LargeLibraryTest, DefinitionSizeAboveTheLimitIsRefused) {
   ExpectRaise([&] { large.Load(again); }, Corrupt, 0);
 }
 
+// A definition within the stored size that inflates past the definition's
+// bounds (a zlib bomb of 40 MB of text in one attribute) or holds more items
+// than they allow is refused as it is read.
+TEST_F(LargeLibraryTest, DefinitionsPastTheirBoundsAreRefused) {
+  YXmlNode bomb(YString("backup"));
+  bomb.SetAttribute(YHashedName(YString("note")), YVariant(YString::FromCString(std::string(40 << 20, 'a').c_str())));
+  YXmlNode many(YString("backup"));
+  for (int64_t i = 0; i <= YLargeResourceLibrary::DefinitionLimits.Tree.Items; ++i) many.AddSubItem(YString("f"));
+  for (YXmlNode* definition : {&bomb, &many}) {
+    YMemoryStream out;
+    YResourceLibraryBuilder::WriteDefinition(*definition, out, ResourceLibraryCompressDefinition);
+    const Bytes library = BytesOf(out);
+    ASSERT_LE(int64_t(library.size()), YLargeResourceLibrary::MaxDefinitionSize);
+    YMemoryStream in;
+    in.Attach(static_cast<const void*>(library.data()), int64_t(library.size()));
+    YLargeResourceLibrary large;
+    EXPECT_THROW(large.Load(in), YException) << (definition == &bomb ? "bomb" : "items");
+  }
+}
+
 TEST_F(LargeLibraryTest, StoredFileReadsExactlyItsBytes) {
   Bytes data(64);
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i);
