@@ -23,6 +23,8 @@
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YEditDialog.h"
 #include "graphics/YControlDrawer.h"
+#include "graphics/YFont.h"
+#include "graphics/YFontFace.h"
 #include "gui/controls/YStatic.h"
 #include "gui/colors/ColorSheetSupport.h"
 #include "gui/controls/YListBox.h"
@@ -366,6 +368,37 @@ TEST_P(ProductWindowsSheet, TheHelpBoxOfDryWet) {
   ASSERT_EQ(script.GetAnswered(), 1);
   ASSERT_GT(picture.GetWidth(), 100);
   EXPECT_SNAPSHOT(picture, Name("help_box"));
+}
+
+// The help box is no wider than the editor at any of its sizes: the help
+// text wraps within it (it ran as one line past the editor's left edge).
+TEST_P(ProductWindowsSheet, TheHelpBoxWrapsWithinTheEditor) {
+  for (const int32_t entry : {0, 1, 2, 4}) {
+    YEditorMainMenu::ExecuteCommand(*Editor, YEditorMainMenu::SizeFirst + entry, {});
+    Editor->Relayout();
+    SCOPED_TRACE("at " + std::to_string(Editor->GetContentZoom()));
+    YSkinKnob* knob = DryWetKnob(*Editor);
+    ASSERT_NE(knob, nullptr);
+    int32_t width = 0;
+    int32_t lineHeights = 0;
+    YModalScript script;
+    script.Then([&](YControl& box) {
+      box.style = Module->Style;
+      box.Relayout();
+      width = box.size.X;
+      YControl* info = nullptr;
+      for (YControl* child : box.children)
+        if (child->name == YString("Info")) info = child;
+      ASSERT_NE(info, nullptr);
+      YFont* font = info->GetStyle()->GetFont(info->GetFontIndex(), info);
+      ASSERT_NE(font, nullptr);
+      lineHeights = info->clientRect.GetHeight() / std::max(1, font->GetFace()->GetLineHeight());
+    });
+    ShowControlHelp(knob);
+    ASSERT_EQ(script.GetAnswered(), 1);
+    EXPECT_LE(width, Editor->size.X);
+    EXPECT_GE(lineHeights, 2) << "the text wraps";
+  }
 }
 
 // The shape generator's step-sequencer window (eight steps of mixed types).
