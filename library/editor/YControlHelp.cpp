@@ -1,9 +1,12 @@
 #include "editor/YControlHelp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "graphics/YCaption.h"
 #include "graphics/YContent.h"
+#include "graphics/YStyleBase.h"
 #include "gui/YControl.h"
 #include "gui/controls/YMenuCommand.h"
 #include "gui/controls/YMessageBox.h"
@@ -61,6 +64,25 @@ YString BuildSubControlHelp(YControl* control) {
 
 namespace YControlHelp {
 
+int32_t TextWidthLimit(const YControl& control) {
+  // The narrowest of what the control lies in: the editor, also where it
+  // is a control inside a host's wider window.
+  int32_t width = 0;
+  for (const YControl* outer = control.parent != nullptr ? control.parent : &control; outer != nullptr;
+       outer = outer->parent) {
+    if (outer->size.X > 0 && (width == 0 || outer->size.X < width)) width = outer->size.X;
+    if (outer->IsRoot()) break;
+  }
+  if (width <= 0) return 0;
+  // The box's frame and the room around its text, at the box's size (its
+  // style's scale taken with the zoom of the window it opens from), never
+  // less than at 100 %: parts of the frame keep their pixels.
+  YStyleBase* style = control.GetStyle();
+  const double scale = (style != nullptr ? style->GetScale() : 1.0) * YControl::ContentZoomOf(&control);
+  const int32_t surround = std::max(BoxSurround, int32_t(std::lround(BoxSurround * scale)));
+  return std::max(1, width - surround);
+}
+
 YString BuildPage(YControl* control) {
   if (control == nullptr) return YString();
   // Each control of the walk writes over the one before: the outermost
@@ -94,9 +116,10 @@ void ShowControlHelp(YControl* control) {
   if (page.IsEmpty()) return;
   auto content = std::make_unique<YContent>();
   content->SetText(page);
+  YCaptionRef message = MakeContentCaption(std::move(content));
+  message.Edit().NaturalWidthLimit = YControlHelp::TextWidthLimit(*control);
   // Asked by the control itself, so that the box opens at it.
-  ShowInformationMessage(control, MakeContentCaption(std::move(content)),
-                         YString::FromCString(YControlHelp::BoxTitle));
+  ShowInformationMessage(control, std::move(message), YString::FromCString(YControlHelp::BoxTitle));
 }
 
 void YHelpGuiModule::ShowControlHelp(YControl* control, int32_t /*mode*/) { ::ShowControlHelp(control); }

@@ -8,6 +8,8 @@
 // The control framework hands F1 to its GUI module (ShowHelpFor); the
 // editor's module, YHelpGuiModule, answers it with ShowControlHelp.
 
+#include <cstdint>
+
 #include "core/YString.h"
 #include "plugin/YEditorInput.h"
 #include "windows/YWindowsModule.h"
@@ -26,6 +28,14 @@ inline constexpr char HintText[] =
     "another application, try using Ctrl+F1 or Ctrl+H.";
 inline constexpr char HintClosing[] = "</cgreen></i>";
 inline constexpr char BoxTitle[] = "Help";
+// The room a box takes around its text (frame and margins), in style units.
+inline constexpr int32_t BoxSurround = 40;
+
+// The widest the help text of the control is laid out: the width of the
+// narrowest control it lies in (up to its window) without the box's
+// surround, so that the box opened at the control is no wider than the
+// editor it explains; 0 when nothing around it has a size.
+int32_t TextWidthLimit(const YControl& control);
 
 // The page's markup (header and body); empty when the control has no help
 // of its own, inherited or of its sub-controls.

@@ -47,6 +47,7 @@ YCaption::YCaption(const YCaption& other)
       BorderX(other.BorderX),
       BorderY(other.BorderY),
       BlockAlignment(other.BlockAlignment),
+      NaturalWidthLimit(other.NaturalWidthLimit),
       AttachmentOwnership(other.AttachmentOwnership),
       Attachment(other.Attachment),
       OwnedAttachment(other.OwnedAttachment) {
@@ -372,10 +373,7 @@ void YCaption::GetSize(const YCaptionRef& holder, YDrawer& drawer, int32_t& widt
   if ((Flags & FlagPainter) != 0) {
     if (!PaintHandler && Painter != nullptr) Painter->GetSize(holder, drawer, width, height);
   } else if ((Flags & FlagContent) != 0) {
-    if (Content != nullptr) {
-      height = NaturalContentHeight(Content, MeasureContext(Content, drawer, FontIndex));
-      width = GetContentWidthForHeight(Content, drawer, height, FontIndex);
-    }
+    if (Content != nullptr) NaturalContentSize(drawer, width, height);
   } else if ((Flags & FlagText) != 0) {
     int32_t textWidth = 0, textHeight = 0;
     m.TextSize(textWidth, textHeight);
@@ -396,6 +394,16 @@ void YCaption::GetSize(const YCaptionRef& holder, YDrawer& drawer, int32_t& widt
   }
   if (width > 0) width += 2 * m.BorderX;
   height += 2 * m.BorderY;
+}
+
+void YCaption::NaturalContentSize(YDrawer& drawer, int32_t& width, int32_t& height) const {
+  const YContentContext context = MeasureContext(Content, drawer, FontIndex);
+  height = NaturalContentHeight(Content, context);
+  width = GetContentWidthForHeight(Content, drawer, height, FontIndex);
+  if (NaturalWidthLimit <= 0 || width <= NaturalWidthLimit) return;
+  int32_t used = 0;
+  height = Content->HeightForWidth(context, NaturalWidthLimit, used);
+  width = std::min(used, NaturalWidthLimit);
 }
 
 int32_t YCaption::GetWidth(const YCaptionRef& holder, YDrawer& drawer) const {
@@ -429,8 +437,8 @@ int32_t YCaption::GetHeight(const YCaptionRef& holder, YDrawer& drawer) const {
     return Painter->GetHeight(holder, drawer) + 2 * m.BorderY;
   }
   if ((Flags & FlagContent) != 0) {
-    const int32_t height =
-        Content != nullptr ? NaturalContentHeight(Content, MeasureContext(Content, drawer, FontIndex)) : 0;
+    int32_t width = 0, height = 0;
+    if (Content != nullptr) NaturalContentSize(drawer, width, height);
     return height + 2 * m.BorderY;
   }
   int32_t height = m.ImageHeight;

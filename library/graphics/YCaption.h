@@ -207,6 +207,10 @@ class YCaption {
   int16_t BorderX = 0;
   int16_t BorderY = 0;
   uint8_t BlockAlignment = BlockLeftTop;
+  // The widest a content's natural size may be, in pixels without the
+  // borders (0: no limit): a longer content wraps within it, so that a help
+  // box stays within the width of the editor it explains.
+  int32_t NaturalWidthLimit = 0;
 
   int32_t GetAttachmentOwnership() const { return AttachmentOwnership; }
   YCaptionAttachment* GetAttachment() const { return Attachment; }
@@ -216,6 +220,8 @@ class YCaption {
 
   void ReleaseOwned();
   void SetImageKind(int32_t kind);
+  // The content's natural size, wrapped within NaturalWidthLimit.
+  void NaturalContentSize(YDrawer& drawer, int32_t& width, int32_t& height) const;
 
   std::unique_ptr<YCaptionPainter> OwnedPainter;
   std::unique_ptr<YContent> OwnedContent;

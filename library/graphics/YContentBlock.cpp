@@ -440,7 +440,17 @@ void YContentImage::PaintItem(const YContentContext& context, YRect placed, bool
 
 // ---- line ----
 
-YPoint YContentLine::GetNaturalSize(const YContentContext&) { return YPoint{2 * HSpace + 1, 2 * VSpace + Thickness}; }
+// The spaces and the thickness are in the style's units, as every other
+// length of a content: a separator of a menu drawn at half size is half as
+// high (never thinner than a pixel).
+YPoint YContentLine::GetNaturalSize(const YContentContext& context) {
+  YDrawer& drawer = *context.Drawer;
+  return YPoint{2 * drawer.ScaleX(HSpace) + 1, 2 * drawer.ScaleY(VSpace) + ScaledThickness(drawer)};
+}
+
+int32_t YContentLine::ScaledThickness(YDrawer& drawer) const {
+  return Thickness > 0 ? std::max(1, drawer.ScaleY(Thickness)) : Thickness;
+}
 
 void YContentLine::PaintItem(const YContentContext& context, YRect placed, bool invert) {
   YDrawer& drawer = *context.Drawer;
@@ -448,8 +458,10 @@ void YContentLine::PaintItem(const YContentContext& context, YRect placed, bool 
   color = color.WithAlpha(ScaleContentAlpha(color.Alpha, Alpha));
   if (color.Alpha == 0) return;
   if (invert) color = InvertContentColor(color);
-  const int32_t top = int32_t((int64_t(placed.Top) + placed.Bottom - Thickness + 1) / 2);
-  drawer.FillRectangle(YRect{placed.Left + HSpace, top, placed.Right - HSpace, top + Thickness - 1}, color,
+  const int32_t thickness = ScaledThickness(drawer);
+  const int32_t hSpace = drawer.ScaleX(HSpace);
+  const int32_t top = int32_t((int64_t(placed.Top) + placed.Bottom - thickness + 1) / 2);
+  drawer.FillRectangle(YRect{placed.Left + hSpace, top, placed.Right - hSpace, top + thickness - 1}, color,
                        BlendAlphaBlend);
 }
 

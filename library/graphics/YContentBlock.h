@@ -212,6 +212,8 @@ class YContentLine : public YContentItem {
   std::unique_ptr<YContentBlock> Clone() const override { return std::make_unique<YContentLine>(*this); }
   YPoint GetNaturalSize(const YContentContext& context) override;
   void PaintItem(const YContentContext& context, YRect placed, bool invert) override;
+  // The thickness in the drawer's pixels: at least one for a line that has one.
+  int32_t ScaledThickness(YDrawer& drawer) const;
 
   int32_t Thickness = 1;
   int32_t ColorIndex = 1;  // -1: the context's colour

@@ -420,14 +420,19 @@ class YControl : public YEventReceiver {
   // The root's style, else the module's; then its variant for the window
   // (its display scale times the window's style zoom).
   YStyleBase* GetStyle() const;
-  // How much larger than its display scale a window's own style is made: 1,
-  // but for a window that takes the size of the one it opens from (a popup
-  // menu opened from an editor shown at 150 % is drawn at 150 %).
-  virtual double GetStyleZoom() const { return 1.0; }
+  // How much larger than its display scale a window's own style is made:
+  // the size of the window it was opened from (CreateWindow takes the
+  // owner's ContentZoomOf), so that a dialog or menu opened from an editor
+  // shown at 150 % is drawn at 150 %; 1 for a window opened from none.
+  virtual double GetStyleZoom() const { return openedZoom; }
   // The zoom that windows opened from this control take as their style
   // zoom, together with its parents': this control's own style zoom, or the
   // size it shows its content at (the editor's size factor).
   virtual double GetContentZoom() const { return GetStyleZoom(); }
+  // The content zooms of the control and of everything it lies in
+  // multiplied (an editor may be a control inside a host's window, a knob a
+  // control inside the editor); 1 for none.
+  static double ContentZoomOf(const YControl* control);
   void SetStyle(YStyleBase* newStyle);
   void UseStyleOf(YControl* other);
   void RefitLayout();
@@ -796,6 +801,8 @@ class YControl : public YEventReceiver {
   int32_t windowResult = 0;
   YControl* owner = nullptr;
   YArray<YControl*, 2> ownedWindows;
+  // The style zoom the window took from the control it was opened from.
+  double openedZoom = 1.0;
   uint8_t resizeBorderSize = 24;
   uint8_t resizeEdges = 0;
   YPoint dragGrab;

@@ -102,6 +102,15 @@ constexpr int32_t CaptionLarge = 3;
 
 }  // namespace
 
+double YControl::ContentZoomOf(const YControl* control) {
+  double zoom = 1.0;
+  for (const YControl* current = control; current != nullptr; current = current->parent) {
+    const double own = current->GetContentZoom();
+    if (own > 0.0) zoom *= own;
+  }
+  return zoom;
+}
+
 // Window flags and look of a control becoming a window.
 static void MakeWindowFlags(YControl& window) {
   window.Set(YControl::Flag::Movable);
@@ -119,6 +128,9 @@ static void MakeWindowFlags(YControl& window) {
 
 void YControl::CreateWindow(YControl* ownerControl, const YString& title, bool applicationWindow,
                             YPoint screenPosition, YPoint windowSize, bool hosted) {
+  // Before anything measures with the style: the window is drawn at the
+  // size of what it was opened from.
+  openedZoom = ContentZoomOf(ownerControl);
   YControl* ownerWindow = nullptr;
   if (ownerControl != nullptr && ownerControl->root != nullptr && ownerControl->root->Has(Flag::HasNativeWindow) &&
       !ownerControl->root->Has(Flag::PseudoRoot)) {

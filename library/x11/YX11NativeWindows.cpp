@@ -22,6 +22,7 @@
 #include "x11/YX11WindowSystem.h"
 #include "system/YGpuSettings.h"
 #include "windows/YWindows.h"
+#include "windows/YWindowsModule.h"
 
 // After the framework's headers, which Xlib's macros would break.
 #include <X11/Xatom.h>
@@ -139,6 +140,15 @@ void SetModalState(Display* x, Window window, bool modal) {
 std::string Utf8(const YString& text) {
   YString wide(text);
   return PlatformToUtf8(wide.MutableChars(), wide.GetLength());
+}
+
+// The WM_CLASS a window manager matches its rules against: the product's
+// name (its GUI module's), the same for every window and every run. The
+// framework's own class name carries the window system's address, which
+// no rule can name; without a named module the class is "YWindow".
+std::string WindowManagerClass(const YControl& window) {
+  if (window.guiModule != nullptr && !window.guiModule->GetName().IsEmpty()) return Utf8(window.guiModule->GetName());
+  return "YWindow";
 }
 
 // The text as Latin-1 for WM_NAME ("?" for what Latin-1 lacks).
@@ -312,7 +322,7 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
   SelectTouchEvents(native);
 
   // Properties for the window manager and the tools.
-  const std::string name = Utf8(className);
+  const std::string name = WindowManagerClass(*window);
   XClassHint hint{const_cast<char*>(name.c_str()), const_cast<char*>(name.c_str())};
   XSetClassHint(x, native, &hint);
   Atom deleteWindow = Intern(x, "WM_DELETE_WINDOW");

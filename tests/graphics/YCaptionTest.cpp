@@ -525,6 +525,32 @@ TEST_F(CaptionTest, MinimalWidthNaturalHeightAndFits) {
   EXPECT_EQ(YPoint(width, height), YPoint(0, 4));
 }
 
+// A content's natural size wraps within the caption's width limit (the
+// borders outside it): "Abc de" is one 36-pixel line, two lines within 30
+// pixels or fewer (21 wide); a limit it fits in, or none, changes nothing;
+// a copy keeps the limit.
+TEST_F(CaptionTest, ANaturalWidthLimitWrapsTheContent) {
+  const struct {
+    int32_t Limit;
+    YPoint Size;
+  } cases[] = {{0, {36 + 10, 12 + 4}}, {40, {36 + 10, 12 + 4}}, {36, {36 + 10, 12 + 4}}, {30, {21 + 10, 24 + 4}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Limit);
+    YCaptionRef holder = Make([&](YCaption& caption) {
+      caption.SetFormattedText(Text(u"Abc de"));
+      caption.NaturalWidthLimit = c.Limit;
+    });
+    YCaptionRef copy = holder;
+    copy.Edit();
+    for (const YCaptionRef* measured : {&holder, &copy}) {
+      int32_t width = -1, height = -1;
+      measured->Get()->GetSize(*measured, *Drawer, width, height);
+      EXPECT_EQ(YPoint(width, height), c.Size);
+      EXPECT_EQ(measured->Get()->GetHeight(*measured, *Drawer), c.Size.Y);
+    }
+  }
+}
+
 TEST_F(CaptionTest, PainterAndPaintCallbackMeasuring) {
   YCaptionRef painted = Make([&](YCaption& caption) { caption.SetPainter(std::make_unique<FixedPainter>(11, 7)); });
   int32_t width = 0, height = 0;

@@ -5,9 +5,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "graphics/TextTestSupport.h"
+#include "system/FileTestSupport.h"
 
 namespace {
 
@@ -206,6 +209,54 @@ TEST_F(YTextLayoutTest, GlyphImagesSitOnTheBaselineAsFreeTypePlacesThem) {
       EXPECT_EQ(position.Mask->GetHeight(), int32_t(face->glyph->bitmap.rows));
     }
     EXPECT_FALSE(layout.NextGlyph(position));
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+// The editor's captions in Debian's Roboto at the sizes the editor shows its
+// 22-unit labels at (50 %, 75 %, 100 %, 150 %, 200 % of an 11-pixel font)
+// against FreeType's own layout of the same file at the same size: its
+// unhinted advances added up, the pen rounded once at each glyph. Every
+// glyph's cell starts within a pixel of FreeType's pen, and its image within
+// a pixel of where FreeType's unhinted rendering puts it, so no letter of a
+// word stands a pixel and more apart from the next ("Anodize" evenly set,
+// no gap in "Dry/Wet" nor before the last letter of "Super-charge").
+TEST_F(YTextLayoutTest, CaptionsInRobotoFollowFreeTypesOwnAdvances) {
+  const char* const file = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+  const std::string bytes = FileTest::ReadFile(file);
+  ASSERT_FALSE(bytes.empty()) << file << " (fonts-roboto-unhinted is in tools/packages-test.txt)";
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, file, 0, &face), 0);
+  const char16_t* const texts[] = {u"Anodize", u"Dry/Wet", u"Super-charge", u"Input gain", u"Magnetize"};
+  for (const double pixels : {5.5, 8.25, 11.0, 16.5, 22.0}) {
+    YFont font;
+    YMemoryStream stream;
+    stream.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size()));
+    font.SetFromStream(stream, false, false, pixels, 0.0);
+    ASSERT_NE(font.GetFace(), nullptr);
+    ASSERT_EQ(FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(pixels * 64.0)), 72, 72), 0);
+    for (const char16_t* text : texts) {
+      SCOPED_TRACE(FontTest::ToUtf8(Text(text)) + " at " + std::to_string(pixels) + " pixels");
+      YPlainTextSource source(Text(text), &font);
+      YTextLayout layout(YRect{0, 0, 9999, 999}, &source, 0);
+      YGlyphPosition position;
+      int64_t pen64 = 0;
+      for (const char16_t* c = text; *c != 0; ++c) {
+        ASSERT_TRUE(layout.NextGlyph(position));
+        ASSERT_EQ(FT_Load_Char(face, FT_ULong(*c), FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+        const double pen = double(pen64) / 64.0;
+        EXPECT_LE(std::abs(position.Cell.Left - pen), 1.0) << "cell of " << char(*c);
+        if (position.Mask != nullptr) {
+          EXPECT_LE(std::abs(position.ImageX - (pen + face->glyph->bitmap_left)), 1.0) << "image of " << char(*c);
+        }
+        pen64 += face->glyph->advance.x;
+      }
+      EXPECT_FALSE(layout.NextGlyph(position));
+      EXPECT_LE(std::abs(layout.GetWidestLine() - double(pen64) / 64.0), 1.0);
+    }
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);

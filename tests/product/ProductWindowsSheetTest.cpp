@@ -23,6 +23,8 @@
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YEditDialog.h"
 #include "graphics/YControlDrawer.h"
+#include "graphics/YFont.h"
+#include "graphics/YFontFace.h"
 #include "gui/controls/YStatic.h"
 #include "gui/colors/ColorSheetSupport.h"
 #include "gui/controls/YListBox.h"
@@ -176,6 +178,12 @@ class ProductWindowsSheet : public StyleTest::StyleFixture, public testing::With
     YWindows::SetDisplayScale(1.0);
     StyleFixture::TearDown();
   }
+  // The editor at 100 % of its size, laid out: the windows it opens take
+  // that size.
+  void AtNormalSize() {
+    YEditorMainMenu::ExecuteCommand(*Editor, YEditorMainMenu::SizeFirst + 2, {});
+    Editor->Relayout();
+  }
   std::string Name(const char* window) const {
     return std::string("product_") + window + "_" + std::to_string(GetParam());
   }
@@ -204,6 +212,7 @@ YSkinKnob* DryWetKnob(YControl& editor) {
 // A new user's window after saving presets: INIT (the name the editor shows,
 // selected) among them, more rows than fit, so the thumb is the share shown.
 TEST_P(ProductWindowsSheet, ThePresetWindow) {
+  AtNormalSize();
   const std::string folder = FileTest::Narrow(Plugin->GetPresetFolder(YString(), false));
   for (const char* name : {"Air",  "Bite", "Bloom",  "Crush", "Drift", "Edge", "Fold", "Glow", "Grit", "Haze",
                            "Iron", "Lift", "Mellow", "Noise", "Punch", "Rust", "Silk", "Tape", "Warm", "Zinc"})
@@ -272,11 +281,74 @@ TEST_P(ProductWindowsSheet, TheMainMenuTakesTheEditorsSize) {
   EXPECT_EQ(rowAt(2, 1.0), normal);
 }
 
+// The dialogs opened from the editor take its size as the menus do: the
+// value entry, the preset window and the help box are drawn in the style
+// of the editor's size at 50 %, 75 %, 100 % and 200 %, so each is larger at
+// each larger size; the main menu's rows are that much of their height at
+// 100 % (within a tenth and a pixel: a font's line height rounds up at each
+// size), separators included.
+TEST_P(ProductWindowsSheet, TheDialogsTakeTheEditorsSize) {
+  const std::string folder = FileTest::Narrow(Plugin->GetPresetFolder(YString(), false));
+  FileTest::WriteFile(folder + "/Air.preset", "<preset 1=\"0.5\"/>");
+  double zoom = 0.0;
+  const auto sizesAt = [&](int32_t sizeEntry) {
+    YEditorMainMenu::ExecuteCommand(*Editor, YEditorMainMenu::SizeFirst + sizeEntry, {});
+    Editor->Relayout();
+    zoom = Editor->GetContentZoom();
+    std::vector<YPoint> sizes;
+    const auto measure = [&](YControl& window) {
+      EXPECT_NEAR(window.GetStyleZoom(), zoom, 1e-9) << StyleTest::ToUtf8(window.captionText);
+      window.style = Module->Style;
+      window.Relayout();
+      sizes.push_back(window.size);
+    };
+    YSkinKnob* knob = DryWetKnob(*Editor);
+    if (knob == nullptr) return sizes;
+    knob->EditValueAsText(false);
+    if (knob->textDialog != nullptr) measure(*knob->textDialog);
+    knob->textDialog.reset();
+    ShowPluginPresetWindow(*Plugin, Editor, YString());
+    if (auto* presets = dynamic_cast<YPluginPresetWindow*>(Plugin->PresetWindow.get())) measure(*presets);
+    Plugin->PresetWindow.reset();
+    YModalScript script;
+    script.Then([&](YControl& box) { measure(box); });
+    ShowControlHelp(knob);
+    YModalScript menuScript;
+    menuScript.Then([&](YControl& shown) {
+      auto* menu = dynamic_cast<YPopupMenu*>(&shown);
+      if (menu == nullptr) return;
+      menu->style = Module->Style;
+      menu->Relayout();
+      sizes.push_back(YPoint{menu->rowHeight, menu->rowHeight});
+    });
+    ShowEditorMainMenu(*Editor);
+    return sizes;
+  };
+  const char* names[] = {"value entry", "preset window", "help box"};
+  const std::vector<YPoint> normal = sizesAt(2);
+  ASSERT_EQ(normal.size(), 4u);
+  std::vector<YPoint> previous;
+  for (const int32_t entry : {0, 1, 2, 4}) {
+    const std::vector<YPoint> scaled = sizesAt(entry);
+    ASSERT_EQ(scaled.size(), normal.size());
+    SCOPED_TRACE("at " + std::to_string(zoom));
+    for (size_t i = 0; i < 3 && !previous.empty(); ++i) {
+      EXPECT_GT(scaled[i].X, previous[i].X) << names[i];
+      EXPECT_GT(scaled[i].Y, previous[i].Y) << names[i];
+    }
+    EXPECT_NEAR(scaled[3].Y, normal[3].Y * zoom, normal[3].Y * zoom * 0.1 + 1.0) << "main menu row";
+    previous = scaled;
+  }
+}
+
 TEST_P(ProductWindowsSheet, TheValueEntryOfDryWet) {
+  AtNormalSize();
   YSkinKnob* knob = DryWetKnob(*Editor);
   ASSERT_NE(knob, nullptr);
   knob->EditValueAsText(false);
   ASSERT_NE(knob->textDialog, nullptr);
+  // The knob's art names it; the title names its macro.
+  EXPECT_EQ(FileTest::Narrow(knob->textDialog->title), "Enter new value : Dry/Wet");
   YBitmap picture;
   Paint(*knob->textDialog, picture);
   ASSERT_GT(picture.GetWidth(), 100);
@@ -286,6 +358,7 @@ TEST_P(ProductWindowsSheet, TheValueEntryOfDryWet) {
 
 // F1 over Dry/Wet: the help box with the macro's help.
 TEST_P(ProductWindowsSheet, TheHelpBoxOfDryWet) {
+  AtNormalSize();
   YSkinKnob* knob = DryWetKnob(*Editor);
   ASSERT_NE(knob, nullptr);
   YBitmap picture;
@@ -295,6 +368,37 @@ TEST_P(ProductWindowsSheet, TheHelpBoxOfDryWet) {
   ASSERT_EQ(script.GetAnswered(), 1);
   ASSERT_GT(picture.GetWidth(), 100);
   EXPECT_SNAPSHOT(picture, Name("help_box"));
+}
+
+// The help box is no wider than the editor at any of its sizes: the help
+// text wraps within it (it ran as one line past the editor's left edge).
+TEST_P(ProductWindowsSheet, TheHelpBoxWrapsWithinTheEditor) {
+  for (const int32_t entry : {0, 1, 2, 4}) {
+    YEditorMainMenu::ExecuteCommand(*Editor, YEditorMainMenu::SizeFirst + entry, {});
+    Editor->Relayout();
+    SCOPED_TRACE("at " + std::to_string(Editor->GetContentZoom()));
+    YSkinKnob* knob = DryWetKnob(*Editor);
+    ASSERT_NE(knob, nullptr);
+    int32_t width = 0;
+    int32_t lineHeights = 0;
+    YModalScript script;
+    script.Then([&](YControl& box) {
+      box.style = Module->Style;
+      box.Relayout();
+      width = box.size.X;
+      YControl* info = nullptr;
+      for (YControl* child : box.children)
+        if (child->name == YString("Info")) info = child;
+      ASSERT_NE(info, nullptr);
+      YFont* font = info->GetStyle()->GetFont(info->GetFontIndex(), info);
+      ASSERT_NE(font, nullptr);
+      lineHeights = info->clientRect.GetHeight() / std::max(1, font->GetFace()->GetLineHeight());
+    });
+    ShowControlHelp(knob);
+    ASSERT_EQ(script.GetAnswered(), 1);
+    EXPECT_LE(width, Editor->size.X);
+    EXPECT_GE(lineHeights, 2) << "the text wraps";
+  }
 }
 
 // The shape generator's step-sequencer window (eight steps of mixed types).

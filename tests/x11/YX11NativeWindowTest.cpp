@@ -272,6 +272,22 @@ TEST_F(NativeWindowTest, EachKindOfWindowCarriesItsProperties) {
   EXPECT_EQ(Prop(NativeOf(titled), "WM_NAME"), "WM_NAME(STRING) = \"Sättigung ?\"");
 }
 
+// The WM_CLASS a window manager's rules match is the product's name, the
+// same for every window and every window system (the framework's own class
+// name holds the window system's address); "YWindow" without a named module.
+TEST_F(NativeWindowTest, TheWindowManagerClassIsTheProductsName) {
+  NEEDS_DISPLAY();
+  EXPECT_EQ(Prop(NativeOf(MakeWindow("Plain", {10, 10}, {50, 50})), "WM_CLASS"),
+            "WM_CLASS(STRING) = \"YWindow\", \"YWindow\"");
+  Module->SetName(YString("Tarnwick"));
+  for (const char* name : {"Editor", "Dialog"})
+    EXPECT_EQ(Prop(NativeOf(MakeWindow(name, {10, 10}, {50, 50})), "WM_CLASS"),
+              "WM_CLASS(STRING) = \"Tarnwick\", \"Tarnwick\"");
+  // The framework's class name is left as it was.
+  EXPECT_EQ(System->GetClassName().FindNoCase(YTextView("YWindow"), 0), 0);
+  EXPECT_EQ(System->GetClassName().GetLength(), 7 + 16);
+}
+
 // A hosted window is made at (0, 0) on the root, stays unmapped when shown
 // before it has a host (no flash as a window of its own), becomes the host's
 // child at (0, 0), mapped, with _XEMBED_INFO; it is only resized, never

@@ -43,22 +43,10 @@ YControl* PseudoRootOf(YControl* owner) {
   return owner;
 }
 
-// The zoom a menu opened from the owner takes: the content zooms of the
-// owner and of everything it lies in (an editor may be a control inside a
-// host's window, a knob a control inside the editor).
-double ContentZoomOf(const YControl* owner) {
-  double zoom = 1.0;
-  for (const YControl* control = owner; control != nullptr; control = control->parent) {
-    const double own = control->GetContentZoom();
-    if (own > 0.0) zoom *= own;
-  }
-  return zoom;
-}
-
 }  // namespace
 
 YPopupMenu::YPopupMenu(YControl* owner, const YString& name)
-    : YListBox(PseudoRootOf(owner), name), windowOwner(owner), styleZoom(ContentZoomOf(owner)) {
+    : YListBox(PseudoRootOf(owner), name), windowOwner(owner), styleZoom(YControl::ContentZoomOf(owner)) {
   SetSource(new YListItemArray(true), true);
   SetOption(SkipDisabled, true);
   SetOption(SelectOnMove, true);

@@ -9,12 +9,14 @@
 #include "graphics/YStyleBase.h"
 #include "gui/YControlEvent.h"
 #include "gui/YGuiTypeRegistry.h"
+#include "gui/YParameterBinding.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YMenuItem.h"
 #include "gui/controls/YMessageBox.h"
 #include "gui/controls/YModalScript.h"
 #include "gui/controls/YPopupMenu.h"
+#include "params/YParameter.h"
 #include "params/YValue.h"
 #include "platform/YPlatformClock.h"
 #include "system/YHashedName.h"
@@ -235,7 +237,14 @@ YCaptionRef YValueControl::GetUnitCaption() { return YCaptionRef(YString(), Empt
 
 YString YValueControl::GetDescriptionText(bool /*forMaximum*/) {
   YString text;
+  // The label placed in front of the control names it first.
+  if (auto* label = dynamic_cast<YCaptionControl*>(twin)) label->GetCaptionCopy().GetText(text);
+  if (!text.IsEmpty()) return text;
   GetNameCaption().GetText(text);
+  if (!text.IsEmpty()) return text;
+  // A control without a name of its own (an editor's knob, named by its
+  // art) is named by the parameter it is bound to.
+  if (const YParameter* parameter = GetBoundParameter(*this)) text = parameter->GetDisplayName(false);
   return text;
 }
 

@@ -80,7 +80,9 @@ class YValueControl : public YCaptionControl, public YStyledControl {
   virtual void SetValue(YValue* newValue, bool owned);
   // The caption that names the value; the base's is empty.
   virtual YCaptionRef GetNameCaption();
-  // The text that names the value in dialogs.
+  // The text that names the value in dialogs: the caption of the label in
+  // front of the control (its twin), else the name caption, else the
+  // display name of the parameter the control is bound to.
   virtual YString GetDescriptionText(bool forMaximum);
   // The caption of the value's unit; the base's is empty.
   virtual YCaptionRef GetUnitCaption();

@@ -137,6 +137,9 @@ void YDirectoryTreeNode::Populate() {
     YFileFinder folders(path, true, false);
     while (folders.Next(entry)) {
       if (YFile::IsHidden(path, entry.Name)) continue;
+      // The drive list names the user's folders whether they exist or not
+      // (a system without a Desktop): only those there are are listed.
+      if (entry.IsSpecialFolder && !YFile::IsDirectory(entry.Name)) continue;
       AddChild(std::make_unique<YDirectoryTreeNode>(path, loadSettings, listFiles, entry).release());
     }
   }

@@ -14,11 +14,14 @@
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/MenuScriptSupport.h"
+#include "gui/YParameterBinding.h"
+#include "gui/controls/YControlBuilders.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YModalScript.h"
 #include "params/YDoubleValue.h"
 #include "params/YIntValue.h"
+#include "params/YTypedParameters.h"
 #include "platform/YPlatformClock.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -325,6 +328,37 @@ TEST_F(YValueControlTest, TheTextEntryIsAnEditDialogThatAppliesOnlyOnOk) {
 // another of the same value (a knob and its value text), the open window
 // comes forward with the value as it is now; its Ok applies once. After it
 // closed, the next request opens a new one.
+// The value entry's title names the value: by the label in front of the
+// control, else by the parameter the control is bound to (a knob of an
+// editor's art has no caption of its own); with neither it is the bare text.
+TEST_F(YValueControlTest, TheValueEntrysTitleNamesTheLabelOrTheBoundParameter) {
+  YSwitchParameter bound;
+  bound.SetDisplayName(Text("Dry/Wet"));
+  const struct {
+    const char* Name;
+    const char* Label;
+    bool Bound;
+    const char* Title;
+  } cases[] = {
+      {"nothing names it", nullptr, false, "Enter new value"},
+      {"the bound parameter", nullptr, true, "Enter new value : Dry/Wet"},
+      {"the label wins", "Mix", true, "Enter new value : Mix"},
+      {"an empty label gives way", "", true, "Enter new value : Dry/Wet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    YDoubleValue shown(YValueStore::Own<double>(0.2), 0, 1);
+    auto* control = new YValueControl(&window, Text("V"), &shown, false, nullptr, false);
+    if (c.Label != nullptr) AddControlWithLabel(&window, Text(c.Label), control);
+    if (c.Bound) BindParameterControl(bound, *control);
+    control->EditValueAsText(false);
+    ASSERT_NE(control->textDialog, nullptr);
+    EXPECT_EQ(Narrow(control->textDialog->title), c.Title);
+    delete control->twin;
+    delete control;
+  }
+}
+
 TEST_F(YValueControlTest, ASecondValueEntryRequestBringsTheOpenOneForward) {
   YDoubleValue shown(YValueStore::Own<double>(0.2), 0, 1);
   YValueControl knob(&window, Text("Knob"), &shown, false, nullptr, false);

@@ -271,16 +271,17 @@ TEST_F(NodeTest, TheEmptyRootListsTheDriveThenTheSpecialFolders) {
   SetUserDir("DOCUMENTS", "home/docs");
   SetUserDir("DOWNLOAD", "elsewhere/dl");
   MakeFolder("home/docs/Data");
+  MakeFolder("home/Desk");
   YDirectoryTreeNode root(YString(), false, true, int8_t(0));
   root.EnsurePopulated();
-  // The drive (priority 0), then the whole paths in natural order.
+  // The drive (priority 0), then the whole paths in natural order; the
+  // downloads folder, named but not there, is left out.
   const std::string expected[][2] = {{"/", "/"},
-                                     {Path("elsewhere/dl"), "dl"},
                                      {Path("home"), "home"},
                                      {Path("home/Desk"), "Desk"},
                                      {Path("home/docs"), "docs"}};
-  ASSERT_EQ(root.children.GetCount(), 5);
-  for (int32_t i = 0; i < 5; ++i) {
+  ASSERT_EQ(root.children.GetCount(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const YDirectoryTreeNode* child = root.GetChild(i);
     EXPECT_EQ(NarrowAscii(child->name), expected[i][0]);
@@ -290,7 +291,7 @@ TEST_F(NodeTest, TheEmptyRootListsTheDriveThenTheSpecialFolders) {
     EXPECT_EQ(child->nameIsPath, i != 0);
     EXPECT_NE(child->icon, nullptr);
   }
-  YDirectoryTreeNode* docs = root.GetChild(4);
+  YDirectoryTreeNode* docs = root.GetChild(3);
   docs->EnsurePopulated();
   ASSERT_EQ(Names(docs), "Data");
   EXPECT_EQ(NarrowAscii(docs->GetChild(0)->GetPath()), Path("home/docs/Data"));
