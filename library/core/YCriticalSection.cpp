@@ -1,6 +1,43 @@
 #include "core/YCriticalSection.h"
 
+#include <chrono>
+
 #include "core/YNoWaitScope.h"
+#include "platform/YPlatformThread.h"
+
+namespace {
+
+// The waits of a thread that meets a tried hold: a few checks with a pause
+// (most tried holds are a block's locks, released within microseconds), then
+// sleeps from a few microseconds doubling to a millisecond, so that a long
+// hold costs the waiter about a thousand wake-ups a second and the waiter
+// takes the lock at most a millisecond after its release.
+class YBackOff {
+ public:
+  void Pause() {
+    if (Checks < SpinChecks) {
+      ++Checks;
+      PlatformCpuPause();
+      return;
+    }
+    Sleep = Sleep == 0 ? FirstSleep : (Sleep * 2 > LongestSleep ? LongestSleep : Sleep * 2);
+    std::this_thread::sleep_for(std::chrono::microseconds(Sleep));
+  }
+  void Restart() {
+    Checks = 0;
+    Sleep = 0;
+  }
+
+ private:
+  static constexpr int32_t SpinChecks = 200;
+  static constexpr int32_t FirstSleep = 4;
+  static constexpr int32_t LongestSleep = 1024;
+  int32_t Checks = 0;
+  // Microseconds of the last sleep, 0 before the first.
+  int32_t Sleep = 0;
+};
+
+}  // namespace
 
 bool YCriticalSection::EnterWaiting(uintptr_t self) {
   YNoWaitScope::NoteWaitingRequest();
@@ -9,16 +46,36 @@ bool YCriticalSection::EnterWaiting(uintptr_t self) {
   return true;
 }
 
-// Takes the word, sleeping while another thread holds it. A thread that had
-// to wait leaves the word contended when it takes it: it cannot know whether
+// Takes the word, waiting while another thread holds it: asleep on the word
+// beside a waited hold, backing off beside a tried one. A thread that had to
+// wait leaves the word contended when it takes it: it cannot know whether
 // others still sleep, so its release wakes one (at worst needlessly).
 void YCriticalSection::Acquire() {
   uint32_t seen = Free;
   if (State.compare_exchange_strong(seen, Held, std::memory_order_acquire, std::memory_order_relaxed)) return;
-  if (seen != Contended) seen = State.exchange(Contended, std::memory_order_acquire);
-  while (seen != Free) {
-    State.wait(Contended, std::memory_order_relaxed);
-    seen = State.exchange(Contended, std::memory_order_acquire);
+  YBackOff backOff;
+  for (;;) {
+    if ((seen & Held) == 0) {
+      // Free, or left wanted by a tried hold: taken, the mark dropped (other
+      // waiters that back off mark the next tried hold again).
+      if (State.compare_exchange_weak(seen, Held | Contended, std::memory_order_acquire, std::memory_order_relaxed))
+        return;
+      continue;
+    }
+    if ((seen & Tried) != 0) {
+      if ((seen & Wanted) == 0 &&
+          !State.compare_exchange_weak(seen, seen | Wanted, std::memory_order_relaxed, std::memory_order_relaxed))
+        continue;
+      backOff.Pause();
+      seen = State.load(std::memory_order_relaxed);
+      continue;
+    }
+    if ((seen & Contended) == 0 &&
+        !State.compare_exchange_weak(seen, seen | Contended, std::memory_order_relaxed, std::memory_order_relaxed))
+      continue;
+    State.wait(seen | Contended, std::memory_order_relaxed);
+    backOff.Restart();
+    seen = State.load(std::memory_order_relaxed);
   }
 }
 
