@@ -1,5 +1,6 @@
 #include "core/YCriticalSection.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/YNoWaitScope.h"
@@ -7,20 +8,23 @@
 
 namespace {
 
-// The waits of a thread that meets a tried hold: a few checks with a pause
-// (most tried holds are a block's locks, released within microseconds), then
-// sleeps from a few microseconds doubling to a millisecond, so that a long
-// hold costs the waiter about a thousand wake-ups a second and the waiter
-// takes the lock at most a millisecond after its release.
+// The waits of a thread that meets a tried hold: it spins for up to 50 us
+// (most tried holds are a block's locks, released within that), then sleeps
+// from a few microseconds, the sleeps doubling to a millisecond, so that a
+// long hold costs the waiter about a thousand wake-ups a second and the waiter
+// takes the lock at most about a millisecond after its release.
 class YBackOff {
  public:
   void Pause() {
-    if (Checks < SpinChecks) {
-      ++Checks;
+    if (Sleep == 0) {
       PlatformCpuPause();
-      return;
+      // The clock (read without a system call) every few pauses.
+      if ((++Checks & 15) != 1) return;
+      const auto now = std::chrono::steady_clock::now();
+      if (Checks == 1) Start = now;
+      if (now - Start < SpinTime) return;
     }
-    Sleep = Sleep == 0 ? FirstSleep : (Sleep * 2 > LongestSleep ? LongestSleep : Sleep * 2);
+    Sleep = Sleep == 0 ? FirstSleep : std::min(Sleep * 2, LongestSleep);
     std::this_thread::sleep_for(std::chrono::microseconds(Sleep));
   }
   void Restart() {
@@ -29,11 +33,12 @@ class YBackOff {
   }
 
  private:
-  static constexpr int32_t SpinChecks = 200;
+  static constexpr std::chrono::microseconds SpinTime{50};
   static constexpr int32_t FirstSleep = 4;
   static constexpr int32_t LongestSleep = 1024;
   int32_t Checks = 0;
-  // Microseconds of the last sleep, 0 before the first.
+  std::chrono::steady_clock::time_point Start;
+  // Microseconds of the last sleep; 0 while spinning.
   int32_t Sleep = 0;
 };
 
