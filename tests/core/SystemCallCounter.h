@@ -12,7 +12,7 @@
 //
 //   SystemCallCounter counter;
 //   std::thread audio([&] {
-//     ASSERT_TRUE(counter.Install());
+//     if (!counter.Install()) return;  // the test skips its count
 //     const SystemCallCounter::Scope calls(counter);
 //     ... blocks ...
 //     EXPECT_EQ(calls.Calls(), 0) << calls.Describe();
@@ -46,8 +46,10 @@ class SystemCallCounter {
   SystemCallCounter& operator=(const SystemCallCounter&) = delete;
 
   // Installs the filter on the calling thread (once per counter). False when
-  // the system refuses it; Error() then says why.
+  // the system refuses it (a kernel without the filter's notifications, a
+  // sandbox that forbids filters); Error() then says why.
   bool Install();
+  bool IsInstalled() const { return Listener.load() >= 0; }
   const std::string& Error() const { return Failure; }
 
   // The installed thread's calls so far. Exact on that thread: each of its
