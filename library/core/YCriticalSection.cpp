@@ -10,9 +10,11 @@ namespace {
 
 // The waits of a thread that meets a tried hold: it spins for up to 50 us
 // (most tried holds are a block's locks, released within that), then sleeps
-// from a few microseconds, the sleeps doubling to a millisecond, so that a
-// long hold costs the waiter about a thousand wake-ups a second and the waiter
-// takes the lock at most about a millisecond after its release.
+// from a few microseconds, the sleeps doubling to a quarter of a millisecond.
+// Between the hold's release and the waiter's next look the word is wanted,
+// so the blocks' tries fail then: the longest sleep bounds that dead time
+// (well inside a short block's period) at the cost of about four thousand
+// wake-ups a second of the waiter through a long hold.
 class YBackOff {
  public:
   void Pause() {
@@ -35,7 +37,7 @@ class YBackOff {
  private:
   static constexpr std::chrono::microseconds SpinTime{50};
   static constexpr int32_t FirstSleep = 4;
-  static constexpr int32_t LongestSleep = 1024;
+  static constexpr int32_t LongestSleep = 256;
   int32_t Checks = 0;
   std::chrono::steady_clock::time_point Start;
   // Microseconds of the last sleep; 0 while spinning.

@@ -7,7 +7,7 @@
 // without a system call: while such a hold lasts, a waiting thread does not
 // sleep on the lock word, which the release would then have to wake, but
 // marks the word wanted and backs off (spins, then sleeps briefly, the sleeps
-// doubling up to a millisecond). A wanted word refuses every try until a
+// doubling up to a quarter of a millisecond). A wanted word refuses every try until a
 // waiter has taken it, so a thread that tries again and again cannot keep the
 // waiters out. A waiting thread that meets a hold taken by a wait sleeps on
 // the word as before, and that hold's release wakes it.
