@@ -32,7 +32,9 @@
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/skins/YSkinKnob.h"
+#include "params/YLinkArray.h"
 #include "params/YMultiParameter.h"
+#include "params/YParameterLink.h"
 #include "plugin/YPluginCreation.h"
 #include "product/CustomPlugin.h"
 #include "system/FileTestSupport.h"
@@ -270,6 +272,42 @@ TEST(TarnwickRealTime, StateLoadsFromAnotherThreadLeaveTheBlocksAlone) {
     if (rig.Measuring.load()) measured.fetch_add(1);
   });
   const AudioThreadCounts counts = rig.Run({}, [&] { return measured.load() >= 10; });
+  ExpectNoAllocationWaitOrCall(counts);
+}
+
+// A macro whose link runs an expression, automated every block, while an
+// expression edit on another thread takes the link's own lock again and
+// again (the block only tries it).
+TEST(TarnwickRealTime, ALinkExpressionLockedFromAnotherThreadLeavesTheBlocksAlone) {
+  RealTimeRig rig;
+  YAudioPlugin& plugin = rig.Plugin();
+  YMultiParameter* macro = nullptr;
+  YParameterLink* link = nullptr;
+  for (int32_t i = 0; i < plugin.GetMultiParameterCount() && link == nullptr; ++i) {
+    YMultiParameter* candidate = plugin.GetMultiParameter(i);
+    if (candidate == nullptr || candidate->Mode != YMultiParameter::ModeNormal) continue;
+    const YLinkArray& links = candidate->GetLinks();
+    for (int32_t k = 0; k < links.GetCount() && link == nullptr; ++k) {
+      YParameterLink* l = links.GetData()[k];
+      if (l != nullptr && l->GetTargetParameter() != nullptr) {
+        macro = candidate;
+        link = l;
+      }
+    }
+  }
+  ASSERT_NE(link, nullptr) << "no macro with a link";
+  const int32_t index = macro->Value.GetHostIndex();
+  ASSERT_GE(index, 0);
+  link->ExpressionText = YString("x * x");
+  link->CompileExpression(false);
+  link->ExpressionEnabled = true;
+  std::atomic<int32_t> measured{0};
+  Background edits(0, [&](int64_t) {
+    link->CompileExpression(false);
+    if (rig.Measuring.load()) measured.fetch_add(1);
+  });
+  const AudioThreadCounts counts = rig.Run([&](int64_t block) { plugin.SetParameterFromHost(0, index, Sweep(block)); },
+                                           [&] { return measured.load() >= 1000; });
   ExpectNoAllocationWaitOrCall(counts);
 }
 
