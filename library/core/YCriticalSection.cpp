@@ -1,6 +1,50 @@
 #include "core/YCriticalSection.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "core/YNoWaitScope.h"
+#include "platform/YPlatformThread.h"
+
+namespace {
+
+// The waits of a thread that meets a tried hold: it spins for up to 50 us
+// (most tried holds are a block's locks, released within that), then sleeps
+// from a few microseconds, the sleeps doubling to a quarter of a millisecond.
+// Between the hold's release and the waiter's next look the word is wanted,
+// so the blocks' tries fail then: the longest sleep bounds that dead time
+// (well inside a short block's period) at the cost of about four thousand
+// wake-ups a second of the waiter through a long hold.
+class YBackOff {
+ public:
+  void Pause() {
+    if (Sleep == 0) {
+      PlatformCpuPause();
+      // The clock (read without a system call) every few pauses.
+      if ((++Checks & 15) != 1) return;
+      const auto now = std::chrono::steady_clock::now();
+      if (Checks == 1) Start = now;
+      if (now - Start < SpinTime) return;
+    }
+    Sleep = Sleep == 0 ? FirstSleep : std::min(Sleep * 2, LongestSleep);
+    std::this_thread::sleep_for(std::chrono::microseconds(Sleep));
+  }
+  void Restart() {
+    Checks = 0;
+    Sleep = 0;
+  }
+
+ private:
+  static constexpr std::chrono::microseconds SpinTime{50};
+  static constexpr int32_t FirstSleep = 4;
+  static constexpr int32_t LongestSleep = 256;
+  int32_t Checks = 0;
+  std::chrono::steady_clock::time_point Start;
+  // Microseconds of the last sleep; 0 while spinning.
+  int32_t Sleep = 0;
+};
+
+}  // namespace
 
 bool YCriticalSection::EnterWaiting(uintptr_t self) {
   YNoWaitScope::NoteWaitingRequest();
@@ -9,16 +53,36 @@ bool YCriticalSection::EnterWaiting(uintptr_t self) {
   return true;
 }
 
-// Takes the word, sleeping while another thread holds it. A thread that had
-// to wait leaves the word contended when it takes it: it cannot know whether
+// Takes the word, waiting while another thread holds it: asleep on the word
+// beside a waited hold, backing off beside a tried one. A thread that had to
+// wait leaves the word contended when it takes it: it cannot know whether
 // others still sleep, so its release wakes one (at worst needlessly).
 void YCriticalSection::Acquire() {
   uint32_t seen = Free;
   if (State.compare_exchange_strong(seen, Held, std::memory_order_acquire, std::memory_order_relaxed)) return;
-  if (seen != Contended) seen = State.exchange(Contended, std::memory_order_acquire);
-  while (seen != Free) {
-    State.wait(Contended, std::memory_order_relaxed);
-    seen = State.exchange(Contended, std::memory_order_acquire);
+  YBackOff backOff;
+  for (;;) {
+    if ((seen & Held) == 0) {
+      // Free, or left wanted by a tried hold: taken, the mark dropped (other
+      // waiters that back off mark the next tried hold again).
+      if (State.compare_exchange_weak(seen, Held | Contended, std::memory_order_acquire, std::memory_order_relaxed))
+        return;
+      continue;
+    }
+    if ((seen & Tried) != 0) {
+      if ((seen & Wanted) == 0 &&
+          !State.compare_exchange_weak(seen, seen | Wanted, std::memory_order_relaxed, std::memory_order_relaxed))
+        continue;
+      backOff.Pause();
+      seen = State.load(std::memory_order_relaxed);
+      continue;
+    }
+    if ((seen & Contended) == 0 &&
+        !State.compare_exchange_weak(seen, seen | Contended, std::memory_order_relaxed, std::memory_order_relaxed))
+      continue;
+    State.wait(seen | Contended, std::memory_order_relaxed);
+    backOff.Restart();
+    seen = State.load(std::memory_order_relaxed);
   }
 }
 

@@ -2,6 +2,15 @@
 // YCriticalSection: the plain mutual-exclusion lock. Recursive: the holding
 // thread may lock it again, and each lock is matched by one unlock on that
 // thread.
+//
+// A hold taken by a try (the audio thread only ever tries) is released
+// without a system call: while such a hold lasts, a waiting thread does not
+// sleep on the lock word, which the release would then have to wake, but
+// marks the word wanted and backs off (spins, then sleeps briefly, the sleeps
+// doubling up to a quarter of a millisecond). A wanted word refuses every try until a
+// waiter has taken it, so a thread that tries again and again cannot keep the
+// waiters out. A waiting thread that meets a hold taken by a wait sleeps on
+// the word as before, and that hold's release wakes it.
 
 #include <atomic>
 #include <cstdint>
@@ -29,8 +38,9 @@ class YCriticalSection final : public YLockable {
       return true;
     }
     if (wait) return EnterWaiting(self);
+    // Only a free word that no waiter wants is taken.
     uint32_t expected = Free;
-    if (!State.compare_exchange_strong(expected, Held, std::memory_order_acquire, std::memory_order_relaxed))
+    if (!State.compare_exchange_strong(expected, Held | Tried, std::memory_order_acquire, std::memory_order_relaxed))
       return false;
     Taken(self);
     return true;
@@ -38,8 +48,15 @@ class YCriticalSection final : public YLockable {
   void Unlock(int32_t /*mode*/) override {
     if (--Depth > 0) return;
     Owner.store(NoThread, std::memory_order_relaxed);
+    // Only the holder changes the held bits, so the kind of its hold is read
+    // plainly. A tried hold has no sleeper (waiters back off instead): its
+    // release keeps only the wanted mark, in one instruction and no call.
+    if ((State.load(std::memory_order_relaxed) & Tried) != 0) {
+      State.fetch_and(Wanted, std::memory_order_release);
+      return;
+    }
     // Only a word marked contended can have a sleeper to wake.
-    if (State.exchange(Free, std::memory_order_release) == Contended) WakeOne();
+    if ((State.exchange(Free, std::memory_order_release) & Contended) != 0) WakeOne();
   }
 
   // Convenience forms of a waiting lock and its release.
@@ -53,16 +70,23 @@ class YCriticalSection final : public YLockable {
   int32_t GetHoldCount() const { return IsHeldByCurrentThread() ? Depth : 0; }
 
  private:
-  // The lock word. The holder's recursion is counted in Depth, so the word is
-  // only ever taken once, by the outermost hold: an untaken lock costs one
-  // compare-and-swap to try and one exchange to release (the audio thread
-  // tries several a block), where a library mutex costs a call each way and
-  // its own bookkeeping.
+  // The lock word, of flags. The holder's recursion is counted in Depth, so
+  // the word is only ever taken once, by the outermost hold: an untaken lock
+  // costs one compare-and-swap to try and one atomic instruction to release
+  // (the audio thread tries several a block), where a library mutex costs a
+  // call each way and its own bookkeeping.
   enum : uint32_t {
     Free = 0,
     Held = 1,
-    // Held, and a thread may be asleep on the word: the release wakes one.
+    // Held by a wait, and a thread may be asleep on the word: the release
+    // wakes one. Never set on a tried hold.
     Contended = 2,
+    // Held by a try: its release never wakes anybody.
+    Tried = 4,
+    // A waiter backs off until a tried hold ends; set only beside Tried, it
+    // outlasts the release and refuses the tries until a waiter takes the
+    // word.
+    Wanted = 8,
   };
 
   // The calling thread's identity: its thread pointer, which every running
@@ -73,7 +97,7 @@ class YCriticalSection final : public YLockable {
   static uintptr_t CurrentThread() noexcept { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
 
   // A waiting request from a thread that does not hold the lock: counted for
-  // the no-wait scope's checks, then sleeps until the word is free.
+  // the no-wait scope's checks, then waits until it takes the word.
   bool EnterWaiting(uintptr_t self);
   void Acquire();
   void WakeOne();

@@ -576,14 +576,9 @@ void YMultiParameter::ProcessMeter() {
   // The link's lock guards its expression alone: a link that runs none reads
   // its target without it, as the link's own value path does.
   const bool expressionEnabled = link->ExpressionEnabled;
-  std::unique_lock<std::mutex> expressionLock(link->GetLinkLock(), std::defer_lock);
-  if (expressionEnabled) {
-    if (!noWait) {
-      expressionLock.lock();
-    } else if (!expressionLock.try_lock()) {
-      return;
-    }
-  }
+  const YNoWaitScope::Locker expressionLock(expressionEnabled ? &link->GetLinkLock() : nullptr, YLockable::Exclusive,
+                                            noWait);
+  if (!expressionLock.IsHeld()) return;
   YLinkExpression* expression = expressionEnabled ? link->GetExpression() : nullptr;
   const bool valid = expression != nullptr && expression->IsValid();
   if (valid) link->RefreshExpressionVariables(links);

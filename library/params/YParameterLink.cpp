@@ -6,6 +6,7 @@
 #include "core/YVariant.h"
 #include "params/YLinkArray.h"
 #include "params/YLinkOwner.h"
+#include "core/YLocker.h"
 #include "core/YNoWaitScope.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
@@ -247,12 +248,9 @@ const YParameterLink& YParameterLink::GetRangeSource(const YLinkArray& links) co
 }
 
 bool YParameterLink::RunExpression(double& s, const YLinkArray& links) {
-  std::unique_lock<std::mutex> lock(LinkLock, std::defer_lock);
-  if (YNoWaitScope::IsActive()) {
-    if (!lock.try_lock()) return false;
-  } else {
-    lock.lock();
-  }
+  // Only tried on a no-wait path.
+  const YNoWaitScope::Locker lock(&LinkLock);
+  if (!lock.IsHeld()) return false;
   if (Expression == nullptr || !Expression->IsValid()) return true;
   RefreshExpressionVariables(links);
   s = Expression->Evaluate(s);
@@ -285,8 +283,7 @@ bool YParameterLink::ApplyValue(double s, const YLinkArray& links) {
 // ---- expression ----
 
 void YParameterLink::CompileExpression(bool lockHeld) {
-  std::unique_lock<std::mutex> lock(LinkLock, std::defer_lock);
-  if (!lockHeld) lock.lock();
+  const YOptionalLocker lock(lockHeld ? nullptr : &LinkLock);
   if (Expression == nullptr) {
     Expression = std::make_unique<YLinkExpression>();
   } else if (!Expression->IsDifferentText(ExpressionText)) {
@@ -314,7 +311,7 @@ void YParameterLink::RefreshExpressionVariables(const YLinkArray& links) {
 
 void YParameterLink::UpdateExpressionVariables(int32_t sourceIndex, bool add) {
   if (Owner == nullptr) return;
-  std::lock_guard<std::mutex> lock(LinkLock);
+  const YLocker lock(&LinkLock);
   const int32_t multiParameters = Owner->GetMultiParameterCount();
   if (Expression != nullptr) {
     for (const YLinkExpressionReference& reference : Expression->GetReferences()) {

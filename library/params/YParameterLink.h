@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <mutex>
 
+#include "core/YCriticalSection.h"
 #include "core/YString.h"
 #include "envelope/YEnvelope.h"
 #include "envelope/YEnvelopeCurve.h"
@@ -146,7 +146,7 @@ class YParameterLink {
   // multiparameter the link targets. Takes the link lock.
   void UpdateExpressionVariables(int32_t sourceIndex, bool add);
   YLinkExpression* GetExpression() const { return Expression.get(); }
-  std::mutex& GetLinkLock() { return LinkLock; }
+  YCriticalSection& GetLinkLock() { return LinkLock; }
 
   // ---- fields ----
   YString DisplayName;
@@ -187,7 +187,9 @@ class YParameterLink {
   int32_t TargetIndex = NoTarget;
   YString TargetName;
   std::unique_ptr<YLinkExpression> Expression;
-  std::mutex LinkLock;
+  // Tried by the audio thread: a critical section, whose tried holds are
+  // released without a system call.
+  YCriticalSection LinkLock;
 };
 
 // A link of a multiparameter: one value per bank (all 0.5 at first) and the

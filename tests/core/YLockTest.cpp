@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "core/SystemCallCounter.h"
 #include "core/YCriticalSection.h"
 #include "core/YException.h"
 #include "core/YLocker.h"
 #include "core/YNoWaitScope.h"
+#include "platform/YPlatformThread.h"
 
 namespace {
 
@@ -141,6 +150,153 @@ TEST(YLockCriticalSection, ReleaseLetsAWaitingThreadIn) {
   }
   waiter.join();
   EXPECT_TRUE(sawRelease);
+  EXPECT_TRUE(FreeForOtherThreads(section));
+}
+
+// The tests' counter of one thread's system calls, which the tests of the
+// tried holds below rely on: it counts the installed thread's calls, each
+// once, and nobody else's, and leaves the calls working.
+TEST(SystemCallCounter, CountsTheInstalledThreadsCallsOnly) {
+  SystemCallCounter counter;
+  int64_t none = -1, yields = -1, clock = -1;
+  std::string described;
+  pid_t pid = 0;
+  bool installed = false;
+  std::thread counted([&] {
+    installed = counter.Install();
+    if (!installed) return;
+    {
+      const SystemCallCounter::Scope scope(counter);
+      volatile int64_t sum = 0;
+      for (int i = 0; i < 1000; ++i) sum = sum + i;
+      none = scope.Calls();
+    }
+    {
+      const SystemCallCounter::Scope scope(counter);
+      for (int i = 0; i < 3; ++i) sched_yield();
+      // The call goes on as without the counter: its answer is the real one.
+      pid = getpid();
+      yields = scope.Calls();
+      described = scope.Describe();
+    }
+    const SystemCallCounter::Scope scope(counter);
+    static_cast<void>(std::chrono::steady_clock::now());
+    clock = scope.Calls();
+  });
+  // Meanwhile another thread's calls are not the counted thread's.
+  std::thread other([] {
+    for (int i = 0; i < 10; ++i) sched_yield();
+  });
+  other.join();
+  counted.join();
+  if (!installed) GTEST_SKIP() << "no system call counter: " << counter.Error();
+  EXPECT_EQ(none, 0);
+  EXPECT_EQ(yields, 4) << described;
+  EXPECT_EQ(described.substr(0, 35), "sched_yield sched_yield sched_yield");
+  EXPECT_EQ(pid, getpid());
+  EXPECT_EQ(clock, 0) << "reading the clock is not counted";
+}
+
+// The system call a thread of this process is blocked in, as the system shows
+// it; -1 while it runs (or between calls).
+int64_t BlockedInCall(int32_t tid) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  std::string first;
+  file >> first;
+  if (first.empty() || first == "running") return -1;
+  return std::stoll(first);
+}
+
+// How long a test waits for another thread to reach a state before it fails
+// (far beyond what a loaded machine needs).
+constexpr auto StateWaitLimit = std::chrono::seconds(20);
+
+// A hold taken by a try, the audio thread's kind, is released without a
+// system call even though another thread is waiting for it, asleep in the
+// system (the waiter must not sleep on the word the release would have to
+// wake); the waiter is let in by that release.
+TEST(YLockCriticalSection, ATriedHoldIsReleasedWithoutASystemCallWhileAnotherWaits) {
+  YCriticalSection section;
+  SystemCallCounter counter;
+  // 0 before the try, 1 held, 2 refused (or no counter), 3 released.
+  std::atomic<int32_t> phase{0};
+  std::atomic<bool> release{false};
+  int64_t calls = -1;
+  std::string described;
+  std::thread trier([&] {
+    if (!counter.Install()) {
+      phase.store(2);
+      return;
+    }
+    const SystemCallCounter::Scope scope(counter);
+    if (!section.Lock(false, YLockable::Exclusive, false)) {
+      phase.store(2);
+      return;
+    }
+    phase.store(1);
+    while (!release.load()) PlatformCpuPause();
+    section.Unlock(YLockable::Exclusive);
+    calls = scope.Calls();
+    described = scope.Describe();
+    phase.store(3);
+  });
+  while (phase.load() == 0) std::this_thread::yield();
+  if (!counter.IsInstalled()) {
+    trier.join();
+    GTEST_SKIP() << "no system call counter: " << counter.Error();
+  }
+  ASSERT_EQ(phase.load(), 1);
+  std::atomic<int32_t> waiterTid{0};
+  std::atomic<bool> waiterIn{false};
+  std::thread waiter([&] {
+    waiterTid.store(int32_t(syscall(SYS_gettid)));
+    section.Enter();
+    waiterIn.store(true);
+    section.Leave();
+  });
+  while (waiterTid.load() == 0) std::this_thread::yield();
+  // Waits until the waiter sleeps in the system inside its wait.
+  const auto start = std::chrono::steady_clock::now();
+  bool slept = false;
+  while (!slept && std::chrono::steady_clock::now() - start < StateWaitLimit) {
+    slept = BlockedInCall(waiterTid.load()) >= 0;
+    if (!slept) std::this_thread::yield();
+  }
+  EXPECT_TRUE(slept) << "the waiter never slept";
+  EXPECT_FALSE(waiterIn.load());
+  release.store(true);
+  trier.join();
+  waiter.join();
+  EXPECT_EQ(calls, 0) << described;
+  EXPECT_TRUE(waiterIn.load());
+  EXPECT_TRUE(FreeForOtherThreads(section));
+}
+
+// A thread that tries and releases again and again, free only for a few
+// instructions between its holds, cannot keep a waiting thread out: once the
+// waiter has asked, the tries fail until it has had the lock.
+TEST(YLockCriticalSection, TriesBackToBackDoNotKeepAWaiterOut) {
+  YCriticalSection section;
+  std::atomic<bool> waiterIn{false};
+  std::atomic<bool> trying{false};
+  bool gaveUp = false;
+  std::thread trier([&] {
+    const auto start = std::chrono::steady_clock::now();
+    trying.store(true);
+    for (;;) {
+      if (!section.Lock(false, YLockable::Exclusive, false)) continue;
+      const bool done = waiterIn.load();
+      gaveUp = !done && std::chrono::steady_clock::now() - start > StateWaitLimit;
+      section.Unlock(YLockable::Exclusive);
+      if (done || gaveUp) break;
+    }
+  });
+  while (!trying.load()) std::this_thread::yield();
+  section.Enter();
+  waiterIn.store(true);
+  section.Leave();
+  trier.join();
+  EXPECT_FALSE(gaveUp) << "the tries kept the waiter out";
   EXPECT_TRUE(FreeForOtherThreads(section));
 }
 

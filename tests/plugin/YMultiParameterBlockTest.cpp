@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "params/ValueTestText.h"
-#include "core/YRandom.h"
+#include "core/YLocker.h"
 #include "core/YNoWaitScope.h"
+#include "core/YRandom.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/data/randomizer_draws.h"
 #include "system/YSettingsArchive.h"
@@ -520,7 +521,7 @@ TEST(MultiParameterValue, AMeterWaitsForItsLinkLockOnlyWithAnExpression) {
 
     std::atomic<int32_t> stage{0};
     std::thread holder([&] {
-      const std::lock_guard<std::mutex> lock(link.GetLinkLock());
+      const YLocker lock(&link.GetLinkLock());
       stage.store(1);
       while (stage.load() != 2) std::this_thread::yield();
     });
