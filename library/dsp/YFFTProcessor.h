@@ -107,9 +107,10 @@ class YFFTProcessor : public YFFTFrameBase {
   int32_t OutputSets = 1;
   // Bit s set: the frames of input set s are not windowed and transformed
   // (their input is still buffered while the set has blocks, so clearing
-  // the bit later gives the same frames as if it had never been set). ProcessFrames must not read
-  // those frames while the bit is set. Read when a frame completes: the
-  // frame keeps that choice while its work is spread.
+  // the bit later gives the same frames as if it had never been set).
+  // ProcessFrames must not read those frames while the bit is set. Read
+  // when a frame completes: the frame keeps that choice while its work is
+  // spread.
   uint32_t SkippedInputSets = 0;
   // Bit s set: input set s has no blocks (neither its buffered input nor its
   // frames): Setup frees or leaves out its blocks, and until
@@ -121,8 +122,9 @@ class YFFTProcessor : public YFFTFrameBase {
   // The sets without blocks now (bit s for set s), as the last Setup or
   // InstallInputBlocks left them.
   uint32_t GetMissingInputSets() const { return MissingInputSets; }
-  // Any thread, no lock: the zeroed blocks of one input set of `channels`
-  // channels at block size n, for InstallInputBlocks. Allocates.
+  // Off the audio thread, without a lock: the zeroed blocks of one input
+  // set of `channels` channels at block size n, for InstallInputBlocks.
+  // Allocates.
   static YAlignedVector<float> MakeInputBlocks(int32_t channels, int32_t n);
   // Under the lock Process runs under (so never while the audio thread is in
   // Process): gives the set without blocks `set` the blocks MakeInputBlocks
