@@ -444,6 +444,49 @@ TEST(YSpectralDynamicsProcessing, InputSetsTurnedOnAfterSetUpGiveTheOutputOfSets
   }
 }
 
+// A look-ahead turned on while audio runs, from the editor's thread: the
+// detection set made then starts from the processed set's buffered input,
+// which held the same signal, so the output is bit for bit that of a module
+// whose detection set was buffered all along (tolerance 0).
+TEST(YSpectralDynamicsProcessing, ALookAheadTurnedOnWhileAudioRunsHearsTheBufferedInput) {
+  const size_t half = 15000;
+  std::vector<float> left = UniformNoise(2 * half, 51, 0.05f), right = UniformNoise(2 * half, 52, 0.05f);
+  for (size_t i = half - 3000; i < half + 3000; ++i) left[i] *= 16.0f;
+  ModuleFixture later, always;
+  for (ModuleFixture* f : {&later, &always}) {
+    ModuleFixture::Set(f->M().Ratio1Parameter, 4.0);
+    f->M().UpdateHook();
+  }
+  // The reference buffers its detection set from the start.
+  YAlignedVector<float> blocks = YFFTProcessor::MakeInputBlocks(2, 8192);
+  ASSERT_TRUE(always.M().FFTProcessor.InstallInputBlocks(1, blocks, -1));
+  std::vector<std::vector<float>> out[2];
+  for (size_t part = 0; part < 2; ++part) {
+    const std::vector<std::vector<float>> input = {std::vector<float>(left.begin() + ptrdiff_t(part * half),
+                                                                      left.begin() + ptrdiff_t((part + 1) * half)),
+                                                   std::vector<float>(right.begin() + ptrdiff_t(part * half),
+                                                                      right.begin() + ptrdiff_t((part + 1) * half))};
+    if (part == 1) {
+      for (ModuleFixture* f : {&later, &always}) {
+        ModuleFixture::Set(f->M().LookAheadParameter, 0.01);
+        f->M().LookAheadParameter.NotifyChanged();
+        f->M().UpdateHook();
+      }
+      EXPECT_EQ(later.M().FFTProcessor.GetMissingInputSets(), 0b100u);
+      ASSERT_TRUE(later.M().DynamicsBlock.LookAheadActive);
+    }
+    for (ModuleFixture* f : {&later, &always}) {
+      const auto piece = f->Run(input);
+      auto& whole = out[f == &later ? 0 : 1];
+      whole.resize(2);
+      for (size_t c = 0; c < 2; ++c) whole[c].insert(whole[c].end(), piece[c].begin(), piece[c].end());
+    }
+  }
+  for (size_t c = 0; c < 2; ++c) {
+    for (size_t i = 0; i < 2 * half; ++i) ASSERT_EQ(out[0][c][i], out[1][c][i]) << c << " " << i;
+  }
+}
+
 // A host's change on the audio thread (inside a no-wait scope) makes no
 // blocks there: the blocks run without the set (the detectors hear the
 // input) and ask for it; the request's handler, run off the audio thread,
