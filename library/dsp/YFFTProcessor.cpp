@@ -89,11 +89,23 @@ void YFFTProcessor::PrepareTable(YAlignedVector<float*>& table, int32_t count) {
   table.Clear();
 }
 
+void YFFTProcessor::PointInputTables(int32_t s) {
+  const int32_t n = std::max(BlockSize, 0);
+  float* blocks = IsSetMissing(s) ? nullptr : InputSetBlocks[size_t(s)].Data();
+  for (int32_t c = 0; c < Channels; ++c) {
+    InputBufferTable[s * ChannelStride + c] = blocks != nullptr ? blocks + c * InputBufferFactor * n : nullptr;
+    InputFrameTable[s * ChannelStride + c] = blocks != nullptr ? blocks + (Channels * InputBufferFactor + c) * n
+                                                               : nullptr;
+  }
+}
+
 void YFFTProcessor::Setup() {
   const int32_t delay = std::max(SpreadDelay, 0);
   const bool delayChanged = delay != AppliedSpreadDelay;
   AppliedSpreadDelay = delay;
-  const int32_t oldInputs = InputBuffers.Count();
+  const int32_t oldBlockLength = AppliedInputBlockLength;
+  const uint32_t oldMissing = MissingInputSets;
+  const size_t oldSets = InputSetBlocks.size();
   const int32_t oldSums = OutputAccumulators.Count();
   const int32_t oldStride = ChannelStride;
   YFFTFrameBase::Setup();
@@ -118,14 +130,15 @@ void YFFTProcessor::Setup() {
   PrepareTable(InputFrameTable, stride * InputSets);
   PrepareTable(OutputFrameTable, stride * OutputSets);
 
-  InputBuffers.ResizeZeroed(Channels * InputSets * InputBufferFactor * n, true);
-  InputFrames.ResizeZeroed(Channels * InputSets * n, true);
+  // Only the sets not deferred get blocks; the others free theirs.
+  InputSetBlocks.resize(size_t(InputSets));
+  AppliedInputBlockLength = GetInputBlockLength();
+  MissingInputSets = 0;
   for (int32_t s = 0; s < InputSets; ++s) {
-    for (int32_t c = 0; c < Channels; ++c) {
-      const int32_t k = s * Channels + c;
-      InputBufferTable[s * stride + c] = InputBuffers.Data() + k * InputBufferFactor * n;
-      InputFrameTable[s * stride + c] = InputFrames.Data() + k * n;
-    }
+    const bool deferred = s < 32 && ((DeferredInputSets >> s) & 1u) != 0;
+    if (deferred) MissingInputSets |= 1u << s;
+    InputSetBlocks[size_t(s)].ResizeZeroed(deferred ? 0 : AppliedInputBlockLength, true);
+    PointInputTables(s);
   }
 
   const int32_t length = n >= 2 ? GetAccumulatorLength() : 0;
@@ -140,9 +153,38 @@ void YFFTProcessor::Setup() {
   }
   // A new delay or layout leaves nothing of the stream usable (a frame
   // pending in the old layout included).
-  if (delayChanged || oldInputs != InputBuffers.Count() || oldSums != OutputAccumulators.Count() ||
-      oldStride != ChannelStride)
+  if (delayChanged || oldBlockLength != AppliedInputBlockLength || oldSets != InputSetBlocks.size() ||
+      oldMissing != MissingInputSets || oldSums != OutputAccumulators.Count() || oldStride != ChannelStride)
     Reset();
+}
+
+YAlignedVector<float> YFFTProcessor::MakeInputBlocks(int32_t channels, int32_t n) {
+  YAlignedVector<float> blocks;
+  blocks.ResizeZeroed(std::max(channels, 0) * (InputBufferFactor + 1) * std::max(n, 0), true);
+  return blocks;
+}
+
+bool YFFTProcessor::InstallInputBlocks(int32_t set, YAlignedVector<float>& blocks, int32_t seed) {
+  if (set < 0 || set >= InputSets || !IsSetMissing(set) || size_t(InputSets) != InputSetBlocks.size() ||
+      AppliedInputBlockLength != GetInputBlockLength() || blocks.Count() != AppliedInputBlockLength ||
+      AppliedInputBlockLength == 0)
+    return false;
+  std::swap(InputSetBlocks[size_t(set)], blocks);
+  MissingInputSets &= ~(1u << set);
+  DeferredInputSets &= ~(1u << set);
+  PointInputTables(set);
+  // The buffered input is the seed's, the pending frame's included; the
+  // frames are written before anything reads them.
+  const int32_t length = InputBufferFactor * std::max(BlockSize, 0);
+  for (int32_t c = 0; c < Channels; ++c) {
+    float* to = InputBufferTable[set * ChannelStride + c];
+    if (seed >= 0 && seed < InputSets && seed != set && !IsSetMissing(seed)) {
+      YVector::Copy(InputBufferTable[seed * ChannelStride + c], to, length);
+    } else {
+      YVector::Zero(to, length);
+    }
+  }
+  return true;
 }
 
 void YFFTProcessor::Reset() {
@@ -152,7 +194,7 @@ void YFFTProcessor::Reset() {
   ResetPositions();
   InputStart = 0;
   AccumulatorEnd = 0;
-  InputBuffers.Clear();
+  for (YAlignedVector<float>& blocks : InputSetBlocks) blocks.Clear();
   OutputAccumulators.Clear();
 }
 
@@ -166,6 +208,7 @@ void YFFTProcessor::AdvanceInputs(int32_t hop) {
   const int32_t from = FramePending ? FrameInputStart : InputStart;
   const int32_t kept = InputStart + OverlapSamples - from;
   for (int32_t s = 0; s < InputSets; ++s) {
+    if (IsSetMissing(s)) continue;
     for (int32_t c = 0; c < Channels; ++c) {
       float* buffer = InputBufferTable[s * ChannelStride + c];
       std::memmove(buffer, buffer + from, size_t(kept) * sizeof(float));
@@ -210,7 +253,7 @@ void YFFTProcessor::MakeRoomForFrame() {
 // Audio thread: the frame that just completed (the input window at
 // InputStart) becomes the pending one.
 void YFFTProcessor::BeginFrame(bool rebuilt) {
-  FrameSkippedSets = SkippedInputSets;
+  FrameSkippedSets = SkippedInputSets | MissingInputSets;
   FrameInputStart = InputStart;
   int32_t forwardSets = 0;
   for (int32_t s = 0; s < InputSets; ++s) {
@@ -309,8 +352,8 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   const int32_t channels = Channels;
   const int32_t stride = ChannelStride;
   // Not set up for the current configuration: hand out silence.
-  const bool configured = n >= 2 && Window.GetLength() == n &&
-                          InputBuffers.Count() == channels * InputSets * InputBufferFactor * n &&
+  const bool configured = n >= 2 && Window.GetLength() == n && AppliedInputBlockLength == GetInputBlockLength() &&
+                          InputSetBlocks.size() == size_t(InputSets) &&
                           OutputAccumulators.Count() == channels * OutputSets * GetAccumulatorLength() &&
                           stride >= channels;
   if (count <= 0) return;
@@ -346,6 +389,7 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   while (readOffset < count) {
     const int32_t take = std::min(count - readOffset, n - InputFill);
     for (int32_t s = 0; s < InputSets; ++s) {
+      if (IsSetMissing(s)) continue;
       for (int32_t c = 0; c < channels; ++c) {
         YVector::Copy(inputs[s * stride + c] + readOffset, InputBufferTable[s * stride + c] + InputStart + InputFill,
                       take);

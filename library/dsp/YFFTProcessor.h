@@ -21,7 +21,9 @@
 // its sum of squares with the synthesis window), so a frame passed through
 // unchanged comes back at its input level.
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YFFT.h"
@@ -104,11 +106,37 @@ class YFFTProcessor : public YFFTFrameBase {
   int32_t InputSets = 1;
   int32_t OutputSets = 1;
   // Bit s set: the frames of input set s are not windowed and transformed
-  // (their input is still buffered, so clearing the bit later gives the
-  // same frames as if it had never been set). ProcessFrames must not read
-  // those frames while the bit is set. Read when a frame completes: the
-  // frame keeps that choice while its work is spread.
+  // (their input is still buffered while the set has blocks, so clearing
+  // the bit later gives the same frames as if it had never been set).
+  // ProcessFrames must not read those frames while the bit is set. Read
+  // when a frame completes: the frame keeps that choice while its work is
+  // spread.
   uint32_t SkippedInputSets = 0;
+  // Bit s set: input set s has no blocks (neither its buffered input nor its
+  // frames): Setup frees or leaves out its blocks, and until
+  // InstallInputBlocks gives it some it counts as skipped and its input is
+  // not buffered. For the sets a configuration does not use: an instance
+  // then holds only the blocks it runs. Setup reads it; InstallInputBlocks
+  // clears the set's bit.
+  uint32_t DeferredInputSets = 0;
+  // The sets without blocks now (bit s for set s), as the last Setup or
+  // InstallInputBlocks left them.
+  uint32_t GetMissingInputSets() const { return MissingInputSets; }
+  // Off the audio thread, without a lock: the zeroed blocks of one input
+  // set of `channels` channels at block size n, for InstallInputBlocks.
+  // Allocates.
+  static YAlignedVector<float> MakeInputBlocks(int32_t channels, int32_t n);
+  // Under the lock Process runs under (so never while the audio thread is in
+  // Process): gives the set without blocks `set` the blocks MakeInputBlocks
+  // made for the current channels and size, and fills its buffered input
+  // with that of set `seed` (silence when seed is negative or has no
+  // blocks): the frames it completes from then on are those a set always
+  // fed like `seed` would have given. Returns true when the blocks were
+  // taken; `blocks` then holds what the set had (nothing), else the blocks
+  // themselves (the layout changed since they were made, or the set has
+  // blocks): the caller frees it after releasing the lock. Allocates and
+  // frees nothing.
+  bool InstallInputBlocks(int32_t set, YAlignedVector<float>& blocks, int32_t seed);
   // Extra output delay in samples (at least 0) over which each frame's work
   // is spread; the output is BlockSize + SpreadDelay samples late. Setup
   // applies a change (and then clears the stream).
@@ -142,16 +170,16 @@ class YFFTProcessor : public YFFTFrameBase {
   // The cost of one forward or inverse transform of N points (N log2 N).
   double GetTransformCost() const;
 
-  // channels x input sets x InputBufferFactor N samples: the blocks being
-  // filled, each N samples from InputStart on.
-  YAlignedVector<float> InputBuffers;
+  // Per input set its blocks (none for a set in MissingInputSets): channels
+  // x InputBufferFactor N samples of buffered input, the blocks being
+  // filled, each N samples from InputStart on; then channels x N of its
+  // windowed and transformed frames.
+  std::vector<YAlignedVector<float>> InputSetBlocks;
   // channels x output sets x (AccumulatorFactor N + spread delay) samples:
   // the overlap-add sums, read from OutputPosition on.
   YAlignedVector<float> OutputAccumulators;
   YAlignedVector<float*> InputBufferTable;
   YAlignedVector<float*> AccumulatorTable;
-  // channels x input sets x N: windowed and transformed input blocks.
-  YAlignedVector<float> InputFrames;
   // channels x output sets x N: spectra written by the derived class.
   YAlignedVector<float> OutputFrames;
   YAlignedVector<float*> InputFrameTable;
@@ -165,6 +193,11 @@ class YFFTProcessor : public YFFTFrameBase {
 
   // Sizes a pointer table and clears every entry.
   static void PrepareTable(YAlignedVector<float*>& table, int32_t count);
+  // The floats of one input set's blocks at the current channels and size.
+  int32_t GetInputBlockLength() const { return Channels * (InputBufferFactor + 1) * std::max(BlockSize, 0); }
+  // Points the tables at set s's blocks (null entries for a set without).
+  void PointInputTables(int32_t s);
+  bool IsSetMissing(int32_t s) const { return s < 32 && ((MissingInputSets >> s) & 1u) != 0; }
   int32_t GetAccumulatorLength() const { return AccumulatorFactor * BlockSize + AppliedSpreadDelay; }
   // After a frame: the input windows one hop on.
   void AdvanceInputs(int32_t hop);
@@ -186,6 +219,9 @@ class YFFTProcessor : public YFFTFrameBase {
 
   int32_t InputStart = 0;
   int32_t AppliedSpreadDelay = 0;
+  uint32_t MissingInputSets = 0;
+  // GetInputBlockLength as the last Setup sized the blocks.
+  int32_t AppliedInputBlockLength = 0;
   // Index in the sums one past the last sample a frame added to (the sums
   // are 0 from there on).
   int32_t AccumulatorEnd = 0;

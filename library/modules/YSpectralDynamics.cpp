@@ -100,11 +100,13 @@ YSpectralDynamics::YSpectralDynamics(const YPluginCreationInfo& creation)
   FFTSize = 0;
   CaptureFrames = -1;
   FFTSetupRequest.AddHandler(this, &YSpectralDynamics::OnFFTSetupRequest);
+  InputSetsRequest.AddHandler(this, &YSpectralDynamics::OnInputSetsRequest);
 }
 
 YSpectralDynamics::~YSpectralDynamics() {
   // A posted set-up must not run for a destroyed module.
   FFTSetupRequest.CancelPending();
+  InputSetsRequest.CancelPending();
   // An editor that outlives the module keeps nothing of it.
   ReleaseDisplay(GetAnalyserDisplay(), AnalyserZoom);
   ReleaseDisplay(GetShapeDisplay(), CustomShapeZoom);
@@ -120,7 +122,12 @@ void YSpectralDynamics::OnQualityChanged(YEventArgs*) {
 
 void YSpectralDynamics::OnLookAheadChanged(YEventArgs*) {
   UserRequest2.ExecuteImmediately(YEventArgs{nullptr, this, 1});
+  MakeUsedInputSets();
 }
+
+void YSpectralDynamics::OnDetectorInputChanged(YEventArgs*) { MakeUsedInputSets(); }
+
+void YSpectralDynamics::OnInputSetsRequest(YEventArgs*) { MakeUsedInputSets(); }
 
 void YSpectralDynamics::OnAnalysisChanged(YEventArgs*) { ConfigureAnalysis(); }
 

@@ -575,6 +575,25 @@ class YSpectralDynamics : public YAudioPlugin {
   // Set when a request met a busy event lock: the next update asks again.
   std::atomic<bool> FFTSetupPending{false};
 
+  // The block processor's input sets the settings use now (bit s for set
+  // s): the processed set always, the detection set while a look-ahead
+  // delays the processed one, the side-chain set while the detectors hear
+  // it. The others get no blocks: set-up leaves them out.
+  uint32_t GetUsedInputSets() const;
+  // Off the audio thread: gives the used input sets that have none their
+  // blocks, made outside the processing lock and put in under it (the audio
+  // thread, which only tries that lock, sees the old sets or the new ones).
+  // The detection set starts from the processed set's buffered input (the
+  // same signal while no look-ahead delayed it), the side-chain set from
+  // silence. Inside a no-wait scope it only posts InputSetsRequest.
+  void MakeUsedInputSets();
+  // Posted from the audio thread (and from host changes inside a no-wait
+  // scope) when a used input set has no blocks; its handler makes them.
+  // Until then the block path runs as without that set: the detectors hear
+  // the processed set (delayed with it while a look-ahead is on) instead of
+  // the side-chain or the undelayed detection set.
+  YPlainEvent InputSetsRequest;
+
   // The points of the EQ, threshold, attack and release shapes and of the
   // custom shape as parameters, attached when the plug-in description asks
   // for them ("SpectralDynamicsAutomateShapes", "DynamicsAutomateCustomShape")
@@ -594,6 +613,8 @@ class YSpectralDynamics : public YAudioPlugin {
   void OnCustomShapeChanged(YEventArgs* args);
   void OnCustomShapeValueChanged(YValueEventArgs* args);
   void OnFFTSetupRequest(YEventArgs* args);
+  void OnInputSetsRequest(YEventArgs* args);
+  void OnDetectorInputChanged(YEventArgs* args);
   // Requests the update hook: connected to every parameter whose change asks
   // for it.
   void OnParameterMark(YEventArgs* args);

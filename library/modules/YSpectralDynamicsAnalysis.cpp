@@ -6,6 +6,7 @@
 
 #include "kernels/KernelTable.h"
 #include "modules/YSpectralDynamics.h"
+#include "core/YLocker.h"
 #include "core/YNoWaitScope.h"
 #include "platform/YVector.h"
 
@@ -87,8 +88,50 @@ void YSpectralDynamics::ConfigureFFT(bool force) {
   FFTProcessor.BlockSize = n;
   SpreadDelay = ComputeSpreadDelay(n);
   FFTProcessor.SpreadDelay = SpreadDelay;
+  // The sets the settings do not use get no blocks until they do.
+  FFTProcessor.DeferredInputSets = ((1u << YSpectralFrameProcessor::SetCount) - 1u) & ~GetUsedInputSets();
   FFTProcessor.Setup();
   if (force) FFTProcessor.Reset();
+}
+
+uint32_t YSpectralDynamics::GetUsedInputSets() const {
+  uint32_t used = 1u << YSpectralFrameProcessor::MainSet;
+  // The look-ahead as the parameter asks for it and as the update hook
+  // applied it: either may be ahead of the other.
+  if (DynamicsBlock.LookAheadActive || LookAheadParameter.GetNumber() > 0.0 ||
+      LookAheadParameter.GetProcessingNumber() > 0.0)
+    used |= 1u << YSpectralFrameProcessor::DetectionSet;
+  if (DetectorInputParameter.GetIndex() != DetectorInput) used |= 1u << YSpectralFrameProcessor::SideChainSet;
+  return used;
+}
+
+void YSpectralDynamics::MakeUsedInputSets() {
+  // Never on the audio thread: a host change there asks the GUI tick.
+  if (YNoWaitScope::IsActive()) {
+    TryPostOnce(InputSetsRequest, this);
+    return;
+  }
+  uint32_t wanted = 0;
+  int32_t channels = 0, n = 0;
+  {
+    YLocker lock(&GetProcessingLock());
+    wanted = GetUsedInputSets() & FFTProcessor.GetMissingInputSets();
+    channels = FFTProcessor.Channels;
+    n = FFTProcessor.BlockSize;
+  }
+  if (wanted == 0 || n < 2 || channels < 1) return;
+  // Made without the lock, so that a block meets it busy only for the
+  // hand-over; what the hand-over gives back is freed after it.
+  YAlignedVector<float> blocks[YSpectralFrameProcessor::SetCount];
+  for (int32_t s = 0; s < YSpectralFrameProcessor::SetCount; ++s) {
+    if (((wanted >> s) & 1u) != 0) blocks[s] = YFFTProcessor::MakeInputBlocks(channels, n);
+  }
+  YLocker lock(&GetProcessingLock());
+  for (int32_t s = 0; s < YSpectralFrameProcessor::SetCount; ++s) {
+    if (((wanted >> s) & 1u) == 0) continue;
+    const int32_t seed = s == YSpectralFrameProcessor::DetectionSet ? YSpectralFrameProcessor::MainSet : -1;
+    FFTProcessor.InstallInputBlocks(s, blocks[s], seed);
+  }
 }
 
 // Audio thread, from the update hook.

@@ -176,6 +176,7 @@ void YSpectralDynamics::InitializeParameters() {
   DetectorInputParameter.Init(this, "Detector input", "DetectorInput", NamedDescription("SD_DetectorInput"),
                               DetectorInput);
   DetectorInputParameter.SetHostOrder(DetectorInputHostOrder);
+  DetectorInputParameter.NotifyEvent.AddHandler(this, &YSpectralDynamics::OnDetectorInputChanged);
 
   InitializeDynamicsParameters();
 

@@ -114,6 +114,11 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
   if (mode == DetectorInput) skipped |= 1u << YSpectralFrameProcessor::SideChainSet;
   if (!delayed) skipped |= 1u << YSpectralFrameProcessor::DetectionSet;
   FFTProcessor.SkippedInputSets = skipped;
+  // A set the settings use that has no blocks yet (the settings changed on
+  // this thread, or a handler has not run yet) is made off this thread; the
+  // processor skips it meanwhile (the detectors hear the processed set).
+  if ((~skipped & FFTProcessor.GetMissingInputSets() & ((1u << YSpectralFrameProcessor::SetCount) - 1u)) != 0)
+    TryPostOnce(InputSetsRequest, this);
 
   for (int32_t offset = 0; offset < length; offset += LookAheadBlockLength) {
     const int32_t count = std::min(LookAheadBlockLength, length - offset);

@@ -180,6 +180,9 @@ void YAudioPluginBase::ConnectToParent(YAudioPluginBase& parent) {
   Parent = &parent;
   SetKindFlags(uint8_t(GetKindFlags() | KindNested));
   ShareLocksAndContext(parent);
+  // Its ramps now take from the pool of the parent's lock; records it
+  // reserved alone are not needed.
+  if (&GetRampPoolOwner() != this) FreeRampRecords(FreeRamps);
   RebuildRequest.AddMethodHandler(this, &YAudioPluginBase::OnNestedRebuildRequest);
 }
 

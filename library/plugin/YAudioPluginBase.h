@@ -358,12 +358,22 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
     static_cast<void>(message);
   }
 
-  // Ramp records in use and waiting (for checks).
+  // Ramp records in use by this object and waiting in the pool it shares
+  // (for checks).
   int32_t GetActiveRampCount() const { return ActiveRamps.Count; }
-  int32_t GetFreeRampCount() const { return FreeRamps.Count; }
+  int32_t GetFreeRampCount() const { return GetRampPoolOwner().FreeRamps.Count; }
   const YParameterRamp* FindRamp(int32_t index) const;
-  // Makes sure at least count records wait in the free list (set-up only).
+  // Makes sure at least count records wait in the pool (set-up only).
   void ReserveRampRecords(int32_t count);
+  // The object whose free list is this object's pool of ramp records: the
+  // outermost of this object and its parents that lock processing with this
+  // object's lock (the same lock object). Every ramp list of theirs is
+  // touched only under that lock, so they share one pool and one reserve;
+  // a nested plug-in with locks of its own keeps a pool of its own.
+  const YAudioPluginBase& GetRampPoolOwner() const;
+  YAudioPluginBase& GetRampPoolOwner() {
+    return const_cast<YAudioPluginBase&>(static_cast<const YAudioPluginBase*>(this)->GetRampPoolOwner());
+  }
 
   // ---- MIDI controllers ----
   // A controller event: handed to the MIDI controllers of the plug-in, then
@@ -497,6 +507,8 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   YPendingHostValues PendingHostValues;
   YString ParameterDigest;
   YParameterRampList ActiveRamps;
+  // The free records of the pool this object owns (empty while it shares
+  // its parent's: GetRampPoolOwner).
   YParameterRampList FreeRamps;
   uint64_t* PendingMIDI = nullptr;  // 32-byte aligned
   int32_t PendingMIDICount = 0;

@@ -252,15 +252,23 @@ YParameterRamp* YAudioPluginBase::FindActiveRamp(int32_t index) const {
 
 const YParameterRamp* YAudioPluginBase::FindRamp(int32_t index) const { return FindActiveRamp(index); }
 
+const YAudioPluginBase& YAudioPluginBase::GetRampPoolOwner() const {
+  const YCriticalSection* lock = &GetProcessingLock();
+  const YAudioPluginBase* owner = this;
+  while (owner->Parent != nullptr && &owner->Parent->GetProcessingLock() == lock) owner = owner->Parent;
+  return *owner;
+}
+
 YParameterRamp* YAudioPluginBase::TakeFreeRamp() {
-  if (YParameterRamp* ramp = FreeRamps.PopFront()) return ramp;
+  if (YParameterRamp* ramp = GetRampPoolOwner().FreeRamps.PopFront()) return ramp;
   // The two ramp lists own their records; FreeRampRecords deletes them.
   return new YParameterRamp;
 }
 
 void YAudioPluginBase::ReserveRampRecords(int32_t count) {
   YLocker processing(&GetProcessingLock());
-  while (FreeRamps.Count < count) FreeRamps.PushBack(new YParameterRamp);
+  YParameterRampList& pool = GetRampPoolOwner().FreeRamps;
+  while (pool.Count < count) pool.PushBack(new YParameterRamp);
 }
 
 void YAudioPluginBase::FreeRampRecords(YParameterRampList& list) {
@@ -271,13 +279,14 @@ void YAudioPluginBase::CancelRamp(int32_t index) {
   YLocker processing(&GetProcessingLock());
   if (YParameterRamp* ramp = FindActiveRamp(index)) {
     ActiveRamps.Remove(ramp);
-    FreeRamps.PushFront(ramp);
+    GetRampPoolOwner().FreeRamps.PushFront(ramp);
   }
 }
 
 void YAudioPluginBase::ClearPendingRamps() {
   YLocker processing(&GetProcessingLock());
-  while (YParameterRamp* ramp = ActiveRamps.PopFront()) FreeRamps.PushBack(ramp);
+  YParameterRampList& pool = GetRampPoolOwner().FreeRamps;
+  while (YParameterRamp* ramp = ActiveRamps.PopFront()) pool.PushBack(ramp);
   SplitBlockLength = 0;
   EndPointFlag = false;
 }
@@ -401,7 +410,7 @@ int32_t YAudioPluginBase::ProcessRamps(int32_t done, int32_t limit) {
       }
       if (ramp->Points[1].Position <= 0) {
         ActiveRamps.Remove(ramp);
-        FreeRamps.PushFront(ramp);
+        GetRampPoolOwner().FreeRamps.PushFront(ramp);
       } else {
         const int32_t position = ramp->GetNextPosition();
         if (position < limit) limit = position;
@@ -421,7 +430,7 @@ void YAudioPluginBase::FinishRamps() {
       SetProcessingFromRamp(*ramp);
       if (ramp->Count <= 2 && ramp->Points[1].Position <= 0) {
         ActiveRamps.Remove(ramp);
-        FreeRamps.PushFront(ramp);
+        GetRampPoolOwner().FreeRamps.PushFront(ramp);
       }
       ramp = next;
     }

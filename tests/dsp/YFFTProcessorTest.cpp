@@ -9,6 +9,7 @@
 
 #include "TestSignals.h"
 #include "core/CountingAllocator.h"
+#include "platform/YPlatformMemory.h"
 
 namespace yfftprocessor_test {
 
@@ -378,6 +379,71 @@ TEST(YFFTProcessorTest, SkippedSetsStayBufferedAndGiveTheSameFramesLater) {
   }
   // The second half rebuilt set 1, delayed by N.
   EXPECT_NEAR(outputs[0][1][size_t(length - 5)], input.Signals[3][size_t(length - 5 - n)], 2e-5f);
+}
+
+TEST(YFFTProcessorTest, DeferredSetsHaveNoBlocksUntilInstalledFromASeed) {
+  // Set 1 carries the same signal as set 0. One processor defers set 1 and
+  // gets its blocks half way, seeded from set 0; the other has it from the
+  // start. Both rebuild set 0, then set 1 from the hand-over on: the
+  // outputs are bit-identical (the seed is the buffered input set 1 would
+  // have had).
+  const int32_t n = 128;
+  const int32_t length = 24 * n;
+  const Stream input = MakeInput(1, 2, 2, length, 37u);
+  SetSelectingProcessor deferred, plain;
+  deferred.DeferredInputSets = 0b10u;
+  for (SetSelectingProcessor* p : {&deferred, &plain}) {
+    p->BlockSize = n;
+    p->Overlap = 0.75;
+    p->Channels = 2;
+    p->ChannelStride = 2;
+    p->InputSets = 2;
+    p->OutputSets = 1;
+    p->Setup();
+    p->Reset();
+  }
+  EXPECT_EQ(deferred.GetMissingInputSets(), 0b10u);
+  EXPECT_EQ(plain.GetMissingInputSets(), 0u);
+  // Blocks of another layout, or for a set that has blocks, are refused and
+  // handed back whole.
+  YAlignedVector<float> wrong = YFFTProcessor::MakeInputBlocks(2, n / 2);
+  EXPECT_FALSE(deferred.InstallInputBlocks(1, wrong, 0));
+  EXPECT_GT(wrong.Count(), 0);
+  YAlignedVector<float> blocks = YFFTProcessor::MakeInputBlocks(2, n);
+  EXPECT_FALSE(deferred.InstallInputBlocks(0, blocks, -1));
+  EXPECT_GT(blocks.Count(), 0);
+
+  const int32_t block = 100;
+  std::vector<std::vector<float>> outputs[2];
+  for (auto& out : outputs) out.assign(2, std::vector<float>(size_t(length)));
+  SetSelectingProcessor* processors[2] = {&deferred, &plain};
+  int64_t allocations = 0;
+  for (int32_t offset = 0; offset < length; offset += block) {
+    const int32_t count = std::min(block, length - offset);
+    const bool second = offset >= length / 2;
+    if (second && deferred.GetMissingInputSets() != 0) {
+      ASSERT_TRUE(deferred.InstallInputBlocks(1, blocks, 0));
+      EXPECT_EQ(blocks.Count(), 0);
+      EXPECT_EQ(deferred.GetMissingInputSets(), 0u);
+    }
+    for (int32_t k = 0; k < 2; ++k) {
+      processors[k]->Source = second ? 1 : 0;
+      const float* in[4];
+      for (int32_t i = 0; i < 4; ++i) in[i] = input.Signals[size_t(i % 2)].data() + offset;
+      float* out[2] = {outputs[k][0].data() + offset, outputs[k][1].data() + offset};
+      CountingAllocator::Scope scope;
+      const int64_t aligned = PlatformThreadAlignedAllocations();
+      processors[k]->Process(in, out, count);
+      allocations += scope.Allocations() + (PlatformThreadAlignedAllocations() - aligned);
+    }
+  }
+  EXPECT_EQ(allocations, 0);
+  for (int32_t c = 0; c < 2; ++c) {
+    for (int32_t t = 0; t < length; ++t)
+      ASSERT_EQ(outputs[0][size_t(c)][size_t(t)], outputs[1][size_t(c)][size_t(t)]) << c << " " << t;
+  }
+  // The rebuilt signal, delayed by N.
+  EXPECT_NEAR(outputs[0][1][size_t(length - 5)], input.Signals[1][size_t(length - 5 - n)], 2e-5f);
 }
 
 // The frame step in Stages stages: stage k writes slice k of every output

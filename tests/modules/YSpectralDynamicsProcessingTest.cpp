@@ -16,8 +16,10 @@
 #include "TestSignals.h"
 #include "XmlAttributes.h"
 #include "core/CountingAllocator.h"
+#include "core/YNoWaitScope.h"
 #include "core/YWarning.h"
 #include "modules/YSpectralDynamics.h"
+#include "platform/YPlatformMemory.h"
 #include "system/XmlTextTestSupport.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -296,6 +298,13 @@ TEST(YSpectralDynamicsProcessing, SkippedTransformsLeaveTheOutputBitIdentical) {
   EXPECT_EQ(f.M().FFTProcessor.SkippedInputSets, 0b110u);
 
   YSpectralDynamics& r = g.M();
+  // The reference's detection and side-chain sets get blocks of their own.
+  EXPECT_EQ(r.FFTProcessor.GetMissingInputSets(), 0b110u);
+  for (int32_t set = 1; set <= 2; ++set) {
+    YAlignedVector<float> blocks = YFFTProcessor::MakeInputBlocks(2, 8192);
+    ASSERT_TRUE(r.FFTProcessor.InstallInputBlocks(set, blocks, -1));
+  }
+  ASSERT_EQ(r.FFTProcessor.GetMissingInputSets(), 0u);
   std::vector<std::vector<float>> reference(2, std::vector<float>(length));
   for (size_t offset = 0; offset < length; offset += Block) {
     const int32_t count = int32_t(std::min(size_t(Block), length - offset));
@@ -367,6 +376,7 @@ TEST(YSpectralDynamicsProcessing, SideChainInputIsWhatTheDetectorsHear) {
     YSpectralDynamics& m = f.M();
     ModuleFixture::Set(m.Ratio1Parameter, 4.0);
     m.DetectorInputParameter.GetSelectionValue().SetIndex(c.mode);
+    m.DetectorInputParameter.NotifyChanged();
     m.UpdateHook();
     EXPECT_EQ(m.InputBusCount, c.mode == 0 ? 1 : 2);
     const std::vector<std::vector<float>> side = {c.loudSideChain ? sine : silence, c.loudSideChain ? sine : silence};
@@ -379,6 +389,163 @@ TEST(YSpectralDynamicsProcessing, SideChainInputIsWhatTheDetectorsHear) {
       EXPECT_NEAR(Decibels(peak / 0.5), 0.0, 0.1) << c.mode << " " << c.loudSideChain;
     }
   }
+}
+
+// The detection and side-chain sets of the block processor have blocks only
+// while the settings use them (a look-ahead; a detector input other than
+// "Input"): set-up makes them, or a change made off the audio thread. Turned
+// on after set-up and before the first block, a set gives the output of a
+// module set up with it, bit for bit (tolerance 0: the same frames in the
+// same order; the detection set starts from the processed set's buffered
+// input, the same signal while nothing delayed it).
+TEST(YSpectralDynamicsProcessing, InputSetsTurnedOnAfterSetUpGiveTheOutputOfSetsMadeAtSetUp) {
+  using Change = void (*)(YSpectralDynamics&);
+  const Change lookAhead = [](YSpectralDynamics& m) {
+    ModuleFixture::Set(m.LookAheadParameter, 0.01);
+    m.LookAheadParameter.NotifyChanged();
+  };
+  const Change sideChain = [](YSpectralDynamics& m) {
+    m.DetectorInputParameter.GetSelectionValue().SetIndex(YSpectralDynamics::DetectorSum);
+    m.DetectorInputParameter.NotifyChanged();
+  };
+  struct Case {
+    const char* name;
+    Change first, second;
+    uint32_t missing;
+  } const cases[] = {
+      {"look-ahead", lookAhead, nullptr, 0b100u},
+      {"side-chain", sideChain, nullptr, 0b010u},
+      {"both", lookAhead, sideChain, 0u},
+  };
+  const size_t length = 30000;
+  std::vector<float> left = UniformNoise(length, 41, 0.05f), right = UniformNoise(length, 42, 0.05f);
+  for (size_t i = 9000; i < 12000; ++i) left[i] *= 16.0f;
+  const std::vector<std::vector<float>> side = {Sine(length, 500.0, 0.3), Sine(length, 700.0, 0.2)};
+  for (const Case& c : cases) {
+    ModuleFixture atSetUp(false), later(false);
+    for (ModuleFixture* f : {&atSetUp, &later}) ModuleFixture::Set(f->M().Ratio1Parameter, 4.0);
+    for (Change change : {c.first, c.second}) {
+      if (change != nullptr) change(atSetUp.M());
+    }
+    atSetUp.M().Setup();
+    later.M().Setup();
+    EXPECT_EQ(atSetUp.M().FFTProcessor.GetMissingInputSets(), c.missing) << c.name;
+    EXPECT_EQ(later.M().FFTProcessor.GetMissingInputSets(), 0b110u) << c.name;
+    for (Change change : {c.first, c.second}) {
+      if (change != nullptr) change(later.M());
+    }
+    EXPECT_EQ(later.M().FFTProcessor.GetMissingInputSets(), c.missing) << c.name;
+    for (ModuleFixture* f : {&atSetUp, &later}) f->M().UpdateHook();
+    const auto expected = atSetUp.Run({left, right}, Block, false, &side);
+    const auto out = later.Run({left, right}, Block, false, &side);
+    for (int32_t ch = 0; ch < 2; ++ch) {
+      for (size_t i = 0; i < length; ++i) ASSERT_EQ(out[size_t(ch)][i], expected[size_t(ch)][i]) << c.name << " " << i;
+    }
+  }
+}
+
+// A look-ahead turned on while audio runs, from the editor's thread: the
+// detection set made then starts from the processed set's buffered input,
+// which held the same signal, so the output is bit for bit that of a module
+// whose detection set was buffered all along (tolerance 0).
+TEST(YSpectralDynamicsProcessing, ALookAheadTurnedOnWhileAudioRunsHearsTheBufferedInput) {
+  const size_t half = 15000;
+  std::vector<float> left = UniformNoise(2 * half, 51, 0.05f), right = UniformNoise(2 * half, 52, 0.05f);
+  for (size_t i = half - 3000; i < half + 3000; ++i) left[i] *= 16.0f;
+  ModuleFixture later, always;
+  for (ModuleFixture* f : {&later, &always}) {
+    ModuleFixture::Set(f->M().Ratio1Parameter, 4.0);
+    f->M().UpdateHook();
+  }
+  // The reference buffers its detection set from the start.
+  YAlignedVector<float> blocks = YFFTProcessor::MakeInputBlocks(2, 8192);
+  ASSERT_TRUE(always.M().FFTProcessor.InstallInputBlocks(1, blocks, -1));
+  std::vector<std::vector<float>> out[2];
+  for (size_t part = 0; part < 2; ++part) {
+    const std::vector<std::vector<float>> input = {std::vector<float>(left.begin() + ptrdiff_t(part * half),
+                                                                      left.begin() + ptrdiff_t((part + 1) * half)),
+                                                   std::vector<float>(right.begin() + ptrdiff_t(part * half),
+                                                                      right.begin() + ptrdiff_t((part + 1) * half))};
+    if (part == 1) {
+      for (ModuleFixture* f : {&later, &always}) {
+        ModuleFixture::Set(f->M().LookAheadParameter, 0.01);
+        f->M().LookAheadParameter.NotifyChanged();
+        f->M().UpdateHook();
+      }
+      EXPECT_EQ(later.M().FFTProcessor.GetMissingInputSets(), 0b100u);
+      ASSERT_TRUE(later.M().DynamicsBlock.LookAheadActive);
+    }
+    for (ModuleFixture* f : {&later, &always}) {
+      const auto piece = f->Run(input);
+      auto& whole = out[f == &later ? 0 : 1];
+      whole.resize(2);
+      for (size_t c = 0; c < 2; ++c) whole[c].insert(whole[c].end(), piece[c].begin(), piece[c].end());
+    }
+  }
+  for (size_t c = 0; c < 2; ++c) {
+    for (size_t i = 0; i < 2 * half; ++i) ASSERT_EQ(out[0][c][i], out[1][c][i]) << c << " " << i;
+  }
+}
+
+// A host's change on the audio thread (inside a no-wait scope) makes no
+// blocks there: the blocks run without the set (the detectors hear the
+// input) and ask for it; the request's handler, run off the audio thread,
+// makes it, and the blocks after it hear the side-chain. Nothing on the
+// audio thread allocates or frees across the switch.
+TEST(YSpectralDynamicsProcessing, AnInputSetTheHostTurnsOnIsMadeOffTheAudioThread) {
+  const size_t length = 30000;
+  const std::vector<float> sine = Sine(length, 1000.0, 0.5);
+  const std::vector<float> silence(length, 0.0f);
+  std::vector<float> outLeft(length), outRight(length);
+  ModuleFixture f;
+  YSpectralDynamics& m = f.M();
+  ModuleFixture::Set(m.Ratio1Parameter, 4.0);
+  m.UpdateHook();
+  // The output peak of the last 8000 samples of `length` run in blocks (the
+  // update hook first where a change asked for it), in dB of the input's.
+  auto runPeak = [&]() {
+    for (size_t offset = 0; offset < length; offset += Block) {
+      const int32_t count = int32_t(std::min(size_t(Block), length - offset));
+      if (m.UpdatePending.exchange(false)) m.UpdateHook();
+      float* in[4] = {const_cast<float*>(sine.data()) + offset, const_cast<float*>(sine.data()) + offset,
+                      const_cast<float*>(silence.data()) + offset, const_cast<float*>(silence.data()) + offset};
+      float* out[2] = {outLeft.data() + offset, outRight.data() + offset};
+      m.ProcessBasicPlugin(in, out, count);
+    }
+    double peak = 0.0;
+    for (size_t i = length - 8000; i < length; ++i) peak = std::max(peak, double(std::fabs(outLeft[i])));
+    return Decibels(peak / 0.5);
+  };
+  EXPECT_LT(runPeak(), -6.0);
+  ASSERT_EQ(m.FFTProcessor.GetMissingInputSets() & 0b100u, 0b100u);
+  {
+    YNoWaitScope noWait;
+    CountingAllocator::Scope scope;
+    const int64_t aligned = PlatformThreadAlignedAllocations();
+    m.DetectorInputParameter.GetSelectionValue().SetIndex(YSpectralDynamics::DetectorSideChain);
+    m.DetectorInputParameter.NotifyChanged();
+    m.UpdateHook();
+    // Without its set the side-chain is not heard: the input still is.
+    const double peak = runPeak();
+    EXPECT_EQ(scope.Allocations(), 0);
+    EXPECT_EQ(scope.Releases(), 0);
+    EXPECT_EQ(PlatformThreadAlignedAllocations(), aligned);
+    EXPECT_LT(peak, -6.0);
+    EXPECT_EQ(m.FFTProcessor.GetMissingInputSets() & 0b100u, 0b100u);
+  }
+  EXPECT_EQ(m.InputSetsRequest.GetPendingCount(), 1);
+  // The GUI tick runs the request.
+  m.InputSetsRequest.CancelPending();
+  m.InputSetsRequest.ExecuteImmediately(YEventArgs{nullptr, &m, 0});
+  EXPECT_EQ(m.FFTProcessor.GetMissingInputSets() & 0b100u, 0u);
+  YNoWaitScope noWait;
+  CountingAllocator::Scope scope;
+  const int64_t aligned = PlatformThreadAlignedAllocations();
+  const double peak = runPeak();
+  EXPECT_EQ(scope.Allocations(), 0);
+  EXPECT_EQ(scope.Releases(), 0);
+  EXPECT_EQ(PlatformThreadAlignedAllocations(), aligned);
+  EXPECT_NEAR(peak, 0.0, 0.1);
 }
 
 // ---- latency, tail, detectors, sleep ----

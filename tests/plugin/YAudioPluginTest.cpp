@@ -670,6 +670,58 @@ TEST_F(AudioPluginTest, OwnLocksAreGivenWhenTheParentAsksForThem) {
   EXPECT_NE(&nested.GetSetupLock(), &parent.GetSetupLock());
 }
 
+// Ramp records are pooled per processing lock: a nested plug-in that locks
+// with its parent's lock takes its records from the parent's pool and gives
+// them back there (one reserve for both; a host's points on either make no
+// record); one with locks of its own keeps a pool of its own.
+TEST_F(AudioPluginTest, RampRecordsArePooledPerProcessingLock) {
+  // One block of 512 samples through the interpolation steps, as the block
+  // path runs them.
+  auto runBlock = [](YAudioPlugin& plugin) {
+    int32_t maxStep = 512;
+    int32_t length = plugin.InterpolationPrepare(512, &maxStep, 32);
+    for (int32_t start = 0;;) {
+      start += length;
+      const int32_t remaining = 512 - start;
+      const int32_t next = plugin.InterpolationProcess(length, std::min(remaining, maxStep));
+      if (remaining <= 0) break;
+      length = next;
+    }
+    plugin.InterpolationFinish();
+  };
+  const int32_t reserve = YAudioPluginBase::ReservedRampRecords;
+  for (const bool ownLocks : {false, true}) {
+    GainFixturePlugin parent;
+    GainFixturePlugin nested;
+    if (ownLocks) parent.SetStateFlags(uint8_t(parent.GetStateFlags() | YAudioPlugin::StateOwnLocks));
+    parent.Initialize();
+    Prepare(parent);
+    parent.Setup();
+    parent.AttachSubPlugin(nested, false);
+    ASSERT_TRUE(parent.CopySetupToSubPlugin(nested, true));
+    nested.Setup();
+    EXPECT_EQ(&nested.GetRampPoolOwner(), ownLocks ? static_cast<YAudioPluginBase*>(&nested) : &parent) << ownLocks;
+    EXPECT_EQ(parent.GetFreeRampCount(), reserve) << ownLocks;
+    EXPECT_EQ(nested.GetFreeRampCount(), reserve) << ownLocks;
+
+    // Audio runs: a host's points become ramps.
+    parent.NotProcessing = nested.NotProcessing = false;
+    for (GainFixturePlugin* plugin : {&parent, &nested}) {
+      const double target = plugin->Gain.GetProcessingNormalized() < 0.5 ? 0.9 : 0.1;
+      plugin->SetParameterEdited(100, plugin->IndexOfParameter(&plugin->Gain), target);
+      EXPECT_EQ(plugin->GetActiveRampCount(), 1) << ownLocks;
+    }
+    EXPECT_EQ(parent.GetFreeRampCount(), ownLocks ? reserve - 1 : reserve - 2) << ownLocks;
+    EXPECT_EQ(nested.GetFreeRampCount(), ownLocks ? reserve - 1 : reserve - 2) << ownLocks;
+    runBlock(parent);
+    runBlock(nested);
+    EXPECT_EQ(parent.GetActiveRampCount() + nested.GetActiveRampCount(), 0) << ownLocks;
+    EXPECT_EQ(parent.GetFreeRampCount(), reserve) << ownLocks;
+    EXPECT_EQ(nested.GetFreeRampCount(), reserve) << ownLocks;
+    nested.Deinitialize();
+  }
+}
+
 TEST_F(AudioPluginTest, ANestedPluginInSurroundModeProcessesItsHostChannels) {
   GainFixturePlugin parent;
   GainFixturePlugin nested;
