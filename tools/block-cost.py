@@ -13,10 +13,11 @@ call is one whole block); further sizes are fitted against the largest as well.
 --cache adds callgrind's cache simulation and prints, per block of each size, the data cache
 lines (64 bytes) that missed the first-level cache and the pages (4 KiB) the block took in
 anew, inclusive of the entry and of the function (the largest) whose name contains each --owner
-text. The
-pages are counted by a simulated last-level cache of sixteen 4 KiB lines: the rest of a block
-evicts a function's pages before the next block reaches it again, as a host's other work does
-between paced blocks, so a function's page misses are the pages it touches a block.
+text. The pages are counted by a simulated last-level cache of 64 lines of 4 KiB, all in one
+set (as many pages as a first-level data TLB holds): what the spectral stage streams through
+evicts most of a function's pages before the next block reaches it again. The counts repeat
+exactly for one build, but they move by a few per cent with the heap's layout (another build,
+another bundle path), so trees are compared in one run, their bundles at paths of one length.
 
 The defaults are the release tree's bundle and renderer (build-release/, tools/build.sh).
 Instruction counts do not move with the machine's load, so one run of each size is enough.
@@ -70,8 +71,8 @@ def entry_cost(profile):
     return inclusive, calls
 
 
-# The page cache of --cache: sixteen lines of 4 KiB, all in one set.
-PAGE_CACHE = "--LL=65536,16,4096"
+# The page cache of --cache: 64 lines of 4 KiB, all in one set.
+PAGE_CACHE = "--LL=262144,64,4096"
 CACHE_EVENTS = "Ir,D1mr,D1mw,DLmr,DLmw"
 
 
