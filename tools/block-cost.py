@@ -8,7 +8,16 @@ instructions = a x blocks + b x samples through the smallest and the largest blo
 call is one whole block); further sizes are fitted against the largest as well.
 
     python3 tools/block-cost.py [--seconds 3] [--sizes 32,4096] [--bundle PATH] [--render PATH]
-                                [--keep DIR] [--set parameter=value]...
+                                [--keep DIR] [--set parameter=value]... [--cache [--owner NAME]...]
+
+--cache adds callgrind's cache simulation and prints, per block of each size, the data cache
+lines (64 bytes) that missed the first-level cache and the pages (4 KiB) the block took in
+anew, inclusive of the entry and of the function (the largest) whose name contains each --owner
+text. The pages are counted by a simulated last-level cache of 64 lines of 4 KiB, all in one
+set (as many pages as a first-level data TLB holds): what the spectral stage streams through
+evicts most of a function's pages before the next block reaches it again. The counts repeat
+exactly for one build, but they move by a few per cent with the heap's layout (another build,
+another bundle path), so trees are compared in one run, their bundles at paths of one length.
 
 The defaults are the release tree's bundle and renderer (build-release/, tools/build.sh).
 Instruction counts do not move with the machine's load, so one run of each size is enough.
@@ -62,11 +71,42 @@ def entry_cost(profile):
     return inclusive, calls
 
 
+# The page cache of --cache: 64 lines of 4 KiB, all in one set.
+PAGE_CACHE = "--LL=262144,64,4096"
+CACHE_EVENTS = "Ir,D1mr,D1mw,DLmr,DLmw"
+
+
+def cache_costs(profile, owners):
+    """Per name (the entry and each owner text): inclusive Ir, first-level misses and page misses.
+
+    Of the functions whose names contain an owner text, and of the several lines callgrind
+    prints for one function (its file and its object), the largest counts: inclusive counts
+    of a function and its callees cannot be added."""
+    annotated = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100",
+                                f"--show={CACHE_EVENTS}", profile],
+                               check=True, capture_output=True, text=True).stdout
+    costs = {}
+    number = r"([\d,]+|\.)(?:\s+\([^)]*\))?\s+"
+    for line in annotated.splitlines():
+        match = re.match(r"\s*" + number * 5 + r"(.*)$", line)
+        if not match or match.group(6).startswith("=>"):
+            continue
+        values = [0 if v == "." else int(v.replace(",", "")) for v in match.groups()[:5]]
+        function = re.sub(r" \[[^\]]*\]$", "", match.group(6)).split(":", 1)[-1]
+        names = ["entry"] if ENTRY.search(function) else []
+        names += [owner for owner in owners if owner in function]
+        for name in names:
+            costs[name] = max(costs.get(name, [0] * 5), values)
+    return costs
+
+
 def measure(arguments, size, folder):
     profile = os.path.join(folder, f"callgrind.{size}.out")
     signal = os.path.join(folder, "signal.wav")
-    command = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={profile}", arguments.render,
-               "--generate", str(arguments.seconds)]
+    command = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={profile}"]
+    if arguments.cache:
+        command += ["--cache-sim=yes", PAGE_CACHE]
+    command += [arguments.render, "--generate", str(arguments.seconds)]
     for setting in arguments.set:
         command += ["--set", setting]
     command += [arguments.bundle, signal, os.path.join(folder, f"rendered.{size}.wav"), str(size)]
@@ -74,6 +114,12 @@ def measure(arguments, size, folder):
     inclusive, calls = entry_cost(profile)
     if not inclusive or not calls:
         sys.exit(f"block-cost: no call of the bundle's process found in {profile}")
+    if arguments.cache:
+        costs = cache_costs(profile, arguments.owner)
+        for name in ["entry"] + arguments.owner:
+            ir, d1r, d1w, pager, pagew = costs.get(name, [0] * 5)
+            print(f"  {size:>6} {name}: {ir / calls:,.0f} instructions, {(d1r + d1w) / calls:,.1f} "
+                  f"lines missed, {(pager + pagew) / calls:,.1f} pages a block")
     return inclusive, calls
 
 
@@ -91,6 +137,9 @@ def main():
     parser.add_argument("--render", default=os.path.join(ROOT, "build-release/tools/tarnwick-render"))
     parser.add_argument("--keep", help="a folder to keep the profiles and renders in")
     parser.add_argument("--set", action="append", default=[], help="passed to tarnwick-render")
+    parser.add_argument("--cache", action="store_true", help="cache lines and pages a block")
+    parser.add_argument("--owner", action="append", default=[],
+                        help="with --cache: also the functions whose names contain this")
     arguments = parser.parse_args()
     sizes = sorted({int(size) for size in arguments.sizes.split(",")})
     if len(sizes) < 2:

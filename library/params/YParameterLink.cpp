@@ -82,10 +82,10 @@ std::atomic<uint64_t> YLinkEdits::Count{1};
 // ---- construction ----
 
 YParameterLink::YParameterLink(YLinkOwner* owner)
-    : Value(owner, &TargetIndex, 0.0),
+    : Owner(owner),
+      Value(owner, &TargetIndex, 0.0),
       MaxValue(owner, &TargetIndex, 1.0),
-      Range(YValueStore::Own<double>(1.0), 0.0, 1.0),
-      Owner(owner) {
+      Range(YValueStore::Own<double>(1.0), 0.0, 1.0) {
   Value.Init(nullptr, YString("Value"), YString(), YString());
   MaxValue.Init(nullptr, YString("MaxValue"), YString(), YString());
   Range.Init(nullptr, YString("Range"), YString(), YString());

@@ -149,23 +149,23 @@ class YParameterLink {
   YCriticalSection& GetLinkLock() { return LinkLock; }
 
   // ---- fields ----
-  YString DisplayName;
-  YLinkRangeParameter Value;
-  YLinkRangeParameter MaxValue;
-  YPercentParameter Range;
+  // What a block reads and writes comes first and together (a modulator's
+  // writes and a meter's reads, every block): the switches, the range mode,
+  // the run state, the last write, the owner, the target and the
+  // expression. The link is 10 kB, most of it the range parameters and the
+  // shape after them, of which a block reads only the numbers; spread among
+  // them, its state cost a block three pages a link.
   int32_t RangeMode = ModeValueToMaxValue;
   bool Invert = false;
   bool UseFirstRange = false;
   // Its writes are noted in YLinkEdits (block paths keep summaries of it).
   YLinkSwitch ParameterEnabled{true};
   bool ShapeEnabled = false;
-  YEnvelope Shape;
-  YEnvelopeCurve ShapeCurve;
+  bool ExpressionEnabled = false;
+  bool ExpressionPostProcess = false;
   // Run-time state of value application.
-  double RunValue[2] = {0.0, 0.0};
   uint8_t RunFlag = 0;
-  // The target's value recorded when a modulator is switched on; -1: none.
-  double ValueBackup = -1.0;
+  double RunValue[2] = {0.0, 0.0};
   // The modulator's block writes (its audio thread, under the source's
   // lock): the parameter last written and the value it was given, and the
   // parameter's position read back when a later block found the same value
@@ -174,19 +174,29 @@ class YParameterLink {
   const YParameter* WrittenParameter = nullptr;
   double WrittenValue = std::numeric_limits<double>::quiet_NaN();
   double WrittenPosition = std::numeric_limits<double>::quiet_NaN();
+
+ private:
+  YLinkOwner* Owner;
+  int32_t TargetIndex = NoTarget;
+  std::unique_ptr<YLinkExpression> Expression;
+
+ public:
+  // The target's value recorded when a modulator is switched on; -1: none.
+  double ValueBackup = -1.0;
+  YString DisplayName;
+  YLinkRangeParameter Value;
+  YLinkRangeParameter MaxValue;
+  YPercentParameter Range;
+  YEnvelope Shape;
+  YEnvelopeCurve ShapeCurve;
   YString ExpressionText{DefaultExpression};
-  bool ExpressionEnabled = false;
-  bool ExpressionPostProcess = false;
 
  private:
   // Runs the enabled expression on s when it is valid (the caller checks that
   // one is enabled); false when the lock is busy inside a no-wait scope.
   bool RunExpression(double& s, const YLinkArray& links);
 
-  YLinkOwner* Owner;
-  int32_t TargetIndex = NoTarget;
   YString TargetName;
-  std::unique_ptr<YLinkExpression> Expression;
   // Tried by the audio thread: a critical section, whose tried holds are
   // released without a system call.
   YCriticalSection LinkLock;

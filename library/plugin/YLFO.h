@@ -326,26 +326,28 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   bool IsEnabled() const { return Enabled.IsOn(); }
 
   // ---- members, in construction order ----
+  // What every block reads and writes comes first and together: the
+  // parameters the block asks each time and the modulator's running state,
+  // a few kilobytes on two or three pages. The set-up and mode objects
+  // after them (the shape generator and its table, the mode sections, the
+  // host sync) are several pages each, of which a block reads little or
+  // nothing; a block spread over them found most of its data out of cache
+  // when the host had run other work between blocks.
   YSwitchParameter Enabled;
-  bool LastEnabled = false;
-  YSignalGenerator ShapeGenerator;
-  YLFOShapeSection ShapeSection;
   YLFOFrequencyParameter Frequency;
   YSwitchParameter SideChain;
+  YSwitchParameter MIDIResetParameter;
+  bool LastEnabled = false;
+  bool LastResetValue = false;
+  bool ArpReset = false;
+  bool RestoreWhenDisabled = false;
   int32_t FeedbackChannel = 0;
   int32_t Mode = ModeNormal;
-  YLFOFollowerSection Follower;
-  YLFOEnvelopeSection Envelope;
-  YLFORandomSection Random;
-  YLFOPitchSection Pitch;
-  YPercentParameter PitchModulation;
-  YPercentParameter TransientModulation;
   int32_t TransientMode = TransientEnhanced;
-  // Made by set-up when a mode needs the audio input.
-  std::unique_ptr<YModulatorDetector> Detector;
-  bool RestoreWhenDisabled = false;
+  int32_t PhaseSyncGroup = 0;
   double ModulatorPhase = 1.0;
   double FollowerValue = 0.0;
+  double EnvelopeValue = 0.0;
   // MapFollowerLevel's "Level min" and "Level max" (dB) of its last call and
   // their amplitudes; NaN: none yet.
   mutable double MappedLevelMin = std::numeric_limits<double>::quiet_NaN();
@@ -356,6 +358,18 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // NaN: none yet.
   double RandomRateExponent = std::numeric_limits<double>::quiet_NaN();
   double RandomRate = 1.0;
+  // The wrapped phase of the last block, which the shape display highlights
+  // (written by the audio thread, read by the GUI).
+  std::atomic<double> ShapePosition{0.0};
+  // Set by the timing handlers (any thread) and taken by the GUI tick's
+  // detector preparation; blocks only read them.
+  std::atomic<bool> FollowerDetectorDirty{false};
+  std::atomic<bool> EnvelopeDetectorDirty{false};
+  // The longest block that found the level buffer too short (processing
+  // lock); the next preparation makes room for it.
+  int32_t LevelBufferRequest = 0;
+  // Made by set-up when a mode needs the audio input.
+  std::unique_ptr<YModulatorDetector> Detector;
   // The smooth random mode's curve terms per target, made from the four step
   // seeds they were hashed from: the seeds move only when the position
   // passes a step, so the blocks between take the four hashes once. The
@@ -367,25 +381,19 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   };
   uint64_t RandomTermSeeds[YLFORandomSection::SeedCount] = {};
   int32_t RandomTermCount = 0;
+  // ---- set-up, modes and displays ----
+  YSignalGenerator ShapeGenerator;
+  YLFOShapeSection ShapeSection;
+  YLFOFollowerSection Follower;
+  YLFOEnvelopeSection Envelope;
+  YLFORandomSection Random;
+  YLFOPitchSection Pitch;
+  YPercentParameter PitchModulation;
+  YPercentParameter TransientModulation;
   RandomTerms RandomTermTable[TargetValueCount] = {};
-  double EnvelopeValue = 0.0;
-  int32_t PhaseSyncGroup = 0;
   YHostSync HostSync;
-  YSwitchParameter MIDIResetParameter;
-  bool LastResetValue = false;
-  bool ArpReset = false;
   int32_t Index = 0;
   int32_t HostOrderBase = 0;
-  // Set by the timing handlers (any thread) and taken by the GUI tick's
-  // detector preparation; blocks only read them.
-  std::atomic<bool> FollowerDetectorDirty{false};
-  std::atomic<bool> EnvelopeDetectorDirty{false};
-  // The longest block that found the level buffer too short (processing
-  // lock); the next preparation makes room for it.
-  int32_t LevelBufferRequest = 0;
-  // The wrapped phase of the last block, which the shape display highlights
-  // (written by the audio thread, read by the GUI).
-  std::atomic<double> ShapePosition{0.0};
   // Posted by RequestDetectors; its handler runs PrepareDetectors under the
   // plug-in's locks on the GUI tick.
   YPlainEvent DetectorRequest;
