@@ -891,18 +891,20 @@ TEST_F(ProductEditor, AKeyTheHostHandsTheViewOpensItsDialogAndTheCallReturns) {
 // nothing. Shown again, the host's window brings both back as they were:
 // the entry then takes its value and closes, and the Presets window closes
 // from the preset name.
-TEST_F(ProductEditor, TheEditorsDialogsHideWithTheHostsWindowAndComeBackWithIt) {
-  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
-  HostedEditor editor(*plugin);
+void ExpectTheDialogsToFollowTheHostsWindow(YVST3TestPlugin& plugin) {
+  const ParamID mix = FindParameter(plugin, "Dry/Wet");
+  HostedEditor editor(plugin);
   ASSERT_TRUE(editor.Open());
-  const std::string shown = editor.Xdotool("mousemove " + At(KnobA) + " keydown shift click 1 keyup shift; " +
-                                           X11Test::AwaitWindowNamed(ValueEntryTitle));
+  // The editor's points wherever a window manager put it.
+  const std::string window = std::to_string(editor.EditorWindow());
+  const auto at = [&](Point p) { return "mousemove --window " + window + " " + At(p); };
+  const std::string shown =
+      editor.Xdotool(at(KnobA) + " keydown shift click 1 keyup shift; " + X11Test::AwaitWindowNamed(ValueEntryTitle));
   ASSERT_GT(shown.size(), 1u) << "no value entry";
-  const std::string presets =
-      editor.Xdotool("mousemove " + At(PresetName) + " click 1; " + X11Test::AwaitWindowNamed("Presets"));
+  const std::string presets = editor.Xdotool(at(PresetName) + " click 1; " + X11Test::AwaitWindowNamed("Presets"));
   ASSERT_GT(presets.size(), 1u) << "no preset window";
   const std::string entry = shown.substr(0, shown.find('\n'));
-  const double before = plugin->Controller()->getParamNormalized(mix);
+  const double before = plugin.Controller()->getParamNormalized(mix);
 
   editor.parent->Hide();
   EXPECT_TRUE(editor.TurnUntil([] { return !WindowShown("Presets") && !ValueEntryShown(); }))
@@ -911,7 +913,7 @@ TEST_F(ProductEditor, TheEditorsDialogsHideWithTheHostsWindowAndComeBackWithIt) 
   X11Test::RunWhile("xdotool type --window " + entry + " 37 key --window " + entry + " Return",
                     [&] { editor.Turn(10); });
   for (int i = 0; i < 20; ++i) editor.Turn(10);
-  EXPECT_EQ(plugin->Controller()->getParamNormalized(mix), before) << "the hidden entry took keys";
+  EXPECT_EQ(plugin.Controller()->getParamNormalized(mix), before) << "the hidden entry took keys";
 
   editor.parent->Show();
   EXPECT_TRUE(editor.TurnUntil([] { return WindowShown("Presets") && ValueEntryShown(); }))
@@ -920,10 +922,20 @@ TEST_F(ProductEditor, TheEditorsDialogsHideWithTheHostsWindowAndComeBackWithIt) 
   X11Test::RunWhile(X11Test::FocusWindow(entry) + " && xdotool type 37 && xdotool key Return",
                     [&] { editor.Turn(10); });
   EXPECT_TRUE(editor.AwaitWindowGone(ValueEntryTitle)) << "the entry stayed";
-  EXPECT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) != before; }))
+  EXPECT_TRUE(editor.TurnUntil([&] { return plugin.Controller()->getParamNormalized(mix) != before; }))
       << "the entry set nothing";
-  editor.Click(PresetName);
+  editor.Xdotool(at(PresetName) + " click 1");
   EXPECT_TRUE(editor.AwaitWindowGone("Presets"));
+}
+
+TEST_F(ProductEditor, TheEditorsDialogsHideWithTheHostsWindowAndComeBackWithIt) {
+  ExpectTheDialogsToFollowTheHostsWindow(*plugin);
+}
+
+// The same under openbox, which withdraws the host's window when the host
+// unmaps it, and manages it and the dialogs anew when they map again.
+TEST_F(ProductEditorUnderWindowManager, TheEditorsDialogsHideWithTheHostsWindowAndComeBackWithIt) {
+  ExpectTheDialogsToFollowTheHostsWindow(*plugin);
 }
 
 // The host closes the project with the value entry open: the view, the
