@@ -11,6 +11,7 @@
 // starts no tick and InitGui has no window system to start.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/YGraphicsTypes.h"
@@ -60,6 +61,11 @@ class YGuiServices {
   // One turn of the GUI thread's own event sources without waiting (window
   // system events, posted requests, due timers); the number handled.
   virtual int32_t TurnEventLoop() { return 0; }
+  // Runs the job as one of the host's turns: where the GUI waits for a
+  // modal window's answer without holding the host's stack (X11: on a fiber
+  // of its own), a dialog the job opens leaves the host's call at once and
+  // the job ends on a later turn. Without such a way, inline.
+  virtual void RunHostTurn(const std::function<void()>& job) { job(); }
   // Whether a native window id a host passed names a window that exists.
   virtual bool IsLiveWindow(uintptr_t window) {
     static_cast<void>(window);

@@ -62,6 +62,8 @@ int32_t YX11GuiServices::TurnEventLoop() {
   return *handled;
 }
 
+void YX11GuiServices::RunHostTurn(const std::function<void()>& job) { loop.RunHostTurn(job); }
+
 bool YX11GuiServices::IsLiveWindow(uintptr_t window) {
   return YX11IsLiveWindow(dynamic_cast<YX11WindowSystem*>(YWindows::GetWindowSystem()), window);
 }

@@ -43,6 +43,8 @@ class YX11GuiServices : public YGuiServices {
   // RunOnce (0) of the loop as a host's turn (YX11EventLoop::RunHostTurn);
   // what it handled (none counted while a wait it opened goes on).
   int32_t TurnEventLoop() override;
+  // YX11EventLoop::RunHostTurn.
+  void RunHostTurn(const std::function<void()>& job) override;
   // Asked on the window system's connection, or on a connection of its own
   // while there is none; an error answers false.
   bool IsLiveWindow(uintptr_t window) override;

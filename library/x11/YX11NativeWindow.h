@@ -84,6 +84,18 @@ class YNativeWindow {
   bool Popup = false;
   // Asked to be shown while it waits for its host window.
   bool ShowWhenHosted = false;
+  // ---- a hosted window's visibility (YX11HostVisibility.cpp) ----
+  // The host's windows from HostParent up to the root's child, whose
+  // mapping we follow: the host hides its window (unmaps it or a window
+  // above it) without removing ours.
+  std::vector<YX11Id> HostAncestors;
+  // Whether the hosted window was viewable when last looked at.
+  bool HostViewable = true;
+  // The owned windows hidden with it (or asked to show while it was
+  // hidden), shown again when it is viewable again.
+  std::vector<YX11Id> HiddenWithHost;
+  // This window is one of those: it waits for its host, and takes no input.
+  bool WaitsForHost = false;
   // The area to paint and show as a few rectangles (inclusive, joined as the
   // window painter joins its own), and whether a paint is already on its way.
   YWindowPainter::Region Invalid;

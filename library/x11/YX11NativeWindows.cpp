@@ -471,6 +471,7 @@ void YX11WindowSystem::DestroyNativeWindow(YControl* window) {
   if (record->Native != 0) {
     YMessageLoopCounter enter(loopCount, false);
     Display* x = display->Get();
+    LeaveHostAncestors(*record);
     display->ForgetControl(record->Native);
     record->PaintContext.Release();
     YX11ErrorTrap trap(x);
@@ -513,6 +514,7 @@ void YX11WindowSystem::SetHostWindow(YControl* window, YNativeHandle parent) {
     XMapWindow(x, native);
     record->ShowWhenHosted = false;
   } else {
+    LeaveHostAncestors(*record);
     // Back on the root where it is on the screen now.
     int rootX = 0, rootY = 0;
     Window child = None;
@@ -521,6 +523,13 @@ void YX11WindowSystem::SetHostWindow(YControl* window, YNativeHandle parent) {
   }
   trap.End();
   record->HostParent = parent;
+  // A new host (or none): its windows' mapping is what the dialogs follow.
+  record->HiddenWithHost.clear();
+  record->HostViewable = true;
+  if (parent != 0) {
+    WatchHostAncestors(*record);
+    UpdateHostVisibility(window, *record);
+  }
   CheckScale(window);
 }
 
@@ -689,6 +698,8 @@ void YX11WindowSystem::ShowNow(YControl* window) {
     record->ShowWhenHosted = true;
     return;
   }
+  // An owned window of a hosted window its host has hidden shows with it.
+  if (WaitForHiddenHost(window, *record)) return;
   Display* x = display->Get();
   YX11ErrorTrap trap(x);
   // A window run modally (a dialog) says so: the window manager keeps it
@@ -713,6 +724,8 @@ void YX11WindowSystem::HideWindow(YControl* window) {
   YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native == 0) return;
   record->ShowWhenHosted = false;
+  // Closed while it waited for its host: it stays hidden when the host shows.
+  record->WaitsForHost = false;
   Display* x = display->Get();
   YX11ErrorTrap trap(x);
   ReleasePopup(record->Native);
@@ -913,6 +926,11 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
   }
   YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native != event.xany.window) return true;
+  // A window that waits for its hidden host takes no input, not even what
+  // another client sends it.
+  if (record->WaitsForHost && (event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
+                               event.type == ButtonRelease || event.type == MotionNotify))
+    return true;
   // While another window is exclusive this one takes no input and no close
   // request; its exposure, size and destruction are still followed, so that
   // it is whole and known when the exclusive window goes.
@@ -978,6 +996,8 @@ bool YX11WindowSystem::HandleStructureEvent(YControl* window, YNativeWindow& rec
 
 void YX11WindowSystem::ForgetDestroyedWindow(YControl* window, YNativeWindow& record) {
   display->ForgetControl(record.Native);
+  LeaveHostAncestors(record);
+  record.HiddenWithHost.clear();
   record.PaintContext.Release();
   // Its OpenGL context too: drawing into the dead drawable is an X error
   // outside any trap, which ends the host's process.

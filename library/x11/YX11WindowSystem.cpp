@@ -384,6 +384,8 @@ void YX11WindowSystem::HandleEvent(XEvent& event) {
     }
     return;
   }
+  // The host's windows above a hosted one are watched for their mapping only.
+  if (FollowHostVisibility(event)) return;
   HandleWindowEvent(event);
 }
 

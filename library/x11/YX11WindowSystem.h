@@ -38,6 +38,9 @@ class YX11Display;
 class YX11EventLoop;
 class YX11WarningBox;
 
+// An X resource id (YX11PaintContext.h), named without Xlib's header.
+using YX11Id = unsigned long;
+
 // An X window id, named without Xlib's header (see YX11EventLoop.h).
 using YX11Window = unsigned long;
 
@@ -266,6 +269,28 @@ class YX11WindowSystem : public YWindowSystem {
   // Dispatches inside the message-loop count; false when the count refused.
   bool DispatchCounted(YControl* window, YControlEvent& event, int32_t& handled);
   void ShowNow(YControl* window);
+  // ---- a hosted window's visibility (YX11HostVisibility.cpp) ----
+  // The owned windows (and theirs) of a window embedded into a host's
+  // window follow its visibility: when the host hides its window they hide
+  // and take no input, keeping their state (a dialog's caller goes on
+  // waiting), and they show again when the host shows it.
+  // Watches the mapping of the host's windows above the record's (none
+  // without a host), leaving those no longer above it.
+  void WatchHostAncestors(YNativeWindow& record);
+  void LeaveHostAncestors(YNativeWindow& record);
+  // Drops our selection on the left windows that neither the kept ones nor
+  // another hosted window of ours name.
+  void LeaveHostAncestorsOf(const std::vector<YX11Id>& left, const std::vector<YX11Id>& kept);
+  // A mapping, reparenting or destruction of a watched host window or of a
+  // hosted window of ours: its hosted windows look at their visibility
+  // again. True when the event was a host's window's only.
+  bool FollowHostVisibility(_XEvent& event);
+  void UpdateHostVisibility(YControl* window, YNativeWindow& record);
+  void HideWithHost(YControl* window, YNativeWindow& record);
+  void ShowAgainWithHost(YNativeWindow& record);
+  // A window asked to show while a hosted owner of it is hidden: noted to
+  // show with it, and true.
+  bool WaitForHiddenHost(YControl* window, YNativeWindow& record);
   // Finds whether the server offers touch; each new native window then
   // selects the touch events of every master device.
   void QueryTouch();

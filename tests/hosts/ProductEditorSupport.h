@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <dlfcn.h>
 
@@ -63,6 +66,51 @@ class MouseBlackout {
     static std::chrono::steady_clock::time_point last{};
     return last;
   }
+};
+
+// Whether a window of the title (a pattern) is on the screen.
+inline bool WindowShown(const std::string& title) {
+  return !X11Test::Tool("xdotool search --onlyvisible --name '^" + title + "$'").empty();
+}
+
+// Around a host's call that must not run a dialog's loop on the host's
+// stack: a call that did would return only once its dialog closed, and the
+// test would hang. When the call has not returned (Returned) within
+// StateWaitLimit, the dialog of the title is given the keyboard and Escape,
+// the call comes back, and Closed() says the test fails.
+class CloseDialogIfStuck {
+ public:
+  explicit CloseDialogIfStuck(const std::string& title)
+      : closer([this, title] {
+          std::unique_lock<std::mutex> lock(mutex);
+          if (wake.wait_for(lock, X11Test::StateWaitLimit, [this] { return returned; })) return;
+          closed = true;
+          lock.unlock();
+          X11Test::Tool("id=$(xdotool search --onlyvisible --name '^" + title +
+                        "$' | head -1); [ -n \"$id\" ] && xdotool windowfocus --sync $id key Escape");
+        }) {}
+  ~CloseDialogIfStuck() { Returned(); }
+  CloseDialogIfStuck(const CloseDialogIfStuck&) = delete;
+  CloseDialogIfStuck& operator=(const CloseDialogIfStuck&) = delete;
+  void Returned() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      returned = true;
+    }
+    wake.notify_all();
+    if (closer.joinable()) closer.join();
+  }
+  bool Closed() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return closed;
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool returned = false;
+  bool closed = false;
+  std::thread closer;
 };
 
 // The user data folder of the whole run, made before the library reads it

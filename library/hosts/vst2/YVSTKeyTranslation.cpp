@@ -3,10 +3,14 @@
 #include "hosts/vst2/YVSTKeyTranslation.h"
 
 #include <iterator>
+#include <memory>
+#include <optional>
 
 #include "core/YGuard.h"
 #include "gui/YControl.h"
 #include "gui/YControlEvent.h"
+#include "windows/YGuiServices.h"
+#include "windows/YWindows.h"
 
 namespace {
 
@@ -99,5 +103,22 @@ bool Translate(char16_t character, uint8_t virtualKey, YControl* window, bool do
 
 bool TranslateKey(char16_t character, uint8_t virtualKey, YControl* editorWindow, bool down) {
   if (editorWindow == nullptr) return false;
-  return YGuard("ProcessVSTKeyDown", false, [&] { return Translate(character, virtualKey, editorWindow, down); });
+  // A host hands the key from its own stack: the controls get it on a turn
+  // of the GUI's own (YGuiServices::RunHostTurn), so that a dialog the key
+  // opens (Ctrl+H's help, a value entry) waits there and the host's call
+  // returns at once. The job may end after this returns: its answer lives
+  // beside it, and a key whose job still waits for its dialog counts as
+  // handled (the editor took it).
+  const auto handled = std::make_shared<std::optional<bool>>();
+  const auto job = [handled, character, virtualKey, editorWindow, down] {
+    *handled =
+        YGuard("ProcessVSTKeyDown", false, [&] { return Translate(character, virtualKey, editorWindow, down); });
+  };
+  YGuiServices* gui = YWindows::GetGuiServices();
+  if (gui == nullptr) {
+    job();
+  } else {
+    gui->RunHostTurn(job);
+  }
+  return handled->value_or(true);
 }

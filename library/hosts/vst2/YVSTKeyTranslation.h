@@ -11,6 +11,10 @@
 // VST virtual key code; a code without a key code here is not handled. The
 // modifiers the host reports are not used: the mouse position and the input
 // state come from the window system.
+//
+// The key reaches the controls on a turn of the GUI's own (the installed
+// GUI services' RunHostTurn), never on the host's stack: a dialog the key
+// opens waits there, and the host's call returns with the dialog open.
 
 #include <cstdint>
 
@@ -18,5 +22,6 @@ class YControl;
 
 // Answers whether the editor window handled the character or the key event;
 // false for an unknown key, without a window, and after a failure, so that
-// the host keeps the key.
+// the host keeps the key. A key whose dialog is still open when the host's
+// call returns answers handled.
 bool TranslateKey(char16_t character, uint8_t virtualKey, YControl* editorWindow, bool down);

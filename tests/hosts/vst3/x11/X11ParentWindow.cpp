@@ -33,6 +33,18 @@ void X11ParentWindow::Move(int32_t left, int32_t top) {
   XSync(static_cast<Display*>(display), False);
 }
 
+void X11ParentWindow::Hide() {
+  if (display == nullptr || window == 0) return;
+  XUnmapWindow(static_cast<Display*>(display), Window(window));
+  XSync(static_cast<Display*>(display), False);
+}
+
+void X11ParentWindow::Show() {
+  if (display == nullptr || window == 0) return;
+  XMapWindow(static_cast<Display*>(display), Window(window));
+  XSync(static_cast<Display*>(display), False);
+}
+
 void X11ParentWindow::Destroy() {
   if (display == nullptr || window == 0) return;
   XDestroyWindow(static_cast<Display*>(display), Window(window));

@@ -21,6 +21,10 @@ class X11ParentWindow {
   void Resize(int32_t width, int32_t height);
   // Moves the window's top left corner to this place of the screen.
   void Move(int32_t left, int32_t top);
+  // Unmaps the window and maps it again, as a host hides its plug-in window
+  // and shows it again without removing the view (Ardour).
+  void Hide();
+  void Show();
   // Destroys the window now, as a host that closes its window before it
   // removes the view.
   void Destroy();

@@ -382,6 +382,85 @@ TEST_F(ProductEditorVST2, TwoInstancesWithBothEditorsOpenKeepTheirOwnState) {
   EXPECT_FALSE(SameBitmap(picture, untouched)) << "the first editor shows its moved knob";
 }
 
+// A key the host hands the editor (effEditKeyDown: Ctrl+H over knobA, the
+// control's help) reaches it on a turn of the plug-in's own: the call
+// returns 1 with the help box open, the host's idle goes on, and Escape
+// then closes the box.
+TEST_F(ProductEditorVST2, AKeyTheHostHandsTheEditorOpensItsDialogAndTheCallReturns) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  // The editor reads the modifiers from the server, not from the host.
+  editor.Xdotool("mousemove " + At(KnobA) + " keydown ctrl");
+  intptr_t answer = 0;
+  bool stuck = false;
+  {
+    CloseDialogIfStuck closer("Help");
+    answer = editor.host.EditorKeyDown('h', 0);
+    closer.Returned();
+    stuck = closer.Closed();
+  }
+  X11Test::Tool("xdotool keyup ctrl");
+  EXPECT_FALSE(stuck) << "effEditKeyDown returned only once its help box was closed";
+  EXPECT_EQ(answer, 1);
+  EXPECT_TRUE(editor.IdleUntil([] { return WindowShown("Help"); })) << "no help box";
+  editor.host.EditorKeyUp('h', 0);
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  EXPECT_TRUE(WindowShown("Help"));
+  X11Test::RunWhile("id=$(" + X11Test::AwaitWindowNamed("Help") + "); " + X11Test::FocusWindow("$id") +
+                        " && xdotool key Escape",
+                    [&] { editor.Idle(); });
+  EXPECT_TRUE(editor.IdleUntil([] { return !WindowShown("Help"); })) << "Escape left the box open";
+  MouseBlackout::NoteHide();
+}
+
+// The value entry's title (a Shift click on knobA opens it).
+constexpr char ValueEntryTitle[] = "Enter new value.*";
+// The preset name, whose click opens the Presets window.
+constexpr Point PresetName{221, 22};
+
+// The host hides its window without closing the editor (unmaps its parent,
+// as Ardour hides its plug-in window): the Presets window and the value
+// entry go off the screen with the editor, and keys another client sends
+// the entry meanwhile change nothing. Shown again, the host's window brings
+// both back as they were: the entry then takes its value and closes, and
+// the Presets window closes from the preset name.
+TEST_F(ProductEditorVST2, TheEditorsDialogsHideWithTheHostsWindowAndComeBackWithIt) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  const int32_t mix = editor.Parameter("Dry/Wet");
+  const std::string shown = editor.Xdotool("mousemove " + At(KnobA) + " keydown shift click 1 keyup shift; " +
+                                           X11Test::AwaitWindowNamed(ValueEntryTitle));
+  ASSERT_GT(shown.size(), 1u) << "no value entry";
+  const std::string entry = shown.substr(0, shown.find('\n'));
+  const std::string presets =
+      editor.Xdotool("mousemove " + At(PresetName) + " click 1; " + X11Test::AwaitWindowNamed("Presets"));
+  ASSERT_GT(presets.size(), 1u) << "no preset window";
+  const float before = editor.host.GetParameter(mix);
+
+  editor.parent->Hide();
+  EXPECT_TRUE(editor.IdleUntil([] { return !WindowShown("Presets") && !WindowShown(ValueEntryTitle); }))
+      << "a dialog stayed on the screen";
+  MouseBlackout::NoteHide();
+  X11Test::RunWhile("xdotool type --window " + entry + " 37 key --window " + entry + " Return",
+                    [&] { editor.Idle(); });
+  for (int i = 0; i < 20; ++i) editor.Idle();
+  EXPECT_EQ(editor.host.GetParameter(mix), before) << "the hidden entry took keys";
+
+  editor.parent->Show();
+  EXPECT_TRUE(editor.IdleUntil([] { return WindowShown("Presets") && WindowShown(ValueEntryTitle); }))
+      << "the dialogs did not come back";
+  editor.IdleUntil([] { return MouseBlackout::Over(); });
+  X11Test::RunWhile(X11Test::FocusWindow(entry) + " && xdotool type 37 && xdotool key Return", [&] { editor.Idle(); });
+  EXPECT_TRUE(editor.IdleUntil([] { return !WindowShown(ValueEntryTitle); })) << "the entry stayed";
+  MouseBlackout::NoteHide();
+  EXPECT_TRUE(editor.IdleUntil([&] { return editor.host.GetParameter(mix) != before; })) << "the entry set nothing";
+  editor.Xdotool("mousemove " + At(PresetName) + " click 1");
+  EXPECT_TRUE(editor.IdleUntil([] { return !WindowShown("Presets"); }));
+  MouseBlackout::NoteHide();
+}
+
 // A latency change the block hands to the tick reaches the host on its UI
 // thread, with the editor open (its idle runs the tick) and after it closed
 // (the tick's own thread runs it; the report waits for the host's next call

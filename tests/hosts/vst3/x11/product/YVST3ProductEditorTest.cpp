@@ -851,6 +851,93 @@ TEST_F(ProductEditor, ClosingTheViewWithTheValueEntryOpenCancelsTheEntry) {
   }
 }
 
+// A key the host hands the view (Ctrl+H over knobA: the control's help)
+// reaches the editor on a turn of the plug-in's own: onKeyDown returns with
+// the help box open, the host's loop and its timer go on, the key's release
+// comes and goes, and Escape then closes the box.
+TEST_F(ProductEditor, AKeyTheHostHandsTheViewOpensItsDialogAndTheCallReturns) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  CountingTimer timer;
+  ASSERT_EQ(editor.loop.registerTimer(&timer, 10), kResultOk);
+  // The editor reads the modifiers from the server, not from the host.
+  editor.Xdotool("mousemove " + At(KnobA) + " keydown ctrl");
+  tresult answer = kResultFalse;
+  bool stuck = false;
+  {
+    CloseDialogIfStuck closer("Help");
+    answer = editor.view->onKeyDown(u'h', 0, 0);
+    closer.Returned();
+    stuck = closer.Closed();
+  }
+  X11Test::Tool("xdotool keyup ctrl");
+  EXPECT_FALSE(stuck) << "onKeyDown returned only once its help box was closed";
+  EXPECT_EQ(answer, kResultOk);
+  EXPECT_TRUE(editor.TurnUntil([] { return WindowShown("Help"); })) << "no help box";
+  const int32_t before = timer.Count;
+  EXPECT_TRUE(editor.TurnUntil([&] { return timer.Count >= before + 10; })) << timer.Count - before;
+  editor.view->onKeyUp(u'h', 0, 0);
+  EXPECT_TRUE(WindowShown("Help"));
+  X11Test::RunWhile("id=$(" + X11Test::AwaitWindowNamed("Help") + "); " + X11Test::FocusWindow("$id") +
+                        " && xdotool key Escape",
+                    [&] { editor.Turn(10); });
+  EXPECT_TRUE(editor.AwaitWindowGone("Help"));
+  editor.loop.unregisterTimer(&timer);
+}
+
+// The host hides its window without removing the view (Ardour unmaps its
+// plug-in window): the Presets window and the value entry go off the screen
+// with the editor, and keys another client sends the entry meanwhile change
+// nothing. Shown again, the host's window brings both back as they were:
+// the entry then takes its value and closes, and the Presets window closes
+// from the preset name.
+void ExpectTheDialogsToFollowTheHostsWindow(YVST3TestPlugin& plugin) {
+  const ParamID mix = FindParameter(plugin, "Dry/Wet");
+  HostedEditor editor(plugin);
+  ASSERT_TRUE(editor.Open());
+  // The editor's points wherever a window manager put it.
+  const std::string window = std::to_string(editor.EditorWindow());
+  const auto at = [&](Point p) { return "mousemove --window " + window + " " + At(p); };
+  const std::string shown =
+      editor.Xdotool(at(KnobA) + " keydown shift click 1 keyup shift; " + X11Test::AwaitWindowNamed(ValueEntryTitle));
+  ASSERT_GT(shown.size(), 1u) << "no value entry";
+  const std::string presets = editor.Xdotool(at(PresetName) + " click 1; " + X11Test::AwaitWindowNamed("Presets"));
+  ASSERT_GT(presets.size(), 1u) << "no preset window";
+  const std::string entry = shown.substr(0, shown.find('\n'));
+  const double before = plugin.Controller()->getParamNormalized(mix);
+
+  editor.parent->Hide();
+  EXPECT_TRUE(editor.TurnUntil([] { return !WindowShown("Presets") && !ValueEntryShown(); }))
+      << "a dialog stayed on the screen";
+  MouseBlackout::NoteHide();
+  X11Test::RunWhile("xdotool type --window " + entry + " 37 key --window " + entry + " Return",
+                    [&] { editor.Turn(10); });
+  for (int i = 0; i < 20; ++i) editor.Turn(10);
+  EXPECT_EQ(plugin.Controller()->getParamNormalized(mix), before) << "the hidden entry took keys";
+
+  editor.parent->Show();
+  EXPECT_TRUE(editor.TurnUntil([] { return WindowShown("Presets") && ValueEntryShown(); }))
+      << "the dialogs did not come back";
+  editor.AwaitClicksCount();
+  X11Test::RunWhile(X11Test::FocusWindow(entry) + " && xdotool type 37 && xdotool key Return",
+                    [&] { editor.Turn(10); });
+  EXPECT_TRUE(editor.AwaitWindowGone(ValueEntryTitle)) << "the entry stayed";
+  EXPECT_TRUE(editor.TurnUntil([&] { return plugin.Controller()->getParamNormalized(mix) != before; }))
+      << "the entry set nothing";
+  editor.Xdotool(at(PresetName) + " click 1");
+  EXPECT_TRUE(editor.AwaitWindowGone("Presets"));
+}
+
+TEST_F(ProductEditor, TheEditorsDialogsHideWithTheHostsWindowAndComeBackWithIt) {
+  ExpectTheDialogsToFollowTheHostsWindow(*plugin);
+}
+
+// The same under openbox, which withdraws the host's window when the host
+// unmaps it, and manages it and the dialogs anew when they map again.
+TEST_F(ProductEditorUnderWindowManager, TheEditorsDialogsHideWithTheHostsWindowAndComeBackWithIt) {
+  ExpectTheDialogsToFollowTheHostsWindow(*plugin);
+}
+
 // The host closes the project with the value entry open: the view, the
 // plug-in and the library go one after the other with no turn of the host's
 // loop between them. The entry answers cancel and its caller unwinds on the
