@@ -275,6 +275,16 @@ TEST_F(ProductEditorVST2, TheMainMenusSizeReachesTheHost) {
       << WindowSize(editor.EditorWindow());
 }
 
+// The editor's bottom-right corner pressed, dragged 120 pixels down and
+// right in two moves, and let go.
+void DragCornerOutward(HostedEditor& editor) {
+  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
+  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
+  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
+  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
+  editor.Xdotool("mouseup 1");
+}
+
 // The editor's bottom-right corner dragged outward: the editor asks the host
 // for sizes of the background's aspect, and effEditGetRect answers the last.
 TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
@@ -284,11 +294,7 @@ TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
   for (int i = 0; i < 10; ++i) editor.Idle();
   YVST2TestHost& host = editor.host;
   host.sizeRequests.clear();
-  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
-  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
-  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
-  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
-  editor.Xdotool("mouseup 1");
+  DragCornerOutward(editor);
   ASSERT_TRUE(editor.IdleUntil([&] { return !host.sizeRequests.empty(); })) << "no audioMasterSizeWindow";
   for (const auto& request : host.sizeRequests)
     EXPECT_NEAR(double(request.height), double(request.width) * DefaultHeight / DefaultWidth, 1.5)
@@ -317,11 +323,7 @@ TEST_F(ProductEditorVST2, AHostThatResizesTheEditorLaterGetsNoRequestsBack) {
   for (int i = 0; i < 10; ++i) editor.Idle();
   YVST2TestHost& host = editor.host;
   host.sizeRequests.clear();
-  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
-  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
-  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
-  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
-  editor.Xdotool("mouseup 1");
+  DragCornerOutward(editor);
   editor.Xdotool("mousemove 1000 1000");
   ASSERT_TRUE(editor.IdleUntil([&] { return host.sizeRequests.size() >= 2; })) << "fewer than two requests";
   for (int i = 0; i < 10; ++i) editor.Idle();
