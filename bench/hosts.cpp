@@ -219,7 +219,7 @@ class BundleInstance {
     plugin = host.CreatePlugin(processorClass != nullptr ? processorClass->cid : host.Classes()[0].cid);
     if (!plugin || plugin->SetupProcessing(SampleRate, blockLength, kRealtime) != kResultOk ||
         plugin->SetActive(true) != kResultOk) {
-      error = "the product does not start: " + host.LastError();
+      error = "the plug-in of '" + bundlePath + "' does not start: " + host.LastError();
       plugin.reset();
       return;
     }
@@ -508,7 +508,7 @@ std::vector<ParamID> PeerBandSwitches(const BundleInstance& peer, std::string& e
   return {};
 }
 
-// Shares of one core of one kind of block, summed over the turns.
+// The processor time of each kind of block, summed over the turns.
 struct BlockModeSeconds {
   double BackToBack = 0.0, Paced = 0.0, Cold = 0.0;
 };
