@@ -15,7 +15,7 @@
 // fixed cost per block: (share at 32 - share at 4096) x the 32-sample
 // block's period.
 //
-// BundleBlockModes: blocks of 64 and 4096 samples called three ways, in
+// BundleBlockModes: blocks of 32 to 4096 samples called three ways, in
 // turns of a tenth of a second of audio each: back to back (`back_to_back_pct`),
 // paced (`paced_pct`: each block started at its deadline at 48 kHz on this
 // thread, which sleeps between blocks, as a host's audio thread; SCHED_FIFO
@@ -24,7 +24,12 @@
 // block finds none of its data in the caches). Each is the thread's
 // processor time over its blocks' audio duration, measured around each
 // process call alike; `paced_ratio` and `cold_ratio` are the two over back
-// to back.
+// to back. Where the three-band peer is installed (PeerBundle), it runs in
+// the same host beside the product, its three bands on, with a back-to-back
+// and a paced turn after each of the product's (`peer_back_to_back_pct`,
+// `peer_paced_pct`, `peer_paced_ratio`); `back_to_back_over_peer` and
+// `paced_over_peer` are the product's shares over the peer's. Without it the
+// case says why in its label and has no peer counters.
 //
 // BundleBypassedShareOfACore: 512-sample blocks with the host's bypass on,
 // after the switch's crossfade: what the product costs while it only delays
@@ -50,10 +55,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -67,6 +74,7 @@
 #include <sched.h>
 #include <time.h>
 
+#include "BenchSmoke.h"
 #include "TestSignals.h"
 #include "YVST3TestHost.h"
 #include "core/YCpuLevel.h"
@@ -197,15 +205,21 @@ class NoiseRing {
 // and the transport playing at 120 BPM.
 class BundleInstance {
  public:
-  BundleInstance(int32_t blockLength, std::string& error) : block(blockLength) {
-    if (!BundleLibrary::Get().Loaded || !host.LoadBundle(TARNWICK_VST3_BUNDLE) || host.Classes().empty()) {
-      error = "the product bundle '" + std::string(TARNWICK_VST3_BUNDLE) + "' does not load: " + host.LastError();
+  // The product's bundle, or another plug-in's (the peer below) run the
+  // same way.
+  BundleInstance(int32_t blockLength, std::string& error, const std::string& bundlePath = TARNWICK_VST3_BUNDLE)
+      : block(blockLength) {
+    const bool product = bundlePath == TARNWICK_VST3_BUNDLE;
+    if ((product && !BundleLibrary::Get().Loaded) || !host.LoadBundle(bundlePath) || host.Classes().empty()) {
+      error = "the bundle '" + bundlePath + "' does not load: " + host.LastError();
       return;
     }
-    plugin = host.CreatePlugin(host.Classes()[0].cid);
+    // The processor's class (a factory may list its controller's first).
+    const YVST3ClassInfo* processorClass = host.FindClass(kVstAudioEffectClass);
+    plugin = host.CreatePlugin(processorClass != nullptr ? processorClass->cid : host.Classes()[0].cid);
     if (!plugin || plugin->SetupProcessing(SampleRate, blockLength, kRealtime) != kResultOk ||
         plugin->SetActive(true) != kResultOk) {
-      error = "the product does not start: " + host.LastError();
+      error = "the plug-in of '" + bundlePath + "' does not start: " + host.LastError();
       plugin.reset();
       return;
     }
@@ -241,6 +255,12 @@ class BundleInstance {
 
   // One point for a parameter at the start of the next block.
   void ChangeParameter(ParamID id, double value) { pendingChanges->AddPoint(id, 0, value); }
+  // A value set as a host sets it from its own controls: the controller's
+  // copy now, and the processor's in the next block.
+  void SetParameter(ParamID id, double value) {
+    if (plugin->Controller() != nullptr) plugin->Controller()->setParamNormalized(id, value);
+    ChangeParameter(id, value);
+  }
 
   // One block: the main bus reads the ring's channels in place (as a host
   // passes its track's buffers); any other input bus reads silence.
@@ -452,6 +472,47 @@ timespec AddNanoseconds(timespec t, int64_t nanoseconds) {
   return t;
 }
 
+// ---- the three-band peer ----
+
+// A public three-band compressor, loaded by the same host where it is
+// installed, as the reference the product's costs are read against.
+// TARNWICK_BENCH_PEER names another bundle.
+std::string PeerBundle() {
+  const char* other = std::getenv("TARNWICK_BENCH_PEER");
+  return other != nullptr ? other : "/usr/lib/vst3/ZaMultiCompX2.vst3";
+}
+
+// The peer as a host would set it up to compress in three bands: each band's
+// switch on, found by its title in the controller's list (a two-state
+// parameter the host may set, its title naming a band's number and ending in
+// "on"). Empty with the reason in error unless bands 1, 2 and 3 have one
+// switch each.
+std::vector<ParamID> PeerBandSwitches(const BundleInstance& peer, std::string& error) {
+  std::map<char, std::vector<ParamID>> bands;
+  for (const ParameterInfo& info : peer.Parameters()) {
+    if (info.stepCount != 1 || (info.flags & ParameterInfo::kIsReadOnly) != 0) continue;
+    std::string title = VST3TextToUtf8(info.title);
+    for (char& c : title) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const size_t last = title.find_last_of(' ');
+    const size_t digit = title.find_first_of("123");
+    if (last == std::string::npos || title.compare(last + 1, std::string::npos, "on") != 0 ||
+        digit == std::string::npos || title.find_first_of("0123456789", digit + 1) != std::string::npos)
+      continue;
+    bands[title[digit]].push_back(info.id);
+  }
+  std::vector<ParamID> switches;
+  for (const auto& band : bands)
+    if (band.second.size() == 1) switches.push_back(band.second[0]);
+  if (switches.size() == 3) return switches;
+  error = "the peer lists no switch for each of three bands";
+  return {};
+}
+
+// The processor time of each kind of block, summed over the turns.
+struct BlockModeSeconds {
+  double BackToBack = 0.0, Paced = 0.0, Cold = 0.0;
+};
+
 void BundleBlockModes(benchmark::State& state) {
   const int32_t blockLength = int32_t(state.range(0));
   std::string error;
@@ -460,9 +521,30 @@ void BundleBlockModes(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  NoiseRing signal(blockLength);
+  // The peer takes its turns beside the product's where it is installed
+  // and set up; the product's cases run without it otherwise.
+  std::unique_ptr<BundleInstance> peer;
+  std::string peerError;
+  if (!YVST3Module::FindLibrary(PeerBundle()).empty()) {
+    peer = std::make_unique<BundleInstance>(blockLength, peerError, PeerBundle());
+    if (peer->Ready()) {
+      for (ParamID id : PeerBandSwitches(*peer, peerError)) peer->SetParameter(id, 1.0);
+      if (!peerError.empty()) peer.reset();
+    } else {
+      peer.reset();
+    }
+  } else {
+    peerError = "no peer at " + PeerBundle();
+  }
+  if (!peerError.empty()) state.SetLabel(peerError);
+
+  NoiseRing signal(blockLength), peerSignal(blockLength);
   const int32_t second = int32_t(SampleRate) / blockLength;
-  for (int32_t b = 0; b < second; ++b, signal.Advance()) bundle.Process(signal);
+  // A second of warm-up (a tenth in the smoke run).
+  for (int32_t b = 0; b < int32_t(FullOrSmoke(second, second / 10 + 1)); ++b, signal.Advance(), peerSignal.Advance()) {
+    bundle.Process(signal);
+    if (peer) peer->Process(peerSignal);
+  }
   // Larger than any cache of the machine: one byte of each line is read and
   // written back.
   std::vector<uint8_t> flush(size_t(64) << 20, 1);
@@ -470,46 +552,61 @@ void BundleBlockModes(benchmark::State& state) {
     for (size_t i = 0; i < flush.size(); i += 64) flush[i] = uint8_t(flush[i] + 1);
     benchmark::DoNotOptimize(flush.data());
   };
-  const auto timed = [&](double& seconds) {
+  const auto timed = [](BundleInstance& instance, NoiseRing& ring, double& seconds) {
     const double start = ThreadSeconds();
-    bundle.Process(signal);
+    instance.Process(ring);
     seconds += ThreadSeconds() - start;
-    signal.Advance();
+    ring.Advance();
   };
   const int64_t period = int64_t(std::llround(1e9 * blockLength / SampleRate));
-  const int32_t turn = std::max(1, second / 10);
-  double backToBack = 0.0, paced = 0.0, cold = 0.0;
+  // A tenth of a second of audio a turn; one block in the smoke run.
+  const int32_t turn = int32_t(FullOrSmoke(std::max(1, second / 10), 1));
+  BlockModeSeconds product, reference;
   int64_t blocks = 0;
   bool fifo = false;
+  // Paced blocks, started each at its deadline.
+  const auto pacedTurn = [&](BundleInstance& instance, NoiseRing& ring, double& seconds) {
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    for (int32_t b = 0; b < turn; ++b) {
+      deadline = AddNanoseconds(deadline, period);
+      SleepUntil(deadline);
+      timed(instance, ring, seconds);
+    }
+  };
   for (auto _ : state) {
-    for (int32_t b = 0; b < turn; ++b) timed(backToBack);
+    for (int32_t b = 0; b < turn; ++b) timed(bundle, signal, product.BackToBack);
+    if (peer)
+      for (int32_t b = 0; b < turn; ++b) timed(*peer, peerSignal, reference.BackToBack);
     {
-      // Only the paced turn runs as a host's audio thread.
+      // Only the paced turns run as a host's audio thread.
       const RealTimeScope realTime;
       fifo = realTime.Raised;
-      timespec deadline{};
-      clock_gettime(CLOCK_MONOTONIC, &deadline);
-      for (int32_t b = 0; b < turn; ++b) {
-        deadline = AddNanoseconds(deadline, period);
-        SleepUntil(deadline);
-        timed(paced);
-      }
+      pacedTurn(bundle, signal, product.Paced);
+      if (peer) pacedTurn(*peer, peerSignal, reference.Paced);
     }
     for (int32_t b = 0; b < turn; ++b) {
       pass();
-      timed(cold);
+      timed(bundle, signal, product.Cold);
     }
     benchmark::DoNotOptimize(bundle.Output(0));
     blocks += turn;
   }
   if (blocks == 0) return;
   const double realTimeSeconds = double(blocks) * blockLength / SampleRate;
-  state.counters["back_to_back_pct"] = 100.0 * backToBack / realTimeSeconds;
-  state.counters["paced_pct"] = 100.0 * paced / realTimeSeconds;
-  state.counters["cold_pct"] = 100.0 * cold / realTimeSeconds;
-  state.counters["paced_ratio"] = backToBack > 0.0 ? paced / backToBack : 0.0;
-  state.counters["cold_ratio"] = backToBack > 0.0 ? cold / backToBack : 0.0;
+  const auto ratio = [](double part, double whole) { return whole > 0.0 ? part / whole : 0.0; };
+  state.counters["back_to_back_pct"] = 100.0 * product.BackToBack / realTimeSeconds;
+  state.counters["paced_pct"] = 100.0 * product.Paced / realTimeSeconds;
+  state.counters["cold_pct"] = 100.0 * product.Cold / realTimeSeconds;
+  state.counters["paced_ratio"] = ratio(product.Paced, product.BackToBack);
+  state.counters["cold_ratio"] = ratio(product.Cold, product.BackToBack);
   state.counters["fifo"] = fifo ? 1.0 : 0.0;
+  if (!peer) return;
+  state.counters["peer_back_to_back_pct"] = 100.0 * reference.BackToBack / realTimeSeconds;
+  state.counters["peer_paced_pct"] = 100.0 * reference.Paced / realTimeSeconds;
+  state.counters["peer_paced_ratio"] = ratio(reference.Paced, reference.BackToBack);
+  state.counters["back_to_back_over_peer"] = ratio(product.BackToBack, reference.BackToBack);
+  state.counters["paced_over_peer"] = ratio(product.Paced, reference.Paced);
 }
 
 void BundleBypassedShareOfACore(benchmark::State& state) {
@@ -648,7 +745,15 @@ BENCHMARK(BundleShareOfACore)
 // cold turns sweep 64 MB before each block, which a minimum time (counted in
 // the thread's processor time) stretched to tens of seconds of wall time; a
 // round at 64 samples takes about 0.6 s (600 blocks of each kind in all).
-BENCHMARK(BundleBlockModes)->ArgName("block")->Arg(64)->Arg(4096)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BundleBlockModes)
+    ->ArgName("block")
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(512)
+    ->Arg(4096)
+    ->Iterations(FullOrSmoke(8, 1))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BundleBypassedShareOfACore)->ArgName("block")->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BundleHostListsPerBlock)->ArgName("lists")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // 2000 blocks per case, a fixed measurement rather than a timed loop.
