@@ -91,6 +91,14 @@ thread_local PlatformFiber* CurrentFiber = nullptr;
 // The C library's own switch. AddressSanitizer's wrapper of swapcontext
 // warns on its first use and clears the shadow of the whole target stack at
 // every switch; the annotations around each switch tell it what it needs.
+// ThreadSanitizer must not see this function's entry and exit: the switch of
+// its fiber comes before the call and the return lands on the other stack,
+// so they would be counted on the wrong fibers' call stacks (an ended fiber,
+// left without a return, would leave its resumer's stack one frame short
+// each time, until the stack's bounds went wrong).
+#if TARNWICK_FIBER_TSAN
+__attribute__((no_sanitize("thread")))
+#endif
 int SwitchContext(ucontext_t* from, const ucontext_t* to) {
 #if TARNWICK_FIBER_ASAN
   using Switch = int (*)(ucontext_t*, const ucontext_t*);
