@@ -281,8 +281,9 @@ bool YAudioPlugin::LoadDocument(YXmlNode& document, bool wholeState) {
   // A state that holds none of the plug-in's parts is not completed into
   // the defaults: it has nothing of the project to keep.
   const bool partial = wholeState && saved && !HoldsWholeState(document, previous);
-  if (partial && HoldsAnyPart(document, previous)) FillMissingState(document, previous);
-  if ((partial && !HoldsAnyPart(document, previous)) || !CanApplySettingsDocument(document)) {
+  const bool empty = partial && !HoldsAnyPart(document, previous);
+  if (partial && !empty) FillMissingState(document, previous);
+  if (empty || !CanApplySettingsDocument(document)) {
     LastStoreFailure = YString(UnusableSettingsMessage);
     return false;
   }

@@ -339,6 +339,19 @@ class SetSelectingProcessor : public YFFTProcessor {
   }
 };
 
+// Two stereo input sets of blocks of n at 75 % overlap into one output set,
+// set up and reset.
+void SetUpTwoSets(SetSelectingProcessor& p, int32_t n) {
+  p.BlockSize = n;
+  p.Overlap = 0.75;
+  p.Channels = 2;
+  p.ChannelStride = 2;
+  p.InputSets = 2;
+  p.OutputSets = 1;
+  p.Setup();
+  p.Reset();
+}
+
 TEST(YFFTProcessorTest, SkippedSetsStayBufferedAndGiveTheSameFramesLater) {
   // The same two-set stream through a processor that skips set 1 while it
   // rebuilds set 0, and one that never skips: bit-identical, also after
@@ -347,16 +360,7 @@ TEST(YFFTProcessorTest, SkippedSetsStayBufferedAndGiveTheSameFramesLater) {
   const int32_t length = 24 * n;
   const Stream input = MakeInput(2, 2, 2, length, 31u);
   SetSelectingProcessor skipping, plain;
-  for (SetSelectingProcessor* p : {&skipping, &plain}) {
-    p->BlockSize = n;
-    p->Overlap = 0.75;
-    p->Channels = 2;
-    p->ChannelStride = 2;
-    p->InputSets = 2;
-    p->OutputSets = 1;
-    p->Setup();
-    p->Reset();
-  }
+  for (SetSelectingProcessor* p : {&skipping, &plain}) SetUpTwoSets(*p, n);
   const int32_t block = 100;
   std::vector<std::vector<float>> outputs[2];
   for (auto& out : outputs) out.assign(2, std::vector<float>(size_t(length)));
@@ -392,16 +396,7 @@ TEST(YFFTProcessorTest, DeferredSetsHaveNoBlocksUntilInstalledFromASeed) {
   const Stream input = MakeInput(1, 2, 2, length, 37u);
   SetSelectingProcessor deferred, plain;
   deferred.DeferredInputSets = 0b10u;
-  for (SetSelectingProcessor* p : {&deferred, &plain}) {
-    p->BlockSize = n;
-    p->Overlap = 0.75;
-    p->Channels = 2;
-    p->ChannelStride = 2;
-    p->InputSets = 2;
-    p->OutputSets = 1;
-    p->Setup();
-    p->Reset();
-  }
+  for (SetSelectingProcessor* p : {&deferred, &plain}) SetUpTwoSets(*p, n);
   EXPECT_EQ(deferred.GetMissingInputSets(), 0b10u);
   EXPECT_EQ(plain.GetMissingInputSets(), 0u);
   // Blocks of another layout, or for a set that has blocks, are refused and

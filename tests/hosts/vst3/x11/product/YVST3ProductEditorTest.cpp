@@ -809,6 +809,13 @@ bool ValueEntryShown() {
   return !X11Test::Tool(std::string("xdotool search --onlyvisible --name '^") + ValueEntryTitle + "$'").empty();
 }
 
+// A Shift click on knobA at the pointer move given (the screen's by default),
+// then the value entry awaited: its window id and a line end, or an empty
+// line when none came.
+std::string OpenValueEntry(HostedEditor& editor, const std::string& move = "mousemove " + At(KnobA)) {
+  return editor.Xdotool(move + " keydown shift click 1 keyup shift; " + X11Test::AwaitWindowNamed(ValueEntryTitle));
+}
+
 // A plug-in's dialog never stops its host: with the value entry open the
 // host's loop turns, its own timer fires, and its window shows the editor
 // redrawn at a size the host gives it meanwhile.
@@ -817,8 +824,7 @@ TEST_F(ProductEditor, WithAValueEntryOpenTheHostsTimerFiresAndItsWindowRepaints)
   ASSERT_TRUE(editor.Open());
   CountingTimer timer;
   ASSERT_EQ(editor.loop.registerTimer(&timer, 10), kResultOk);
-  const std::string id = editor.Xdotool("mousemove " + At(KnobA) + " keydown shift click 1 keyup shift; " +
-                                        X11Test::AwaitWindowNamed(ValueEntryTitle));
+  const std::string id = OpenValueEntry(editor);
   ASSERT_GT(id.size(), 1u) << "no value entry";
   const int32_t before = timer.Count;
   EXPECT_TRUE(editor.TurnUntil([&] { return timer.Count >= before + 10; })) << timer.Count - before;
@@ -843,8 +849,7 @@ TEST_F(ProductEditor, ClosingTheViewWithTheValueEntryOpenCancelsTheEntry) {
     SCOPED_TRACE(round);
     HostedEditor editor(*plugin);
     ASSERT_TRUE(editor.Open());
-    const std::string id = editor.Xdotool("mousemove " + At(KnobA) + " keydown shift click 1 keyup shift; " +
-                                          X11Test::AwaitWindowNamed(ValueEntryTitle));
+    const std::string id = OpenValueEntry(editor);
     ASSERT_GT(id.size(), 1u) << "no value entry";
     editor.Close();
     EXPECT_TRUE(editor.TurnUntil([&] { return !ValueEntryShown(); })) << "the entry stayed";
@@ -898,8 +903,7 @@ void ExpectTheDialogsToFollowTheHostsWindow(YVST3TestPlugin& plugin) {
   // The editor's points wherever a window manager put it.
   const std::string window = std::to_string(editor.EditorWindow());
   const auto at = [&](Point p) { return "mousemove --window " + window + " " + At(p); };
-  const std::string shown =
-      editor.Xdotool(at(KnobA) + " keydown shift click 1 keyup shift; " + X11Test::AwaitWindowNamed(ValueEntryTitle));
+  const std::string shown = OpenValueEntry(editor, at(KnobA));
   ASSERT_GT(shown.size(), 1u) << "no value entry";
   const std::string presets = editor.Xdotool(at(PresetName) + " click 1; " + X11Test::AwaitWindowNamed("Presets"));
   ASSERT_GT(presets.size(), 1u) << "no preset window";
@@ -947,8 +951,7 @@ TEST_F(ProductEditor, ClosingTheProjectWithTheValueEntryOpenEndsTheEntryOnTheWay
   {
     HostedEditor editor(*plugin);
     ASSERT_TRUE(editor.Open());
-    const std::string id = editor.Xdotool("mousemove " + At(KnobA) + " keydown shift click 1 keyup shift; " +
-                                          X11Test::AwaitWindowNamed(ValueEntryTitle));
+    const std::string id = OpenValueEntry(editor);
     ASSERT_GT(id.size(), 1u) << "no value entry";
   }
   plugin.reset();
@@ -968,8 +971,7 @@ void ExpectKeysAfterClicksReachTheValueEntry(YVST3TestPlugin& plugin) {
   ASSERT_TRUE(editor.Open());
   const std::string window = std::to_string(editor.EditorWindow());
   const auto at = [&](Point p) { return "mousemove --window " + window + " " + At(p); };
-  const std::string shown =
-      editor.Xdotool(at(KnobA) + " keydown shift click 1 keyup shift; " + X11Test::AwaitWindowNamed(ValueEntryTitle));
+  const std::string shown = OpenValueEntry(editor, at(KnobA));
   ASSERT_GT(shown.size(), 1u) << "no value entry";
   const std::string entry = shown.substr(0, shown.find('\n'));
   const std::string focusedThere = X11Test::Bounded("sh -c 'until [ \"$(xdotool getwindowfocus)\" = " + entry +
