@@ -45,7 +45,10 @@
 // blocks: the median, 99th percentile and longest time of the whole round
 // of N calls, in microseconds and as a share of the block's period
 // (2.67 ms), and the rounds over the period; the same of the thread's
-// processor time (`cpu_`).
+// processor time (`cpu_`). `paced` 0 runs the rounds back to back; 1 starts
+// each at its deadline on a SCHED_FIFO thread (where permitted: `fifo`), as
+// a host's audio thread does, so every round finds the caches as the sleep
+// left them; a round that ends after the next deadline is an overrun.
 //
 // The bundle's kernel table is its own (the library exports nothing but its
 // entry points), so a build is bound inside the bundle through its symbol
@@ -65,6 +68,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -693,8 +697,9 @@ void BundleHostListsPerBlock(benchmark::State& state) {
 
 void BundleInstances(benchmark::State& state) {
   const int32_t count = int32_t(state.range(0));
+  const bool paced = state.range(1) != 0;
   constexpr int32_t BlockLength = 128;
-  constexpr int32_t Blocks = 2000;
+  const int32_t blocks = int32_t(FullOrSmoke(2000, 20));
   std::vector<std::unique_ptr<BundleInstance>> instances;
   std::string error;
   for (int32_t i = 0; i < count; ++i) {
@@ -706,11 +711,22 @@ void BundleInstances(benchmark::State& state) {
   }
   NoiseRing signal(BlockLength);
   // A second of warm-up: look-ahead lines filled, detectors settled.
-  for (int32_t b = 0; b < int32_t(SampleRate) / BlockLength; ++b, signal.Advance())
+  for (int32_t b = 0; b < int32_t(FullOrSmoke(int64_t(SampleRate) / BlockLength, 10)); ++b, signal.Advance())
     for (auto& instance : instances) instance->Process(signal);
-  std::vector<double> rounds(Blocks), processorRounds(Blocks);
+  const int64_t periodNanoseconds = int64_t(std::llround(1e9 * BlockLength / SampleRate));
+  std::vector<double> rounds(static_cast<size_t>(blocks)), processorRounds(static_cast<size_t>(blocks));
+  bool fifo = false;
   for (auto _ : state) {
-    for (int32_t b = 0; b < Blocks; ++b, signal.Advance()) {
+    std::optional<RealTimeScope> realTime;
+    if (paced) realTime.emplace();
+    fifo = realTime && realTime->Raised;
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    for (int32_t b = 0; b < blocks; ++b, signal.Advance()) {
+      if (paced) {
+        deadline = AddNanoseconds(deadline, periodNanoseconds);
+        SleepUntil(deadline);
+      }
       const auto start = std::chrono::steady_clock::now();
       const double processorStart = ThreadSeconds();
       for (auto& instance : instances) instance->Process(signal);
@@ -719,6 +735,7 @@ void BundleInstances(benchmark::State& state) {
     }
   }
   const double period = BlockLength / SampleRate * 1e6;
+  state.counters["fifo"] = fifo ? 1.0 : 0.0;
   // What a real-time host sees (wall-clock time, the thread's waits for the
   // processor included), and the processor time alone, which shows where
   // the work lands on a machine shared with other programs.
@@ -756,13 +773,12 @@ BENCHMARK(BundleBlockModes)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BundleBypassedShareOfACore)->ArgName("block")->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BundleHostListsPerBlock)->ArgName("lists")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-// 2000 blocks per case, a fixed measurement rather than a timed loop.
+// 2000 blocks per case, a fixed measurement rather than a timed loop; the
+// paced cases take 5.3 s each (2000 periods of 2.67 ms).
 BENCHMARK(BundleInstances)
-    ->ArgName("instances")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(16)
+    ->ArgNames({"instances", "paced"})
+    ->ArgsProduct({{1, 4, 8, 16}, {0}})
+    ->ArgsProduct({{1, 8, 16, 20, 32}, {1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
