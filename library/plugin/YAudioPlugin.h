@@ -867,7 +867,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // automation, update hook, DSP, dry lines and output clamp without the
   // other steps of ProcessBlock; any other block, or a call outside the
   // parent's sub-blocks, takes ProcessBlock. The output is ProcessBlock's.
-  void ProcessNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
+  // Inline: a call less for every nested module and block.
+  void ProcessNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
+    if (!RunNestedBlock(inputs, outputs, n, host)) ProcessBlock(inputs, outputs, n, host);
+  }
   // Its plain case: false when it did not run (nothing was written).
   bool RunNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
   // The chain under the locks: transport, bypass, AGC, oversampling, limiter.

@@ -693,12 +693,6 @@ struct YSubBlockChannels {
 
 // ---- a nested module's block ----
 
-// Audio thread.
-void YAudioPlugin::ProcessNestedBlock(float* const* inputs, float* const* outputs, int32_t n,
-                                      const YTransportInfo& host) {
-  if (!RunNestedBlock(inputs, outputs, n, host)) ProcessBlock(inputs, outputs, n, host);
-}
-
 // The block path of a module in the state most blocks find it in, from the
 // processing lock on: what ProcessBlock does then, without the steps that
 // state leaves idle. The parent's sub-blocks running on this thread hold the

@@ -76,8 +76,11 @@ bool YColumnDelay::Run(const YChainContext& context, const float* const* watched
   const int32_t* hostBus = HostBus.GetData();
   float* const* rows = ChannelPointers.GetData();
   YLatencyDelay* const* lines = DelayLines.GetData();
-  for (int32_t r = 0; r < Rows; ++r) {
-    if (delay[r] <= 0 || (UnreadRows & RowBit(r)) != 0) continue;
+  // Only the rows read later are visited (a chain's delays mostly leave the
+  // rows nothing reads).
+  for (uint64_t visit = RowRange(Rows) & ~UnreadRows; visit != 0; visit &= visit - 1) {
+    const auto r = int32_t(__builtin_ctzll(visit));
+    if (delay[r] <= 0) continue;
     for (int32_t ch = 0; ch < channels; ++ch) {
       float* row = rows[r * Channels + ch];
       if (row == nullptr) continue;
