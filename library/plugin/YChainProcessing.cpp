@@ -224,15 +224,17 @@ void YChainProcessor::Process(const YChainContext& context) {
   const int32_t S = context.Stride;
   const int32_t inputs = std::min(slot.ActiveInputCount, InputRowStart.GetCount());
   const int32_t outputs = std::min(slot.ActiveOutputCount, OutputRowStart.GetCount());
-  // A chain processing no channel runs no module; pointer arrays that do not
-  // match the block's stride (never after a build) are not touched.
+  // A chain processing no channel runs no module.
   if (C <= 0 || S < 2 || C > S) return;
-  if (InputPointers.GetCount() < inputs * S || OutputPointers.GetCount() < outputs * S) return;
 
   // Only a mono chain asks the module for its channels.
   const BlockPointerKey key{
       context.Silence, context.Scratch, C, S, inputs, outputs, C == 1 && slot.GetModuleMinChannels() >= 2};
   if (!(key == KeptBlockPointers) || !KeptHostPointers.Matches(context)) {
+    // Pointer arrays that do not match the block's stride (never after a
+    // build) are not touched. Kept pointers passed this with the same
+    // counts, and the arrays keep their sizes from the build on.
+    if (InputPointers.GetCount() < inputs * S || OutputPointers.GetCount() < outputs * S) return;
     ResolveBlockPointers(context, inputs, outputs, InputPointers.GetData(), OutputPointers.GetData());
     bool kept = true;
     if (ReadsHostChannels(inputs, outputs, S)) {
