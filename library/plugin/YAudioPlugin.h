@@ -859,6 +859,20 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
 
   // One host block with the host's transport.
   void ProcessBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
+  // One block of a nested module, called by its parent's chain inside the
+  // parent's sub-blocks, whose checks hold for the module as well: in the
+  // state most blocks find a module in (awake, no bypass on or fading, no
+  // channel mode, oversampling, AGC, limiter or audition difference, not in
+  // place) the module's processing lock is tried and the block runs its
+  // automation, update hook, DSP, dry lines and output clamp without the
+  // other steps of ProcessBlock; any other block, or a call outside the
+  // parent's sub-blocks, takes ProcessBlock. The output is ProcessBlock's.
+  // Inline: a call less for every nested module and block.
+  void ProcessNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
+    if (!RunNestedBlock(inputs, outputs, n, host)) ProcessBlock(inputs, outputs, n, host);
+  }
+  // Its plain case: false when it did not run (nothing was written).
+  bool RunNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
   // The chain under the locks: transport, bypass, AGC, oversampling, limiter.
   void ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
   // Its stages: the bypass switch followed, the unprocessed channels passed,
@@ -889,7 +903,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void PrepareSubBlockChannels(YSubBlockChannels& channels, float* const* inputs, float* const* outputs, int32_t n);
   void ApplyStereoInputMode(YSubBlockChannels& channels, int32_t n);
   void SelectSurroundChannels(YSubBlockChannels& channels, int32_t n);
-  void RunSubBlocks(const YSubBlockChannels& channels, int32_t n);
+  // The sub-block loop over the plug-in's view of the channels (bi, bo: the
+  // buses it processes; only the first `entries` pointers are read).
+  void RunSubBlocks(float* const* procIn, float* const* procOut, int32_t bi, int32_t bo, int32_t entries, int32_t n);
   void ApplyStereoOutputMode(YSubBlockChannels& channels, int32_t n);
   void ApplySurroundGains(const YSubBlockChannels& channels, float* const* outputs, int32_t n);
   void SubtractAuditionInput(const YSubBlockChannels& channels, float* const* inputs, float* const* outputs,

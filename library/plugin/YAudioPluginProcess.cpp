@@ -66,6 +66,19 @@ void Copy(float* to, const float* from, int32_t n) {
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
 
+// Set while a plug-in runs its sub-blocks, and cleared even when a step
+// raises: the nested plug-ins it runs meanwhile read it.
+class SubBlocksRunning {
+ public:
+  explicit SubBlocksRunning(std::atomic<uint8_t>& flag) : Flag(flag) { Flag.store(1, std::memory_order_relaxed); }
+  ~SubBlocksRunning() { Flag.store(0, std::memory_order_relaxed); }
+  SubBlocksRunning(const SubBlocksRunning&) = delete;
+  SubBlocksRunning& operator=(const SubBlocksRunning&) = delete;
+
+ private:
+  std::atomic<uint8_t>& Flag;
+};
+
 }  // namespace
 
 // ---- process-wide values ----
@@ -661,12 +674,7 @@ struct YSubBlockChannels {
                                                                   int32_t n) {
   YSubBlockChannels channels;
   PrepareSubBlockChannels(channels, inputs, outputs, n);
-  // Set while the sub-blocks run, and cleared even when a step raises.
-  struct RunningScope {
-    std::atomic<uint8_t>& Flag;
-    explicit RunningScope(std::atomic<uint8_t>& flag) : Flag(flag) { Flag.store(1, std::memory_order_relaxed); }
-    ~RunningScope() { Flag.store(0, std::memory_order_relaxed); }
-  } running(RunningSubBlocks);
+  const SubBlocksRunning running(RunningSubBlocks);
   PreProcess(channels.Bi > 0 ? channels.In : nullptr, channels.Out, n);
   if (channels.StereoMode) {
     ApplyStereoInputMode(channels, n);
@@ -674,13 +682,86 @@ struct YSubBlockChannels {
              Surround.WorkingEnabled.GetCount() >= channels.P) {
     SelectSurroundChannels(channels, n);
   }
-  RunSubBlocks(channels, n);
+  RunSubBlocks(channels.ProcIn, channels.ProcOut, channels.Bi, channels.Bo, channels.Entries, n);
   if (channels.StereoMode) {
     ApplyStereoOutputMode(channels, n);
   } else if (channels.Surround) {
     ApplySurroundGains(channels, outputs, n);
   }
   if (AuditionDifference) SubtractAuditionInput(channels, inputs, outputs, n);
+}
+
+// ---- a nested module's block ----
+
+// The block path of a module in the state most blocks find it in, from the
+// processing lock on: what ProcessBlock does then, without the steps that
+// state leaves idle. The parent's sub-blocks running on this thread hold the
+// set-up lock the module shares, so its set-up cannot change meanwhile.
+bool YAudioPlugin::RunNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
+  if (n <= 0 || outputs == nullptr || Parent == nullptr ||
+      Parent->RunningSubBlocks.load(std::memory_order_relaxed) == 0 || &Parent->GetSetupLock() != &GetSetupLock() ||
+      !GetSetupLock().IsHeldByCurrentThread())
+    return false;
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+  const int32_t entries = s * Max(Max(bi, bo), 1);
+  // A module that may sleep, wakes, is bypassed or fading, passes channels
+  // it does not process, measures or limits its level, oversamples, works in
+  // a channel mode, subtracts its input or processes in place takes the
+  // whole path; so does a block the buffers of set-up do not fit.
+  const uint8_t run = Options.RunOptions;
+  const bool maySleep = (run & YPluginOptions::AlwaysResetAfterSetup) != 0 &&
+                        (run & YPluginOptions::IntelligentSleep) != 0;
+  const bool plain = !maySleep && !NotProcessing && BypassOn == 0 && BypassState == 0 && !IsBypassMixing() &&
+                     HostChannels <= P && AGCActive == 0 && LimiterActive == 0 && Options.OversamplingFactor <= 1 &&
+                     EffectiveChannelMode == 0 && AuditionDifference == 0 && (bi == 0 || inputs[0] != outputs[0]) &&
+                     n <= MaxBlockLength && entries <= MaxPointerEntries &&
+                     int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
+  if (!plain) return false;
+  const YBlockHold processing(GetProcessingLock());
+  if (!processing.IsHeld()) return false;
+
+  TakeCleanStart();
+  UpdateTransport(host);
+  LastBlockLength = n;
+  // The bypass switch followed with nothing switched.
+  if (SmartBypass == 0) BypassFade = 1.0f;
+  UpdateLFOBlockSizes();
+
+  // The sub-blocks, with the parent's block time. The module's view of the
+  // channels is its buses' pointers and nulls past them up to `entries`:
+  // with as many input buses as output buses the chain's tables are that
+  // view already (both hold those buses' entries and the module reads no
+  // further), otherwise it is copied.
+  LastBlockTime.store(Parent->LastBlockTime.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  float* in[MaxPointerEntries];
+  float* out[MaxPointerEntries];
+  float* const* procIn = inputs;
+  float* const* procOut = outputs;
+  if (bi != bo || bo == 0) {
+    for (int32_t i = 0; i < entries; ++i) {
+      in[i] = bi > 0 && i < bi * s ? inputs[i] : nullptr;
+      out[i] = i < bo * s ? outputs[i] : nullptr;
+    }
+    procIn = in;
+    procOut = out;
+  }
+  {
+    const SubBlocksRunning running(RunningSubBlocks);
+    PreProcess(bi > 0 ? procIn : nullptr, procOut, n);
+    RunSubBlocks(bi > 0 ? procIn : nullptr, procOut, bi, bo, entries, n);
+  }
+  if (!DryDelays.IsEmpty()) MixBypassOrFeedDryLines(inputs, outputs, n);
+  for (int32_t b = 0; b < bo; ++b) gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
+
+  if (DeferredSetupCountdown >= 0) {
+    DeferredSetupCountdown -= n;
+    if (DeferredSetupCountdown < 0) DeferredSetupCountdown = RequestLatencyRefresh() ? -1 : 0;
+  }
+  if (OversamplingSetupPending.load(std::memory_order_acquire)) RequestOversamplingSetup();
+  return true;
 }
 
 [[gnu::always_inline]] inline void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels,
@@ -834,15 +915,11 @@ int32_t YAudioPlugin::FirstLaterMIDIEventPosition() {
   return NoLaterMIDIEvent;
 }
 
-[[gnu::always_inline]] inline void YAudioPlugin::RunSubBlocks(const YSubBlockChannels& channels, int32_t n) {
-  const int32_t s = channels.S;
-  const int32_t P = channels.P;
-  const int32_t bi = channels.Bi;
-  const int32_t bo = channels.Bo;
+[[gnu::always_inline]] inline void YAudioPlugin::RunSubBlocks(float* const* procIn, float* const* procOut, int32_t bi,
+                                                              int32_t bo, int32_t entries, int32_t n) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
   const int32_t f = Max(Options.OversamplingFactor, 1);
-  const int32_t entries = channels.Entries;
-  float* const* procIn = channels.ProcIn;
-  float* const* procOut = channels.ProcOut;
 
   // Sub-blocks: split at ramp points and at pending MIDI events.
   int32_t step = InterpolationStep;

@@ -76,8 +76,11 @@ bool YColumnDelay::Run(const YChainContext& context, const float* const* watched
   const int32_t* hostBus = HostBus.GetData();
   float* const* rows = ChannelPointers.GetData();
   YLatencyDelay* const* lines = DelayLines.GetData();
-  for (int32_t r = 0; r < Rows; ++r) {
-    if (delay[r] <= 0 || (UnreadRows & RowBit(r)) != 0) continue;
+  // Only the rows read later are visited (a chain's delays mostly leave the
+  // rows nothing reads).
+  for (uint64_t visit = RowRange(Rows) & ~UnreadRows; visit != 0; visit &= visit - 1) {
+    const auto r = int32_t(__builtin_ctzll(visit));
+    if (delay[r] <= 0) continue;
     for (int32_t ch = 0; ch < channels; ++ch) {
       float* row = rows[r * Channels + ch];
       if (row == nullptr) continue;
@@ -221,15 +224,17 @@ void YChainProcessor::Process(const YChainContext& context) {
   const int32_t S = context.Stride;
   const int32_t inputs = std::min(slot.ActiveInputCount, InputRowStart.GetCount());
   const int32_t outputs = std::min(slot.ActiveOutputCount, OutputRowStart.GetCount());
-  // A chain processing no channel runs no module; pointer arrays that do not
-  // match the block's stride (never after a build) are not touched.
+  // A chain processing no channel runs no module.
   if (C <= 0 || S < 2 || C > S) return;
-  if (InputPointers.GetCount() < inputs * S || OutputPointers.GetCount() < outputs * S) return;
 
   // Only a mono chain asks the module for its channels.
   const BlockPointerKey key{
       context.Silence, context.Scratch, C, S, inputs, outputs, C == 1 && slot.GetModuleMinChannels() >= 2};
   if (!(key == KeptBlockPointers) || !KeptHostPointers.Matches(context)) {
+    // Pointer arrays that do not match the block's stride (never after a
+    // build) are not touched. Kept pointers passed this with the same
+    // counts, and the arrays keep their sizes from the build on.
+    if (InputPointers.GetCount() < inputs * S || OutputPointers.GetCount() < outputs * S) return;
     ResolveBlockPointers(context, inputs, outputs, InputPointers.GetData(), OutputPointers.GetData());
     bool kept = true;
     if (ReadsHostChannels(inputs, outputs, S)) {

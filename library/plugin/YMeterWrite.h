@@ -19,8 +19,11 @@ inline void Write(YContinuousParameter& meter, YDoubleValue& value, double level
   YValueStore& processing = meter.GetProcessingStore();
   processing.Get<double>() = v;
   processing.MarkChanged();
-  if (value.GetNumber() != v) value.SetNumber(v);
-  value.GetStore().MarkChanged();
+  // The value's number when it differs, then its changed flag (set once: the
+  // number's own setter would set it as well).
+  YValueStore& store = value.GetStore();
+  if (store.Load<double>() != v) store.Put<double>(v);
+  store.MarkChanged();
   // The audio thread never waits: a busy event lock skips this redraw, the
   // next block posts again. With nobody listening (no editor open) there is
   // nothing to post (TryPostUpdate asks that inline).

@@ -138,7 +138,7 @@ int32_t YModuleSlot::GetModuleMinChannels() const { return GetPlugin().Options.M
 
 // Audio thread.
 void YModuleSlot::ProcessModule(float* const* inputs, float* const* outputs, int32_t n) {
-  GetPlugin().ProcessBlock(inputs, outputs, n, Modular->Transport);
+  GetPlugin().ProcessNestedBlock(inputs, outputs, n, Modular->Transport);
 }
 
 void YModuleSlot::HandOverSnapshotTransport() { GetPlugin().TakeSnapshotTransport(Modular->Transport); }
