@@ -532,9 +532,12 @@ class YSpectralDynamics : public YAudioPlugin {
   static double MeterValue(double power);
 
   YSpectralDynamicsGraph SpectrumGraphs[3];
-  YGraphGrid FrequencyGrid{20, 20000};
-  YGraphGrid LevelGrid;
-  YGraphGrid DecibelGrid;
+  // The displays' grids, made when a display first attaches (editor side):
+  // their lines and captions serve an editor alone, and most instances never
+  // show one.
+  std::unique_ptr<YGraphGrid> FrequencyGrid;
+  std::unique_ptr<YGraphGrid> LevelGrid;
+  std::unique_ptr<YGraphGrid> DecibelGrid;
   YEnvelopeGraph EQShapeGraph;
   YEnvelopeGraph ThresholdShapeGraph;
   YEnvelopeGraph AttackShapeGraph;
@@ -557,6 +560,8 @@ class YSpectralDynamics : public YAudioPlugin {
   std::atomic<double> MeterValues[MeterCount] = {};
   std::atomic<bool> MeterValuesChanged{false};
   void InitializeDisplayMembers();
+  // Editor side: the grids, unless they are made already.
+  void MakeDisplayGrids();
   // The threshold parameter of gate (0), processor 1 and processor 2.
   YContinuousParameter& GetThresholdParameter(int32_t index);
   void OnThresholdItemMoved(YEventArgs* args);

@@ -62,8 +62,6 @@ void YSpectralDynamics::InitializeDisplayMembers() {
     graph.LineWidth = 2;
     graph.FillOpacity = 0.0f;
   }
-  LevelGrid.BuildLinear(DisplayFloor, DisplayCeiling, 10, YString("dB"));
-  DecibelGrid.BuildDecibels(0);
 
   for (int32_t i = 0; i < 3; ++i) {
     for (YScaledGraph* item :
@@ -92,17 +90,26 @@ YContinuousParameter& YSpectralDynamics::GetThresholdParameter(int32_t index) {
 
 // ---- attaching ----
 
+void YSpectralDynamics::MakeDisplayGrids() {
+  if (FrequencyGrid != nullptr) return;
+  FrequencyGrid = std::make_unique<YGraphGrid>(int32_t(MinFrequency), int32_t(MaxFrequency));
+  LevelGrid = YGraphGrid::YGraphGridLinear(DisplayFloor, DisplayCeiling, 10, YString("dB"));
+  DecibelGrid = std::make_unique<YGraphGrid>();
+  DecibelGrid->BuildDecibels(0);
+}
+
 void YSpectralDynamics::AttachAnalyserDisplay(YGraphEditor& editor) {
   // An item belongs to one editor at a time.
   if (GetAnalyserDisplay() != nullptr) return;
+  MakeDisplayGrids();
   editor.MinX = LogMinFrequency;
   editor.MaxX = LogMaxFrequency;
   editor.SetFormatterX(FormatFrequencyLabel);
-  editor.GridX = &FrequencyGrid;
+  editor.GridX = FrequencyGrid.get();
   editor.MinY = DisplayFloor;
   editor.MaxY = DisplayCeiling;
   editor.SetFormatterY(FormatDecibelLabel);
-  editor.GridY = &LevelGrid;
+  editor.GridY = LevelGrid.get();
   editor.BindRange(AnalyserZoom);
   for (YSpectralDynamicsGraph& graph : SpectrumGraphs) editor.AddGraph(&graph, false);
   for (YEnvelopeGraph* graph : {&EQShapeGraph, &ThresholdShapeGraph, &AttackShapeGraph, &ReleaseShapeGraph})
@@ -116,9 +123,10 @@ void YSpectralDynamics::AttachAnalyserDisplay(YGraphEditor& editor) {
 
 void YSpectralDynamics::AttachShapeDisplay(YGraphEditor& editor) {
   if (GetShapeDisplay() != nullptr) return;
+  MakeDisplayGrids();
   // The shape's axes are square-root amplitudes, 0 dB at 1.
-  editor.GridX = &DecibelGrid;
-  editor.GridY = &DecibelGrid;
+  editor.GridX = DecibelGrid.get();
+  editor.GridY = DecibelGrid.get();
   editor.BindRange(CustomShapeZoom);
   CustomShapeGraph.PointLabel = CustomShapeLabel;
   editor.AddGraph(&CustomShapeGraph, true);
@@ -135,7 +143,8 @@ void YSpectralDynamics::OnAnalyserDisplayDestroyed(YEventArgs*) {
 void YSpectralDynamics::ReleaseDisplay(YGraphEditor* editor, YGraphRange& zoom) {
   if (editor == nullptr) return;
   for (YGraphGrid** grid : {&editor->GridX, &editor->GridY}) {
-    if (*grid == &FrequencyGrid || *grid == &LevelGrid || *grid == &DecibelGrid) *grid = nullptr;
+    if (*grid != nullptr && (*grid == FrequencyGrid.get() || *grid == LevelGrid.get() || *grid == DecibelGrid.get()))
+      *grid = nullptr;
   }
   // The editor keeps the zoom it shows in its own storage.
   const double view[4] = {zoom.MinX, zoom.MaxX, zoom.MinY, zoom.MaxY};
@@ -174,7 +183,7 @@ void YSpectralDynamics::UpdateGraphVisibility() {
     display->MinY = DisplayFloor;
     display->MaxY = DisplayCeiling;
     display->SetFormatterY(FormatDecibelLabel);
-    display->GridY = &LevelGrid;
+    display->GridY = LevelGrid.get();
   }
 
   const bool custom = EnabledCustomShape;

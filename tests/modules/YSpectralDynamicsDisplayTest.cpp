@@ -118,6 +118,9 @@ TEST_F(Display, TheMembersAreBuiltFromTheModuleAndAddedToBothEditors) {
   for (const YMeterBarPainter& painter : m.LevelMeters) EXPECT_EQ(painter.Boundaries[0], 0.9);
   EXPECT_EQ(m.GetAnalyserDisplay(), nullptr);
   EXPECT_FALSE(m.IsAnalyserDisplayAttached());
+  // Without a display the module holds no grids.
+  EXPECT_EQ(m.FrequencyGrid, nullptr);
+  EXPECT_EQ(m.DecibelGrid, nullptr);
 
   Attach();
   Attach();  // once per editor
@@ -134,9 +137,14 @@ TEST_F(Display, TheMembersAreBuiltFromTheModuleAndAddedToBothEditors) {
   EXPECT_EQ(shapes->GetGraph(0), &m.CustomShapeGraph);
   EXPECT_EQ(shapes->GetGraph(3), &m.ThresholdMarkers[2]);
   EXPECT_TRUE(m.IsAnalyserDisplayAttached());
-  EXPECT_EQ(analyser->GridX, &m.FrequencyGrid);
+  EXPECT_EQ(analyser->GridX, m.FrequencyGrid.get());
   EXPECT_EQ(analyser->MinX, YSpectralDynamics::LogMinFrequency);
-  EXPECT_EQ(shapes->GridY, &m.DecibelGrid);
+  EXPECT_EQ(shapes->GridY, m.DecibelGrid.get());
+  // 20 Hz to 20 kHz; -120 dB to 0 dB.
+  ASSERT_NE(m.FrequencyGrid, nullptr);
+  EXPECT_GT(m.FrequencyGrid->GetLineCount(), 0);
+  EXPECT_GT(m.DecibelGrid->GetLineCount(), 0);
+  EXPECT_GT(m.LevelGrid->GetLineCount(), 0);
   // The custom shape's points are labelled by the module's formatter.
   ASSERT_NE(m.CustomShapeGraph.PointLabel, nullptr);
   EXPECT_EQ(m.CustomShapeGraph.PointLabel(0.1, 0.1), YSpectralDynamics::FormatCustomShapePoint(0.1, 0.1));
@@ -258,7 +266,7 @@ TEST_F(Display, ACustomShapeOrADrawnCurveHidesTheTransferGraphs) {
     const YDoubleValue& range = (r.Attack ? m.AttackParameter : m.ReleaseParameter).GetDoubleValue();
     EXPECT_EQ(analyser->MinY, times ? range.GetMin() : -80.0) << r.Name;
     EXPECT_EQ(analyser->MaxY, times ? range.GetMax() : 0.0) << r.Name;
-    EXPECT_EQ(analyser->GridY, times ? nullptr : &m.LevelGrid) << r.Name;
+    EXPECT_EQ(analyser->GridY, times ? nullptr : m.LevelGrid.get()) << r.Name;
     EXPECT_EQ(analyser->FormatterY, times ? FormatQuarticTimeLabel : FormatDecibelLabel) << r.Name;
   }
 }
