@@ -12,10 +12,10 @@ namespace {
 // Gains closer to 1 than this are not applied.
 constexpr double kUnityTolerance = 1e-10;
 
-// What moving (or clearing) one sample of a buffer costs, in the units of
+// What moving one sample of a buffer costs, in the units of
 // GetTransformCost (a transform of N points costs log2 N a point): measured
 // on an AVX2 machine at N = 8192, the inputs' move of 6 N samples took about
-// as long as 1.2 transforms, the sums' move and clearing of 8 N about 0.9.
+// as long as 1.2 transforms.
 constexpr double kMoveCostPerSample = 2.0;
 
 }  // namespace
@@ -99,6 +99,19 @@ void YFFTProcessor::PointInputTables(int32_t s) {
   }
 }
 
+void YFFTProcessor::PointOutputFrames() {
+  const int32_t n = std::max(BlockSize, 0);
+  const int32_t lender = OutputFramesInputSet;
+  const bool lent = OutputSets == 1 && lender >= 0 && lender < InputSets && !IsSetMissing(lender);
+  OutputFrames.ResizeZeroed(lent ? 0 : Channels * OutputSets * n, true);
+  for (int32_t s = 0; s < OutputSets; ++s) {
+    for (int32_t c = 0; c < Channels; ++c) {
+      OutputFrameTable[s * ChannelStride + c] = lent ? InputFrameTable[lender * ChannelStride + c]
+                                                     : OutputFrames.Data() + (s * Channels + c) * n;
+    }
+  }
+}
+
 void YFFTProcessor::Setup() {
   const int32_t delay = std::max(SpreadDelay, 0);
   const bool delayChanged = delay != AppliedSpreadDelay;
@@ -143,14 +156,11 @@ void YFFTProcessor::Setup() {
 
   const int32_t length = n >= 2 ? GetAccumulatorLength() : 0;
   OutputAccumulators.ResizeZeroed(Channels * OutputSets * length, true);
-  OutputFrames.ResizeZeroed(Channels * OutputSets * n, true);
   for (int32_t s = 0; s < OutputSets; ++s) {
-    for (int32_t c = 0; c < Channels; ++c) {
-      const int32_t k = s * Channels + c;
-      AccumulatorTable[s * stride + c] = OutputAccumulators.Data() + k * length;
-      OutputFrameTable[s * stride + c] = OutputFrames.Data() + k * n;
-    }
+    for (int32_t c = 0; c < Channels; ++c)
+      AccumulatorTable[s * stride + c] = OutputAccumulators.Data() + (s * Channels + c) * length;
   }
+  PointOutputFrames();
   // A new delay or layout leaves nothing of the stream usable (a frame
   // pending in the old layout included).
   if (delayChanged || oldBlockLength != AppliedInputBlockLength || oldSets != InputSetBlocks.size() ||
@@ -193,9 +203,9 @@ void YFFTProcessor::Reset() {
   if (BlockSize == 0) return;
   ResetPositions();
   InputStart = 0;
-  AccumulatorEnd = 0;
   for (YAlignedVector<float>& blocks : InputSetBlocks) blocks.Clear();
   OutputAccumulators.Clear();
+  LiveSums = GetAccumulatorLength();
 }
 
 // Audio thread: the windows slide on by a hop per frame and move back to the
@@ -231,23 +241,44 @@ void YFFTProcessor::CountMoveAsFrameWork(double samples) {
   FrameCostDone += cost;
 }
 
-// Audio thread. Past AccumulatorEnd the sums are kept at 0, so that a frame
-// added there finds them cleared.
-void YFFTProcessor::MakeRoomForFrame() {
+// Audio thread: the samples handed out leave the sums; what a frame adds to
+// next is cleared by BeginFrame.
+void YFFTProcessor::HandOutSums(float* const* outputs, int32_t offset, int32_t count) {
   const int32_t length = GetAccumulatorLength();
-  if (OutputPosition + AppliedSpreadDelay + BlockSize <= length) return;
-  const int32_t shift = OutputPosition;
-  const int32_t live = std::max(AccumulatorEnd - shift, 0);
+  if (outputs) {
+    const int32_t first = std::min(count, length - OutputPosition);
+    for (int32_t s = 0; s < OutputSets; ++s) {
+      for (int32_t c = 0; c < Channels; ++c) {
+        const float* sums = AccumulatorTable[s * ChannelStride + c];
+        float* out = outputs[s * ChannelStride + c] + offset;
+        YVector::Copy(sums + OutputPosition, out, first);
+        if (first < count) YVector::Copy(sums, out + first, count - first);
+      }
+    }
+  }
+  OutputPosition += count;
+  if (OutputPosition >= length) OutputPosition -= length;
+  LiveSums = std::max(LiveSums - count, 0);
+}
+
+// Audio thread: the ring's samples from the end of the live ones to the end
+// of the frame about to be added, handed out a turn before, back to 0.
+void YFFTProcessor::ClearSumsForFrame() {
+  const int32_t length = GetAccumulatorLength();
+  const int32_t end = std::min(AppliedSpreadDelay + BlockSize, length);
+  if (LiveSums >= end) return;
+  int32_t from = OutputPosition + LiveSums;
+  if (from >= length) from -= length;
+  const int32_t count = end - LiveSums;
+  const int32_t first = std::min(count, length - from);
   for (int32_t s = 0; s < OutputSets; ++s) {
     for (int32_t c = 0; c < Channels; ++c) {
       float* sums = AccumulatorTable[s * ChannelStride + c];
-      std::memmove(sums, sums + shift, size_t(live) * sizeof(float));
-      YVector::Zero(sums + live, AccumulatorEnd - live);
+      YVector::Zero(sums + from, first);
+      if (first < count) YVector::Zero(sums, count - first);
     }
   }
-  CountMoveAsFrameWork(double(std::max(AccumulatorEnd, live)) * double(OutputSets * Channels));
-  OutputPosition = 0;
-  AccumulatorEnd = live;
+  LiveSums = end;
 }
 
 // Audio thread: the frame that just completed (the input window at
@@ -272,9 +303,12 @@ void YFFTProcessor::BeginFrame(bool rebuilt) {
   FrameScale = float(HopRatio / sum);
   FrameScaled = std::fabs(double(FrameScale) - 1.0) >= kUnityTolerance;
   FFT.OutputScale = FrameScale;
-  // Also without a rebuild, so that the read position stays in the sums.
-  MakeRoomForFrame();
+  // Also without a rebuild, so that the cleared samples stay ahead of the
+  // read position. The delay is below the ring's length (N + delay).
+  ClearSumsForFrame();
+  const int32_t length = GetAccumulatorLength();
   FrameOutputIndex = OutputPosition + AppliedSpreadDelay;
+  if (FrameOutputIndex >= length) FrameOutputIndex -= length;
   FramePending = true;
 }
 
@@ -305,17 +339,24 @@ void YFFTProcessor::RunFrameUnit(int32_t unit) {
   const int32_t s = unit / channels;
   const int32_t c = unit % channels;
   float* frame = OutputFrameTable[s * stride + c];
-  float* sums = AccumulatorTable[s * stride + c] + FrameOutputIndex;
+  float* ring = AccumulatorTable[s * stride + c];
   FFT.Inverse(frame);
+  // The frame's samples up to the ring's end, then the rest from its start:
+  // the kernels work element by element, so a cut anywhere gives the same
+  // sums.
+  const int32_t first = std::min(n, GetAccumulatorLength() - FrameOutputIndex);
   if (SynthesisWindow) {
     // The frame's scale and the synthesis window in the one pass that adds
     // it (a scale of 1 multiplies exactly).
-    gKernelTable.AddScaledProductFloat(sums, frame, Window.GetTable(), n, FrameScaled ? FrameScale : 1.0f);
+    const float scale = FrameScaled ? FrameScale : 1.0f;
+    const float* window = Window.GetTable();
+    gKernelTable.AddScaledProductFloat(ring + FrameOutputIndex, frame, window, first, scale);
+    gKernelTable.AddScaledProductFloat(ring, frame + first, window + first, n - first, scale);
   } else {
     if (FrameScaled) gKernelTable.ScaleFloat(frame, frame, n, FrameScale);
-    gKernelTable.AddFloat(sums, frame, n);
+    gKernelTable.AddFloat(ring + FrameOutputIndex, frame, first);
+    gKernelTable.AddFloat(ring, frame + first, n - first);
   }
-  AccumulatorEnd = std::max(AccumulatorEnd, FrameOutputIndex + n);
 }
 
 double YFFTProcessor::RunFrameUnits(double due) {
@@ -408,14 +449,7 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
       spare += double(take) / double(span);
     }
 
-    if (outputs) {
-      for (int32_t s = 0; s < OutputSets; ++s) {
-        for (int32_t c = 0; c < channels; ++c) {
-          YVector::Copy(AccumulatorTable[s * stride + c] + OutputPosition, outputs[s * stride + c] + readOffset, take);
-        }
-      }
-    }
-    OutputPosition += take;
+    HandOutSums(outputs, readOffset, take);
     readOffset += take;
     if (InputFill < n) break;
 

@@ -67,7 +67,8 @@ class YFFTFrameBase {
   double HopRatio = 0.0;
   // O = min(N - 1, trunc(overlap x N)), not below 0; the hop is N - O.
   int32_t OverlapSamples = 0;
-  // Index into each accumulator of the next sample to hand out.
+  // Index into each accumulator of the next sample to hand out (a ring
+  // index in YFFTProcessor's sums).
   int32_t OutputPosition = 0;
   // Samples in each input buffer.
   int32_t InputFill = 0;
@@ -119,6 +120,13 @@ class YFFTProcessor : public YFFTFrameBase {
   // then holds only the blocks it runs. Setup reads it; InstallInputBlocks
   // clears the set's bit.
   uint32_t DeferredInputSets = 0;
+  // An input set (0 .. InputSets - 1) whose frames serve as the frames of
+  // the one output set, or -1 for frames of the output's own. For a derived
+  // class that writes each output frame over the input frame of the same
+  // channel and reads that input frame no more in the frame (a gain applied
+  // in place): the processor then holds one set of frames less. Read by
+  // Setup, with one output set and a set that has blocks.
+  int32_t OutputFramesInputSet = -1;
   // The sets without blocks now (bit s for set s), as the last Setup or
   // InstallInputBlocks left them.
   uint32_t GetMissingInputSets() const { return MissingInputSets; }
@@ -175,21 +183,22 @@ class YFFTProcessor : public YFFTFrameBase {
   // filled, each N samples from InputStart on; then channels x N of its
   // windowed and transformed frames.
   std::vector<YAlignedVector<float>> InputSetBlocks;
-  // channels x output sets x (AccumulatorFactor N + spread delay) samples:
-  // the overlap-add sums, read from OutputPosition on.
+  // channels x output sets x (N + spread delay) samples: the overlap-add
+  // sums, each a ring read from OutputPosition on. The samples handed out
+  // are cleared before the next frame that reaches them is added.
   YAlignedVector<float> OutputAccumulators;
   YAlignedVector<float*> InputBufferTable;
   YAlignedVector<float*> AccumulatorTable;
-  // channels x output sets x N: spectra written by the derived class.
+  // channels x output sets x N: spectra written by the derived class
+  // (nothing while OutputFramesInputSet lends an input set's frames).
   YAlignedVector<float> OutputFrames;
   YAlignedVector<float*> InputFrameTable;
   YAlignedVector<float*> OutputFrameTable;
 
  private:
-  // Room for the windows to slide a block's length (inputs) or more (sums)
-  // before they move back to the front.
+  // Room for the windows to slide a block's length before they move back to
+  // the front of the input buffers.
   static constexpr int32_t InputBufferFactor = 2;
-  static constexpr int32_t AccumulatorFactor = 4;
 
   // Sizes a pointer table and clears every entry.
   static void PrepareTable(YAlignedVector<float*>& table, int32_t count);
@@ -197,13 +206,22 @@ class YFFTProcessor : public YFFTFrameBase {
   int32_t GetInputBlockLength() const { return Channels * (InputBufferFactor + 1) * std::max(BlockSize, 0); }
   // Points the tables at set s's blocks (null entries for a set without).
   void PointInputTables(int32_t s);
+  // The output frames: OutputFrames, or the input frames of the set that
+  // OutputFramesInputSet names when it applies (after the input tables).
+  void PointOutputFrames();
   bool IsSetMissing(int32_t s) const { return s < 32 && ((MissingInputSets >> s) & 1u) != 0; }
-  int32_t GetAccumulatorLength() const { return AccumulatorFactor * BlockSize + AppliedSpreadDelay; }
+  // A ring of N + spread delay holds every sample still to be handed out:
+  // a frame completed at the read position adds N samples from the delay on.
+  int32_t GetAccumulatorLength() const { return BlockSize + AppliedSpreadDelay; }
   // After a frame: the input windows one hop on.
   void AdvanceInputs(int32_t hop);
-  // Before a frame is added at OutputPosition + delay: the sums back to the
-  // front when the frame would not fit.
-  void MakeRoomForFrame();
+  // `count` samples of every sum from OutputPosition on into the output
+  // table (when there is one); the read position moves on.
+  void HandOutSums(float* const* outputs, int32_t offset, int32_t count);
+  // Before a frame is added at OutputPosition + delay: the samples of the
+  // ring it reaches that were handed out since (the ring's last turn) back
+  // to 0.
+  void ClearSumsForFrame();
   // A move of this many samples, made in the call that completed the
   // pending frame, counted as part of that frame's work.
   void CountMoveAsFrameWork(double samples);
@@ -220,16 +238,16 @@ class YFFTProcessor : public YFFTFrameBase {
   int32_t InputStart = 0;
   int32_t AppliedSpreadDelay = 0;
   uint32_t MissingInputSets = 0;
+  // Samples of the sums from OutputPosition on that hold sums or zeros a
+  // frame may add to; the rest were handed out and are cleared before a
+  // frame reaches them.
+  int32_t LiveSums = 0;
   // GetInputBlockLength as the last Setup sized the blocks.
   int32_t AppliedInputBlockLength = 0;
-  // Index in the sums one past the last sample a frame added to (the sums
-  // are 0 from there on).
-  int32_t AccumulatorEnd = 0;
-
   // The pending frame: its work units (forward transforms, frame stages,
   // inverse transforms), how many have run, the samples since it completed,
   // where its input starts in the input buffers and its sum in the
-  // accumulators, and what it was completed with.
+  // accumulators (a ring index), and what it was completed with.
   bool FramePending = false;
   int32_t FrameUnits = 0;
   int32_t FrameUnitsDone = 0;

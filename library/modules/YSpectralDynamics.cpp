@@ -226,12 +226,15 @@ void YSpectralDynamics::SetupColumnDetectors() {
   FFTProcessor.AnalysisColumns.SetCount(analysis);
   FFTProcessor.StoredColumns.SetCount(analysis);
   FFTProcessor.FrameColumns.SetCount(analysis);
+  // Only the linked analysis of more than two channels sums their spectra
+  // into a working copy; the others read the frames themselves.
   YAlignedBufferList& spectra = FFTProcessor.WorkSpectra;
-  spectra.Truncate(analysis);
-  spectra.Grow(analysis);
-  for (int32_t a = 0; a < analysis; ++a) {
-    spectra[a].Resize(std::max(FFTSize, 2), false);
-    YVector::Zero(spectra[a].Data(), spectra[a].Count());
+  const bool summed = analysis == 1 && GetChannelCount() > 2;
+  spectra.Truncate(summed ? 1 : 0);
+  spectra.Grow(summed ? 1 : 0);
+  if (summed) {
+    spectra[0].Resize(std::max(FFTSize, 2), true);
+    YVector::Zero(spectra[0].Data(), spectra[0].Count());
   }
 }
 

@@ -26,7 +26,8 @@
 // module's editor: the analyser display (the spectrum curves, the drawn
 // curves and the transfer graphs, zoom "ZoomAnalyzer") and the custom shape's
 // editor (the custom shape and the threshold markers, zoom "Zoom"). The items
-// and the meter painters are members; the editor side attaches them.
+// and the meter painters are made when the editor side first asks for them
+// (GetDisplayItems, an attach); the editor side attaches them.
 
 #include <atomic>
 #include <cstdint>
@@ -517,8 +518,8 @@ class YSpectralDynamics : public YAudioPlugin {
   // custom shape's editor over decibel grids, its zoom "Zoom" (nothing while
   // an editor holds them).
   void AttachShapeDisplay(YGraphEditor& editor);
-  YGraphEditor* GetAnalyserDisplay() const { return SpectrumGraphs[0].GetEditor(); }
-  YGraphEditor* GetShapeDisplay() const { return CustomShapeGraph.GetEditor(); }
+  YGraphEditor* GetAnalyserDisplay() const { return Display ? Display->SpectrumGraphs[0].GetEditor() : nullptr; }
+  YGraphEditor* GetShapeDisplay() const { return Display ? Display->CustomShapeGraph.GetEditor() : nullptr; }
   // Editor side, with the analyser display attached: which drawn curves,
   // transfer graphs and threshold markers are shown, the level or time axis,
   // then a repaint.
@@ -531,22 +532,31 @@ class YSpectralDynamics : public YAudioPlugin {
   // 0..1, then into the meters' square-root domain.
   static double MeterValue(double power);
 
-  YSpectralDynamicsGraph SpectrumGraphs[3];
-  YGraphGrid FrequencyGrid{20, 20000};
-  YGraphGrid LevelGrid;
-  YGraphGrid DecibelGrid;
-  YEnvelopeGraph EQShapeGraph;
-  YEnvelopeGraph ThresholdShapeGraph;
-  YEnvelopeGraph AttackShapeGraph;
-  YEnvelopeGraph ReleaseShapeGraph;
-  YEnvelopeGraph CustomShapeGraph;
-  // Gate, processor 1 and processor 2.
-  YTransferGraph TransferGraphs[3];
-  YThresholdMarkerGraph ThresholdMarkers[3];
+  // The displays' items: the spectrum curves, grids, drawn curves, transfer
+  // graphs, threshold markers and meter painters. An editor alone uses them,
+  // and most instances never show one: they are made when first asked for
+  // (editor side), by an attach or the editor's code.
+  struct YDisplayItems {
+    YSpectralDynamicsGraph SpectrumGraphs[3];
+    YGraphGrid FrequencyGrid{20, 20000};
+    YGraphGrid LevelGrid;
+    YGraphGrid DecibelGrid;
+    YEnvelopeGraph EQShapeGraph;
+    YEnvelopeGraph ThresholdShapeGraph;
+    YEnvelopeGraph AttackShapeGraph;
+    YEnvelopeGraph ReleaseShapeGraph;
+    YEnvelopeGraph CustomShapeGraph;
+    // Gate, processor 1 and processor 2.
+    YTransferGraph TransferGraphs[3];
+    YThresholdMarkerGraph ThresholdMarkers[3];
+    YMeterBarPainter LevelMeters[MeterCount];
+  };
+  // Editor side: the items, made and set up at the first call.
+  YDisplayItems& GetDisplayItems();
+  bool HasDisplayItems() const { return Display != nullptr; }
   // The thresholds the six items show and drag, copied from the parameters
   // before each paint (editor side).
   double ThresholdValues[3] = {};
-  YMeterBarPainter LevelMeters[MeterCount];
   // Fired by ProcessUpdate after it gave the painters new values: the
   // editor's meters repaint.
   YEvent<YEventArgs> MetersChanged;
@@ -556,7 +566,9 @@ class YSpectralDynamics : public YAudioPlugin {
   // ProcessUpdate last took them (audio thread to editor side).
   std::atomic<double> MeterValues[MeterCount] = {};
   std::atomic<bool> MeterValuesChanged{false};
-  void InitializeDisplayMembers();
+  std::unique_ptr<YDisplayItems> Display;
+  // The items' set-up: their sources, colours, labels and handlers.
+  void SetUpDisplayItems(YDisplayItems& items);
   // The threshold parameter of gate (0), processor 1 and processor 2.
   YContinuousParameter& GetThresholdParameter(int32_t index);
   void OnThresholdItemMoved(YEventArgs* args);

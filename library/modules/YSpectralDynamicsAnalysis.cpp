@@ -84,6 +84,9 @@ void YSpectralDynamics::ConfigureFFT(bool force) {
   FFTProcessor.Channels = GetChannelCount();
   FFTProcessor.ChannelStride = GetChannelStride();
   FFTProcessor.SynthesisWindow = true;
+  // The gains multiply the processed spectra in place (the last stage of a
+  // frame, after every read of them).
+  FFTProcessor.OutputFramesInputSet = YSpectralFrameProcessor::MainSet;
   FFTProcessor.Overlap = overlap;
   FFTProcessor.BlockSize = n;
   SpreadDelay = ComputeSpreadDelay(n);
@@ -194,11 +197,12 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
 
 bool YSpectralDynamics::FrameFitsLists(int32_t n) const {
   const int32_t analysis = FFTProcessor.AnalysisChannels;
-  return FFTProcessor.WorkSpectra.GetCount() >= analysis && FFTProcessor.AnalysisColumns.GetCount() >= analysis &&
-         FFTProcessor.StoredColumns.GetCount() >= analysis && FFTProcessor.FrameColumns.GetCount() >= analysis &&
-         ChannelWorkBuffers.GetCount() >= analysis && GetColumnDetectorCount() >= analysis * ColumnCount &&
-         ChannelBuffers[0].Count() >= analysis * ColumnCount && LogFrequencyMapper.GetFFTSize() == n &&
-         LogFrequencyMapper.GetSpectrumLength() >= n / 2 + 1;
+  const bool summed = analysis == 1 && GetChannelCount() > 2;
+  return (!summed || (FFTProcessor.WorkSpectra.GetCount() >= 1 && FFTProcessor.WorkSpectra[0].Count() >= n)) &&
+         FFTProcessor.AnalysisColumns.GetCount() >= analysis && FFTProcessor.StoredColumns.GetCount() >= analysis &&
+         FFTProcessor.FrameColumns.GetCount() >= analysis && ChannelWorkBuffers.GetCount() >= analysis &&
+         GetColumnDetectorCount() >= analysis * ColumnCount && ChannelBuffers[0].Count() >= analysis * ColumnCount &&
+         LogFrequencyMapper.GetFFTSize() == n && LogFrequencyMapper.GetSpectrumLength() >= n / 2 + 1;
 }
 
 // Audio thread, under the processing lock.
@@ -239,8 +243,7 @@ void YSpectralDynamics::MapToColumns(float* const* spectra, int32_t n) {
   const int32_t channels = GetChannelCount();
   const int32_t step = analysis >= 2 ? 1 : channels;
   for (int32_t a = 0; a < channels && a < analysis; a += step) {
-    YAlignedFloatArray& work = FFTProcessor.WorkSpectra[a];
-    if (work.Count() < n) continue;
+    if (ChannelWorkBuffers[a].Count() < n) continue;
     // The spectrum analysed: the channel's own, or for the linked analysis the
     // average complex spectrum of the channels (two summed by the magnitude
     // pass itself, more first summed into the working copy), times the
@@ -253,7 +256,7 @@ void YSpectralDynamics::MapToColumns(float* const* spectra, int32_t n) {
       if (channels == 2) {
         other = spectra[1];
       } else {
-        float* sum = work.Data();
+        float* sum = FFTProcessor.WorkSpectra[0].Data();
         YVector::Copy(spectra[0], sum, n);
         for (int32_t c = 1; c < channels; ++c) gKernelTable.AddFloat(sum, spectra[c], n);
         spectrum = sum;
@@ -286,7 +289,7 @@ void YSpectralDynamics::FinishColumns(int32_t source, int32_t n) {
   const int32_t step = analysis >= 2 ? 1 : channels;
   const float* weights = SpectrumBuffers[4];
   for (int32_t a = 0; a < channels && a < analysis; a += step) {
-    if (FFTProcessor.WorkSpectra[a].Count() < n) continue;
+    if (ChannelWorkBuffers[a].Count() < n) continue;
     float* x = FFTProcessor.FrameColumns[a].Data();
     SmoothingKernel.ApplyWeighted(x, x, ColumnCount, true);
     if (std::fabs(SlopeFactor - 1.0) >= UnityTolerance)
@@ -343,7 +346,7 @@ void YSpectralDynamics::RunColumnDetectors(int32_t firstColumn, int32_t endColum
   const float* weights = SpectrumBuffers[4];
   const float* thresholds = SpectrumBuffers[5];
   for (int32_t a = 0; a < channels && a < analysis; a += step) {
-    if (FFTProcessor.WorkSpectra[a].Count() < n) continue;
+    if (ChannelWorkBuffers[a].Count() < n) continue;
     const float* x = FFTProcessor.FrameColumns[a].Data();
     const int32_t first = a * ColumnCount;
     float* gains = ChannelBuffers[2].Data() + first;
@@ -392,7 +395,7 @@ void YSpectralDynamics::SpreadColumnGains(int32_t n) {
   const bool display = AnalysisDisplay;
   const float* equaliser = SpectrumBuffers[6];
   for (int32_t a = 0; a < channels && a < analysis; a += step) {
-    if (FFTProcessor.WorkSpectra[a].Count() < n) continue;
+    if (ChannelWorkBuffers[a].Count() < n) continue;
     const int32_t first = a * ColumnCount;
     float* gains = ChannelBuffers[2].Data() + first;
     float* levels = ChannelBuffers[0].Data() + first;

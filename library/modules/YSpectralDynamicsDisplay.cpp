@@ -48,11 +48,20 @@ void SetUpShapeItem(YEnvelopeGraph& graph, YEnvelope& shape, int32_t colourIndex
 
 // ---- members ----
 
-void YSpectralDynamics::InitializeDisplayMembers() {
-  for (YMeterBarPainter& painter : LevelMeters) painter.Boundaries[0] = MeterBoundary;
+YSpectralDynamics::YDisplayItems& YSpectralDynamics::GetDisplayItems() {
+  if (Display == nullptr) {
+    auto items = std::make_unique<YDisplayItems>();
+    SetUpDisplayItems(*items);
+    Display = std::move(items);
+  }
+  return *Display;
+}
+
+void YSpectralDynamics::SetUpDisplayItems(YDisplayItems& items) {
+  for (YMeterBarPainter& painter : items.LevelMeters) painter.Boundaries[0] = MeterBoundary;
   const int32_t colours[3] = {SpectrumColour, SpectrumColour, GainColour};
   for (int32_t i = 0; i < 3; ++i) {
-    YSpectralDynamicsGraph& graph = SpectrumGraphs[i];
+    YSpectralDynamicsGraph& graph = items.SpectrumGraphs[i];
     graph.Owner = this;
     graph.Source = SpectrumBuffers[i];
     graph.ColourIndex = colours[i];
@@ -62,12 +71,12 @@ void YSpectralDynamics::InitializeDisplayMembers() {
     graph.LineWidth = 2;
     graph.FillOpacity = 0.0f;
   }
-  LevelGrid.BuildLinear(DisplayFloor, DisplayCeiling, 10, YString("dB"));
-  DecibelGrid.BuildDecibels(0);
+  items.LevelGrid.BuildLinear(DisplayFloor, DisplayCeiling, 10, YString("dB"));
+  items.DecibelGrid.BuildDecibels(0);
 
   for (int32_t i = 0; i < 3; ++i) {
-    for (YScaledGraph* item :
-         {static_cast<YScaledGraph*>(&TransferGraphs[i]), static_cast<YScaledGraph*>(&ThresholdMarkers[i])}) {
+    for (YScaledGraph* item : {static_cast<YScaledGraph*>(&items.TransferGraphs[i]),
+                               static_cast<YScaledGraph*>(&items.ThresholdMarkers[i])}) {
       item->Label = YString::FromCString(ThresholdCaptions[i]);
       item->Value = &ThresholdValues[i];
       item->LabelPosition = ThresholdLabelPositions[i];
@@ -78,11 +87,11 @@ void YSpectralDynamics::InitializeDisplayMembers() {
     ThresholdValues[i] = GetThresholdParameter(i).GetNumber();
   }
 
-  SetUpShapeItem(EQShapeGraph, EQShape, ShapeColour);
-  SetUpShapeItem(ThresholdShapeGraph, ThresholdShape, ShapeColour);
-  SetUpShapeItem(AttackShapeGraph, AttackShape, ShapeColour);
-  SetUpShapeItem(ReleaseShapeGraph, ReleaseShape, ShapeColour);
-  CustomShapeGraph.SetEnvelope(&CustomShape, false);
+  SetUpShapeItem(items.EQShapeGraph, EQShape, ShapeColour);
+  SetUpShapeItem(items.ThresholdShapeGraph, ThresholdShape, ShapeColour);
+  SetUpShapeItem(items.AttackShapeGraph, AttackShape, ShapeColour);
+  SetUpShapeItem(items.ReleaseShapeGraph, ReleaseShape, ShapeColour);
+  items.CustomShapeGraph.SetEnvelope(&CustomShape, false);
 }
 
 YContinuousParameter& YSpectralDynamics::GetThresholdParameter(int32_t index) {
@@ -92,22 +101,25 @@ YContinuousParameter& YSpectralDynamics::GetThresholdParameter(int32_t index) {
 
 // ---- attaching ----
 
+
 void YSpectralDynamics::AttachAnalyserDisplay(YGraphEditor& editor) {
   // An item belongs to one editor at a time.
   if (GetAnalyserDisplay() != nullptr) return;
+  YDisplayItems& items = GetDisplayItems();
   editor.MinX = LogMinFrequency;
   editor.MaxX = LogMaxFrequency;
   editor.SetFormatterX(FormatFrequencyLabel);
-  editor.GridX = &FrequencyGrid;
+  editor.GridX = &items.FrequencyGrid;
   editor.MinY = DisplayFloor;
   editor.MaxY = DisplayCeiling;
   editor.SetFormatterY(FormatDecibelLabel);
-  editor.GridY = &LevelGrid;
+  editor.GridY = &items.LevelGrid;
   editor.BindRange(AnalyserZoom);
-  for (YSpectralDynamicsGraph& graph : SpectrumGraphs) editor.AddGraph(&graph, false);
-  for (YEnvelopeGraph* graph : {&EQShapeGraph, &ThresholdShapeGraph, &AttackShapeGraph, &ReleaseShapeGraph})
+  for (YSpectralDynamicsGraph& graph : items.SpectrumGraphs) editor.AddGraph(&graph, false);
+  for (YEnvelopeGraph* graph :
+       {&items.EQShapeGraph, &items.ThresholdShapeGraph, &items.AttackShapeGraph, &items.ReleaseShapeGraph})
     editor.AddGraph(graph, false);
-  for (YTransferGraph& graph : TransferGraphs) editor.AddGraph(&graph, false);
+  for (YTransferGraph& graph : items.TransferGraphs) editor.AddGraph(&graph, false);
   editor.BeforePaint.AddHandler(this, &YSpectralDynamics::OnAnalyserDisplayPaint);
   editor.onDestroy.AddHandler(this, &YSpectralDynamics::OnAnalyserDisplayDestroyed);
   SetAnalyserDisplayAttached(true);
@@ -116,13 +128,14 @@ void YSpectralDynamics::AttachAnalyserDisplay(YGraphEditor& editor) {
 
 void YSpectralDynamics::AttachShapeDisplay(YGraphEditor& editor) {
   if (GetShapeDisplay() != nullptr) return;
+  YDisplayItems& items = GetDisplayItems();
   // The shape's axes are square-root amplitudes, 0 dB at 1.
-  editor.GridX = &DecibelGrid;
-  editor.GridY = &DecibelGrid;
+  editor.GridX = &items.DecibelGrid;
+  editor.GridY = &items.DecibelGrid;
   editor.BindRange(CustomShapeZoom);
-  CustomShapeGraph.PointLabel = CustomShapeLabel;
-  editor.AddGraph(&CustomShapeGraph, true);
-  for (YThresholdMarkerGraph& marker : ThresholdMarkers) editor.AddGraph(&marker, false);
+  items.CustomShapeGraph.PointLabel = CustomShapeLabel;
+  editor.AddGraph(&items.CustomShapeGraph, true);
+  for (YThresholdMarkerGraph& marker : items.ThresholdMarkers) editor.AddGraph(&marker, false);
   editor.BeforePaint.AddHandler(this, &YSpectralDynamics::OnShapeDisplayPaint);
   UpdateGraphVisibility();
 }
@@ -133,9 +146,10 @@ void YSpectralDynamics::OnAnalyserDisplayDestroyed(YEventArgs*) {
 }
 
 void YSpectralDynamics::ReleaseDisplay(YGraphEditor* editor, YGraphRange& zoom) {
-  if (editor == nullptr) return;
+  if (editor == nullptr || Display == nullptr) return;
   for (YGraphGrid** grid : {&editor->GridX, &editor->GridY}) {
-    if (*grid == &FrequencyGrid || *grid == &LevelGrid || *grid == &DecibelGrid) *grid = nullptr;
+    if (*grid == &Display->FrequencyGrid || *grid == &Display->LevelGrid || *grid == &Display->DecibelGrid)
+      *grid = nullptr;
   }
   // The editor keeps the zoom it shows in its own storage.
   const double view[4] = {zoom.MinX, zoom.MaxX, zoom.MinY, zoom.MaxY};
@@ -159,10 +173,11 @@ void YSpectralDynamics::ReleaseDisplay(YGraphEditor* editor, YGraphRange& zoom) 
 void YSpectralDynamics::UpdateGraphVisibility() {
   YGraphEditor* display = GetAnalyserDisplay();
   if (display == nullptr) return;
-  SetShown(EQShapeGraph, ShowEqualizerGraph);
-  SetShown(ThresholdShapeGraph, ShowThresholdGraph);
-  SetShown(AttackShapeGraph, ShowAttackGraph);
-  SetShown(ReleaseShapeGraph, ShowReleaseGraph);
+  YDisplayItems& items = *Display;
+  SetShown(items.EQShapeGraph, ShowEqualizerGraph);
+  SetShown(items.ThresholdShapeGraph, ShowThresholdGraph);
+  SetShown(items.AttackShapeGraph, ShowAttackGraph);
+  SetShown(items.ReleaseShapeGraph, ShowReleaseGraph);
 
   if (ShowAttackGraph || ShowReleaseGraph) {
     const YDoubleValue& times = (ShowAttackGraph ? AttackParameter : ReleaseParameter).GetDoubleValue();
@@ -174,17 +189,17 @@ void YSpectralDynamics::UpdateGraphVisibility() {
     display->MinY = DisplayFloor;
     display->MaxY = DisplayCeiling;
     display->SetFormatterY(FormatDecibelLabel);
-    display->GridY = &LevelGrid;
+    display->GridY = &items.LevelGrid;
   }
 
   const bool custom = EnabledCustomShape;
-  CustomShapeGraph.Flags = uint8_t(custom ? CustomShapeGraph.Flags | YGraph::FlagInteractive
-                                          : CustomShapeGraph.Flags & ~YGraph::FlagInteractive);
+  YEnvelopeGraph& shape = items.CustomShapeGraph;
+  shape.Flags = uint8_t(custom ? shape.Flags | YGraph::FlagInteractive : shape.Flags & ~YGraph::FlagInteractive);
   const bool none = !ShowEqualizerGraph && !ShowThresholdGraph && !ShowAttackGraph && !ShowReleaseGraph;
   const bool panels[3] = {GatePanel.IsOn(), Processor1Panel.IsOn(), Processor2Panel.IsOn()};
   for (int32_t i = 0; i < 3; ++i) {
-    SetShown(TransferGraphs[i], panels[i] && !custom && none);
-    SetShown(ThresholdMarkers[i], panels[i] && !custom);
+    SetShown(items.TransferGraphs[i], panels[i] && !custom && none);
+    SetShown(items.ThresholdMarkers[i], panels[i] && !custom);
   }
   display->Refresh();
   display->Invalidate();
@@ -194,21 +209,24 @@ void YSpectralDynamics::UpdateGraphVisibility() {
 // ---- the thresholds' items ----
 
 void YSpectralDynamics::OnAnalyserDisplayPaint(YEventArgs*) {
+  if (Display == nullptr) return;
   for (int32_t i = 0; i < 3; ++i) {
     // A marker being dragged shows its own value.
-    if (TransferGraphs[i].ActivePointer < 0) ThresholdValues[i] = GetThresholdParameter(i).GetNumber();
+    if (Display->TransferGraphs[i].ActivePointer < 0) ThresholdValues[i] = GetThresholdParameter(i).GetNumber();
   }
 }
 
 void YSpectralDynamics::OnShapeDisplayPaint(YEventArgs*) {
+  if (Display == nullptr) return;
   for (int32_t i = 0; i < 3; ++i) {
-    if (ThresholdMarkers[i].ActivePointer < 0) ThresholdValues[i] = GetThresholdParameter(i).GetNumber();
+    if (Display->ThresholdMarkers[i].ActivePointer < 0) ThresholdValues[i] = GetThresholdParameter(i).GetNumber();
   }
 }
 
 void YSpectralDynamics::OnThresholdItemMoved(YEventArgs* args) {
+  if (Display == nullptr) return;
   for (int32_t i = 0; i < 3; ++i) {
-    if (args->Sender != &TransferGraphs[i] && args->Sender != &ThresholdMarkers[i]) continue;
+    if (args->Sender != &Display->TransferGraphs[i] && args->Sender != &Display->ThresholdMarkers[i]) continue;
     YContinuousParameter& parameter = GetThresholdParameter(i);
     parameter.SetNormalized(parameter.GetDoubleValue().ToNormalized(ThresholdValues[i]));
     ThresholdValues[i] = parameter.GetNumber();
@@ -242,10 +260,10 @@ void YSpectralDynamics::FeedMeters() {
 }
 
 bool YSpectralDynamics::TakeMeterValues() {
-  if (!MeterValuesChanged.exchange(false, std::memory_order_acquire)) return false;
+  if (Display == nullptr || !MeterValuesChanged.exchange(false, std::memory_order_acquire)) return false;
   for (int32_t i = 0; i < MeterCount; ++i) {
-    LevelMeters[i].HighSource.Set(MeterValues[i].load(std::memory_order_relaxed));
-    LevelMeters[i].Update();
+    Display->LevelMeters[i].HighSource.Set(MeterValues[i].load(std::memory_order_relaxed));
+    Display->LevelMeters[i].Update();
   }
   return true;
 }

@@ -182,7 +182,6 @@ void YSpectralDynamics::InitializeParameters() {
 
   CollapsedAnalyzer = false;
   CollapsedShape = false;
-  InitializeDisplayMembers();
   // The shown curves as a document without them loads: the equaliser.
   ShowEqualizerGraph = true;
 

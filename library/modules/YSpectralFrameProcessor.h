@@ -82,7 +82,8 @@ class YSpectralFrameProcessor : public YFFTProcessor {
   YColumnBufferList StoredColumns;
   // Per analysis channel: the columns of the frame being analysed.
   YColumnBufferList FrameColumns;
-  // Per analysis channel: a working copy of the spectrum (at least N floats).
+  // The linked analysis of more than two channels: the working copy (N
+  // floats) their spectra are summed in. Empty otherwise.
   YAlignedBufferList WorkSpectra;
 
   // The window sum the analysis divides the magnitudes by.

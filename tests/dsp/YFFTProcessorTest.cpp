@@ -210,6 +210,76 @@ TEST(YFFTProcessorTest, NullOutputTableStillAnalysesEveryHop) {
   EXPECT_EQ(processor.FrameCount, 11);
 }
 
+// A processor fed with outputs, then without (its frames not rebuilt) for
+// longer than its sums hold, then with outputs again: what it hands out at
+// first is silence, not sums left from before, and from N + delay on it is
+// bit for bit what a processor that always rebuilt gives (the same frames
+// added in the same order from 0).
+TEST(YFFTProcessorTest, RebuildingAgainAfterNullOutputsStartsFromSilence) {
+  const int32_t n = 64, delay = 24, length = 2000, quiet = 500, back = 800;
+  for (const int32_t block : {7, 16, 64}) {
+    PassThroughProcessor paused, always;
+    for (PassThroughProcessor* p : {&paused, &always}) {
+      p->SpreadDelay = delay;
+      Configure(*p, n, 0.75, 1);
+    }
+    const Stream input = MakeInput(1, 1, 1, length, 41u);
+    const Stream expected = RunStream(always, input, length, {block});
+    std::vector<float> output(size_t(length), 5.0f);
+    for (int32_t done = 0; done < length;) {
+      const int32_t count =
+          std::min({block, length - done, done < quiet ? quiet - done : length, done < back ? back - done : length});
+      const float* in[1] = {input.Signals[0].data() + done};
+      float* out[1] = {output.data() + done};
+      paused.Process(in, done >= quiet && done < back ? nullptr : out, count);
+      done += count;
+    }
+    ASSERT_EQ(paused.FrameCount, always.FrameCount);
+    for (int32_t t = back; t < back + delay; ++t) ASSERT_EQ(output[size_t(t)], 0.0f) << block << " " << t;
+    for (int32_t t = back + delay + n; t < length; ++t)
+      ASSERT_EQ(output[size_t(t)], expected.Signals[0][size_t(t)]) << block << " " << t;
+  }
+}
+
+// An input set that lends its frames to the output: the derived class's
+// gains applied in place give the output of separate frames bit for bit,
+// with no output frames of the processor's own; a lender without blocks
+// leaves the output its own frames.
+class LendingProcessor : public PassThroughProcessor {
+ public:
+  int32_t GetOwnOutputFrames() const { return OutputFrames.Count(); }
+};
+
+TEST(YFFTProcessorTest, OutputFramesLentByAnInputSetGiveTheSameOutput) {
+  const int32_t n = 128, length = 20 * n;
+  const Stream input = MakeInput(1, 2, 2, length, 43u);
+  LendingProcessor lent, own, deferredLender;
+  lent.OutputFramesInputSet = 0;
+  deferredLender.OutputFramesInputSet = 1;
+  deferredLender.DeferredInputSets = 0b10u;
+  for (LendingProcessor* p : {&lent, &own, &deferredLender}) {
+    p->Gains = {0.75f};
+    p->InputSets = p == &deferredLender ? 2 : 1;
+    p->ChannelStride = 2;
+    p->SpreadDelay = 40;
+    Configure(*p, n, 0.875, 2);
+  }
+  EXPECT_EQ(lent.GetOwnOutputFrames(), 0);
+  EXPECT_EQ(own.GetOwnOutputFrames(), 2 * n);
+  EXPECT_EQ(deferredLender.GetOwnOutputFrames(), 2 * n);
+  Stream twoSets = input;
+  twoSets.Signals.resize(4);
+  const Stream a = RunStream(lent, input, length, {37, 5, 300});
+  const Stream b = RunStream(own, input, length, {37, 5, 300});
+  const Stream c = RunStream(deferredLender, twoSets, length, {37, 5, 300});
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    EXPECT_EQ(a.Signals[size_t(ch)], b.Signals[size_t(ch)]) << ch;
+    EXPECT_EQ(c.Signals[size_t(ch)], b.Signals[size_t(ch)]) << ch;
+  }
+  // The rebuilt signal at 0.75, N + delay late.
+  EXPECT_NEAR(a.Signals[1][size_t(length - 9)], 0.75f * input.Signals[1][size_t(length - 9 - n - 40)], 2e-5f);
+}
+
 TEST(YFFTProcessorTest, OverlapChangeResetsStream) {
   const int32_t n = 32;
   PassThroughProcessor processor;

@@ -84,7 +84,7 @@ class Display : public ::testing::Test {
   }
   CurveDrawer& Paint(int32_t index) {
     drawer = std::make_unique<CurveDrawer>();
-    M().SpectrumGraphs[index].Paint(analyser, *drawer);
+    M().GetDisplayItems().SpectrumGraphs[index].Paint(analyser, *drawer);
     return *drawer;
   }
   static bool Shown(const YGraph& graph) { return (graph.Flags & YGraph::FlagShown) != 0; }
@@ -99,23 +99,25 @@ class Display : public ::testing::Test {
 
 TEST_F(Display, TheMembersAreBuiltFromTheModuleAndAddedToBothEditors) {
   YSpectralDynamics& m = M();
+  // Until the editor side asks for them the module holds none of its items.
+  EXPECT_FALSE(m.HasDisplayItems());
   const int32_t colours[3] = {3, 3, 4};
   const float fills[3] = {0.3f, 0.0f, 0.0f};
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(m.SpectrumGraphs[i].Source, m.SpectrumBuffers[i]) << i;
-    EXPECT_EQ(m.SpectrumGraphs[i].Owner, &m) << i;
-    EXPECT_EQ(m.SpectrumGraphs[i].ColourIndex, colours[i]) << i;
-    EXPECT_EQ(m.SpectrumGraphs[i].FillOpacity, fills[i]) << i;
-    EXPECT_EQ(m.SpectrumGraphs[i].LineWidth, 2) << i;
-    EXPECT_EQ(m.TransferGraphs[i].Value, &m.ThresholdValues[i]);
-    EXPECT_EQ(m.ThresholdMarkers[i].Value, &m.ThresholdValues[i]);
+    EXPECT_EQ(m.GetDisplayItems().SpectrumGraphs[i].Source, m.SpectrumBuffers[i]) << i;
+    EXPECT_EQ(m.GetDisplayItems().SpectrumGraphs[i].Owner, &m) << i;
+    EXPECT_EQ(m.GetDisplayItems().SpectrumGraphs[i].ColourIndex, colours[i]) << i;
+    EXPECT_EQ(m.GetDisplayItems().SpectrumGraphs[i].FillOpacity, fills[i]) << i;
+    EXPECT_EQ(m.GetDisplayItems().SpectrumGraphs[i].LineWidth, 2) << i;
+    EXPECT_EQ(m.GetDisplayItems().TransferGraphs[i].Value, &m.ThresholdValues[i]);
+    EXPECT_EQ(m.GetDisplayItems().ThresholdMarkers[i].Value, &m.ThresholdValues[i]);
   }
-  EXPECT_EQ(m.TransferGraphs[0].Label, YString("Gate"));
-  EXPECT_EQ(m.ThresholdMarkers[2].Label, YString("Processor 2"));
-  EXPECT_EQ(m.EQShapeGraph.GetEnvelope(), &m.EQShape);
-  EXPECT_EQ(m.ReleaseShapeGraph.GetEnvelope(), &m.ReleaseShape);
-  EXPECT_EQ(m.CustomShapeGraph.GetEnvelope(), &m.CustomShape);
-  for (const YMeterBarPainter& painter : m.LevelMeters) EXPECT_EQ(painter.Boundaries[0], 0.9);
+  EXPECT_EQ(m.GetDisplayItems().TransferGraphs[0].Label, YString("Gate"));
+  EXPECT_EQ(m.GetDisplayItems().ThresholdMarkers[2].Label, YString("Processor 2"));
+  EXPECT_EQ(m.GetDisplayItems().EQShapeGraph.GetEnvelope(), &m.EQShape);
+  EXPECT_EQ(m.GetDisplayItems().ReleaseShapeGraph.GetEnvelope(), &m.ReleaseShape);
+  EXPECT_EQ(m.GetDisplayItems().CustomShapeGraph.GetEnvelope(), &m.CustomShape);
+  for (const YMeterBarPainter& painter : m.GetDisplayItems().LevelMeters) EXPECT_EQ(painter.Boundaries[0], 0.9);
   EXPECT_EQ(m.GetAnalyserDisplay(), nullptr);
   EXPECT_FALSE(m.IsAnalyserDisplayAttached());
 
@@ -127,19 +129,24 @@ TEST_F(Display, TheMembersAreBuiltFromTheModuleAndAddedToBothEditors) {
   EXPECT_EQ(other->GetGraphCount(), 0) << "the items stay with the editor that holds them";
   delete other;
   ASSERT_EQ(analyser->GetGraphCount(), 10);
-  EXPECT_EQ(analyser->GetGraph(0), &m.SpectrumGraphs[0]);
-  EXPECT_EQ(analyser->GetGraph(3), &m.EQShapeGraph);
-  EXPECT_EQ(analyser->GetGraph(9), &m.TransferGraphs[2]);
+  EXPECT_EQ(analyser->GetGraph(0), &m.GetDisplayItems().SpectrumGraphs[0]);
+  EXPECT_EQ(analyser->GetGraph(3), &m.GetDisplayItems().EQShapeGraph);
+  EXPECT_EQ(analyser->GetGraph(9), &m.GetDisplayItems().TransferGraphs[2]);
   ASSERT_EQ(shapes->GetGraphCount(), 4);
-  EXPECT_EQ(shapes->GetGraph(0), &m.CustomShapeGraph);
-  EXPECT_EQ(shapes->GetGraph(3), &m.ThresholdMarkers[2]);
+  EXPECT_EQ(shapes->GetGraph(0), &m.GetDisplayItems().CustomShapeGraph);
+  EXPECT_EQ(shapes->GetGraph(3), &m.GetDisplayItems().ThresholdMarkers[2]);
   EXPECT_TRUE(m.IsAnalyserDisplayAttached());
-  EXPECT_EQ(analyser->GridX, &m.FrequencyGrid);
+  EXPECT_EQ(analyser->GridX, &m.GetDisplayItems().FrequencyGrid);
   EXPECT_EQ(analyser->MinX, YSpectralDynamics::LogMinFrequency);
-  EXPECT_EQ(shapes->GridY, &m.DecibelGrid);
+  EXPECT_EQ(shapes->GridY, &m.GetDisplayItems().DecibelGrid);
+  // 20 Hz to 20 kHz; -120 dB to 0 dB.
+  EXPECT_GT(m.GetDisplayItems().FrequencyGrid.GetLineCount(), 0);
+  EXPECT_GT(m.GetDisplayItems().DecibelGrid.GetLineCount(), 0);
+  EXPECT_GT(m.GetDisplayItems().LevelGrid.GetLineCount(), 0);
   // The custom shape's points are labelled by the module's formatter.
-  ASSERT_NE(m.CustomShapeGraph.PointLabel, nullptr);
-  EXPECT_EQ(m.CustomShapeGraph.PointLabel(0.1, 0.1), YSpectralDynamics::FormatCustomShapePoint(0.1, 0.1));
+  ASSERT_NE(m.GetDisplayItems().CustomShapeGraph.PointLabel, nullptr);
+  EXPECT_EQ(m.GetDisplayItems().CustomShapeGraph.PointLabel(0.1, 0.1),
+            YSpectralDynamics::FormatCustomShapePoint(0.1, 0.1));
   // The zooms land in "ZoomAnalyzer" and "Zoom".
   analyser->ZoomXStart = 0.25;
   shapes->ZoomYEnd = 0.5;
@@ -167,8 +174,8 @@ TEST_F(Display, TheLevelAxisHoldsOneAtTheTopAndTenThousandthAtTheBottom) {
     std::fill(std::begin(m.SpectrumBuffers[1]), std::end(m.SpectrumBuffers[1]), level);
     Paint(1);
     const double row = level == 1.0f ? plot.Top : plot.Bottom;
-    ASSERT_EQ(m.SpectrumGraphs[1].Points.GetCount(), plot.Right - plot.Left + 1);
-    for (const YPointF& p : m.SpectrumGraphs[1].Points) ASSERT_NEAR(p.Y, row, 0.01) << level;
+    ASSERT_EQ(m.GetDisplayItems().SpectrumGraphs[1].Points.GetCount(), plot.Right - plot.Left + 1);
+    for (const YPointF& p : m.GetDisplayItems().SpectrumGraphs[1].Points) ASSERT_NEAR(p.Y, row, 0.01) << level;
   }
 }
 
@@ -186,8 +193,8 @@ TEST_F(Display, TheZoomChoosesInterpolationOrTheMaximumWithinTwoColumns) {
   analyser->ZoomXEnd = 0.5 + 1.0 / 16.0;
   Plot(plot);
   Paint(0);
-  EXPECT_EQ(m.SpectrumGraphs[0].SmoothWidth, YSpectrumValuesGraph::Interpolate);
-  const YPointFArray& zoomed = m.SpectrumGraphs[0].Points;
+  EXPECT_EQ(m.GetDisplayItems().SpectrumGraphs[0].SmoothWidth, YSpectrumValuesGraph::Interpolate);
+  const YPointFArray& zoomed = m.GetDisplayItems().SpectrumGraphs[0].Points;
   const double step = zoomed[1].Y - zoomed[0].Y;
   EXPECT_LT(step, 0.0);
   for (int32_t x = 2; x < zoomed.GetCount(); ++x) ASSERT_NEAR(zoomed[x].Y - zoomed[x - 1].Y, step, 2e-3) << x;
@@ -201,13 +208,13 @@ TEST_F(Display, TheZoomChoosesInterpolationOrTheMaximumWithinTwoColumns) {
   analyser->ZoomXEnd = 1.0;
   Plot(plot);
   Paint(0);
-  ASSERT_EQ(m.SpectrumGraphs[0].SmoothWidth, 2);
-  const YGraphTransform& transform = m.SpectrumGraphs[0].GetTransform();
+  ASSERT_EQ(m.GetDisplayItems().SpectrumGraphs[0].SmoothWidth, 2);
+  const YGraphTransform& transform = m.GetDisplayItems().SpectrumGraphs[0].GetTransform();
   int32_t loud = 0;
   for (int32_t x = plot.Left; x <= plot.Right; ++x) {
     const double column = std::floor(1023.0 * transform.ToValueX(x));
     const bool near = std::fabs(column - 600.0) <= 2.0;
-    const YPointF& p = m.SpectrumGraphs[0].Points[x - plot.Left];
+    const YPointF& p = m.GetDisplayItems().SpectrumGraphs[0].Points[x - plot.Left];
     EXPECT_NEAR(p.Y, near ? plot.Top : plot.Bottom, 0.01) << x << " column " << column;
     loud += near ? 1 : 0;
   }
@@ -244,21 +251,21 @@ TEST_F(Display, ACustomShapeOrADrawnCurveHidesTheTransferGraphs) {
     SetSwitch(m.Processor2Panel, r.Processor2);
     m.UpdateGraphVisibility();
     for (int32_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(Shown(m.TransferGraphs[i]), r.Transfer[i]) << r.Name << " transfer " << i;
-      EXPECT_EQ(Shown(m.ThresholdMarkers[i]), r.Markers[i]) << r.Name << " marker " << i;
+      EXPECT_EQ(Shown(m.GetDisplayItems().TransferGraphs[i]), r.Transfer[i]) << r.Name << " transfer " << i;
+      EXPECT_EQ(Shown(m.GetDisplayItems().ThresholdMarkers[i]), r.Markers[i]) << r.Name << " marker " << i;
     }
-    EXPECT_EQ(Shown(m.EQShapeGraph), r.Equalizer) << r.Name;
-    EXPECT_EQ(Shown(m.ThresholdShapeGraph), r.Threshold) << r.Name;
-    EXPECT_EQ(Shown(m.AttackShapeGraph), r.Attack) << r.Name;
-    EXPECT_EQ(Shown(m.ReleaseShapeGraph), r.Release) << r.Name;
-    EXPECT_EQ((m.CustomShapeGraph.Flags & YGraph::FlagInteractive) != 0, r.Custom) << r.Name;
+    EXPECT_EQ(Shown(m.GetDisplayItems().EQShapeGraph), r.Equalizer) << r.Name;
+    EXPECT_EQ(Shown(m.GetDisplayItems().ThresholdShapeGraph), r.Threshold) << r.Name;
+    EXPECT_EQ(Shown(m.GetDisplayItems().AttackShapeGraph), r.Attack) << r.Name;
+    EXPECT_EQ(Shown(m.GetDisplayItems().ReleaseShapeGraph), r.Release) << r.Name;
+    EXPECT_EQ((m.GetDisplayItems().CustomShapeGraph.Flags & YGraph::FlagInteractive) != 0, r.Custom) << r.Name;
     // A time curve puts its parameter's range on the level axis, without
     // the level grid.
     const bool times = r.Attack || r.Release;
     const YDoubleValue& range = (r.Attack ? m.AttackParameter : m.ReleaseParameter).GetDoubleValue();
     EXPECT_EQ(analyser->MinY, times ? range.GetMin() : -80.0) << r.Name;
     EXPECT_EQ(analyser->MaxY, times ? range.GetMax() : 0.0) << r.Name;
-    EXPECT_EQ(analyser->GridY, times ? nullptr : &m.LevelGrid) << r.Name;
+    EXPECT_EQ(analyser->GridY, times ? nullptr : &m.GetDisplayItems().LevelGrid) << r.Name;
     EXPECT_EQ(analyser->FormatterY, times ? FormatQuarticTimeLabel : FormatDecibelLabel) << r.Name;
   }
 }
@@ -279,7 +286,7 @@ TEST(DisplayMeters, AMonoModuleFeedsBothMeterChannelsFromChannelZero) {
     // Not attached: no meter moves.
     RunSine(m, r.Amplitudes, 40);
     m.ProcessUpdate();
-    for (const YMeterBarPainter& painter : m.LevelMeters) EXPECT_EQ(painter.High, 0.0) << r.Channels;
+    for (const YMeterBarPainter& painter : m.GetDisplayItems().LevelMeters) EXPECT_EQ(painter.High, 0.0) << r.Channels;
 
     m.AttachAnalyserDisplay(*editor);
     int32_t fired = 0;
@@ -298,15 +305,16 @@ TEST(DisplayMeters, AMonoModuleFeedsBothMeterChannelsFromChannelZero) {
       for (int32_t meter = 0; meter < 2; ++meter) {
         const double amplitude = std::sqrt(m.MeterSmoothers[2 * meter + k].Level);
         const double expected = std::sqrt(std::clamp((amplitude - 0.001) / 0.999, 0.0, 1.0));
-        EXPECT_NEAR(m.LevelMeters[2 * k + meter].High, expected, 1e-12) << r.Channels << " " << k;
-        EXPECT_GT(m.LevelMeters[2 * k + meter].High, 0.1) << r.Channels << " " << k;
+        EXPECT_NEAR(m.GetDisplayItems().LevelMeters[2 * k + meter].High, expected, 1e-12) << r.Channels << " " << k;
+        EXPECT_GT(m.GetDisplayItems().LevelMeters[2 * k + meter].High, 0.1) << r.Channels << " " << k;
       }
     }
     if (r.Channels == 1) {
-      EXPECT_EQ(m.LevelMeters[2].High, m.LevelMeters[0].High);
-      EXPECT_EQ(m.LevelMeters[3].High, m.LevelMeters[1].High);
+      EXPECT_EQ(m.GetDisplayItems().LevelMeters[2].High, m.GetDisplayItems().LevelMeters[0].High);
+      EXPECT_EQ(m.GetDisplayItems().LevelMeters[3].High, m.GetDisplayItems().LevelMeters[1].High);
     } else {
-      EXPECT_LT(m.LevelMeters[2].High, m.LevelMeters[0].High) << "channel 1 is quieter";
+      EXPECT_LT(m.GetDisplayItems().LevelMeters[2].High, m.GetDisplayItems().LevelMeters[0].High)
+          << "channel 1 is quieter";
     }
     // Nothing new: no event.
     m.ProcessUpdate();
@@ -326,7 +334,7 @@ TEST_F(Display, ProcessUpdateAfterARefreshRequestUpdatesTheVisibility) {
   m.ShowEqualizerGraph = false;
   m.ShowAttackGraph = true;
   m.ProcessUpdate();
-  EXPECT_FALSE(Shown(m.AttackShapeGraph)) << "no request, no change";
+  EXPECT_FALSE(Shown(m.GetDisplayItems().AttackShapeGraph)) << "no request, no change";
   {
     YLocker lock(&m.GetProcessingLock());
     m.UpdateHook();
@@ -334,8 +342,8 @@ TEST_F(Display, ProcessUpdateAfterARefreshRequestUpdatesTheVisibility) {
   EXPECT_TRUE(m.RefreshRequest.load());
   m.ProcessUpdate();
   EXPECT_FALSE(m.RefreshRequest.load());
-  EXPECT_TRUE(Shown(m.AttackShapeGraph));
-  EXPECT_FALSE(Shown(m.EQShapeGraph));
+  EXPECT_TRUE(Shown(m.GetDisplayItems().AttackShapeGraph));
+  EXPECT_FALSE(Shown(m.GetDisplayItems().EQShapeGraph));
   EXPECT_EQ(analyser->MinY, m.AttackParameter.GetDoubleValue().GetMin());
 
   // Frames hand the display new values: the next update takes the refresh.
@@ -355,16 +363,18 @@ TEST_F(Display, TheThresholdItemsFollowAndDriveTheirParameters) {
   // Dragged to -52 dB: the parameter follows and the update hook is asked for.
   m.UpdatePending.store(false);
   m.ThresholdValues[1] = 0.05;
-  m.ThresholdMarkers[1].ValueChanged.ExecuteImmediately(YEventArgs{nullptr, &m.ThresholdMarkers[1], 0});
+  m.GetDisplayItems().ThresholdMarkers[1].ValueChanged.ExecuteImmediately(
+      YEventArgs{nullptr, &m.GetDisplayItems().ThresholdMarkers[1], 0});
   EXPECT_NEAR(m.Threshold1Parameter.GetNumber(), 0.05, 1e-9);
   EXPECT_TRUE(m.UpdatePending.load());
   m.ThresholdValues[0] = 0.1;
-  m.TransferGraphs[0].ValueChanged.ExecuteImmediately(YEventArgs{nullptr, &m.TransferGraphs[0], 0});
+  m.GetDisplayItems().TransferGraphs[0].ValueChanged.ExecuteImmediately(
+      YEventArgs{nullptr, &m.GetDisplayItems().TransferGraphs[0], 0});
   EXPECT_NEAR(m.GateThresholdParameter.GetNumber(), 0.1, 1e-9);
   // The transfer graph's scale and label.
-  EXPECT_NEAR(m.TransferGraphs[0].ValueToAxis(0.1), 20.0 * std::log10(0.01) / 80.0 + 1.0, 1e-12);
+  EXPECT_NEAR(m.GetDisplayItems().TransferGraphs[0].ValueToAxis(0.1), 20.0 * std::log10(0.01) / 80.0 + 1.0, 1e-12);
   YString text;
-  m.TransferGraphs[0].FormatValue(text, analyser, 0.1);
+  m.GetDisplayItems().TransferGraphs[0].FormatValue(text, analyser, 0.1);
   EXPECT_EQ(text, FormatDecibels(0.01));
 }
 
@@ -428,9 +438,9 @@ TEST_F(DisplaySnapshot, TheAnalyserDisplayWithItsCurves) {
   m.Threshold1Parameter.GetDoubleValue().SetNumber(0.1);
   m.Threshold2Parameter.GetDoubleValue().SetNumber(0.3);
   m.AttachAnalyserDisplay(*editor);
-  m.SpectrumGraphs[0].Colour = YColor::FromRgba(90, 160, 240, 255);
-  m.SpectrumGraphs[1].Colour = YColor::FromRgba(240, 240, 240, 255);
-  m.SpectrumGraphs[2].Colour = YColor::FromRgba(120, 230, 120, 255);
+  m.GetDisplayItems().SpectrumGraphs[0].Colour = YColor::FromRgba(90, 160, 240, 255);
+  m.GetDisplayItems().SpectrumGraphs[1].Colour = YColor::FromRgba(240, 240, 240, 255);
+  m.GetDisplayItems().SpectrumGraphs[2].Colour = YColor::FromRgba(120, 230, 120, 255);
 
   YBitmap bitmap(480, 240);
   EditorPictures::StyledDrawer drawer(&bitmap, &Font);

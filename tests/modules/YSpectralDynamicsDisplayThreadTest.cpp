@@ -97,7 +97,7 @@ TEST(SpectralDynamicsDisplayThreadTest, UpdatesTakeTheAudioThreadsRequestsWhileB
   m.ProcessUpdate();
   EXPECT_FALSE(m.RefreshRequest.load());
   EXPECT_FALSE(m.AnalyserDisplayRefresh.load());
-  EXPECT_GT(m.LevelMeters[0].High, 0.0);
+  EXPECT_GT(m.GetDisplayItems().LevelMeters[0].High, 0.0);
   EXPECT_GT(updates, 0);
   plugin.reset();
 }

@@ -413,6 +413,35 @@ TEST(YSpectralFrameProcessor, LinkedChannelsHearTheAverageSpectrum) {
   }
 }
 
+// Linked, more than two channels sum their spectra in the one working copy
+// the module then holds; fewer read their frames directly and hold none.
+TEST(YSpectralFrameProcessor, LinkedChannelsBeyondTwoSumIntoTheirWorkingCopy) {
+  for (const int32_t channels : {1, 2, 4}) {
+    SpectralFixture f(channels, true);
+    if (channels > 2) {
+      // A surround layout processes more than two channels.
+      f.M().Options.MaxChannels = 8;
+      f.M().ChannelMode = YAudioPlugin::ChannelModeSurround;
+      f.M().Setup();
+      f.ConfigureDetector();
+    }
+    ASSERT_EQ(f.M().FFTProcessor.Channels, channels);
+    const int32_t n = f.N();
+    std::vector<std::vector<float>> detection;
+    for (int32_t c = 0; c < channels; ++c) detection.push_back(RandomSpectrum(n, 40 + uint32_t(c)));
+    EXPECT_EQ(f.M().FFTProcessor.WorkSpectra.GetCount(), channels > 2 ? 1 : 0) << channels;
+    f.Run(detection, detection, std::vector<std::vector<float>>(size_t(channels)));
+    std::vector<float> average(size_t(n), 0.0f);
+    for (int32_t k = 0; k < n; ++k) {
+      for (int32_t c = 0; c < channels; ++c) average[size_t(k)] += detection[size_t(c)][size_t(k)];
+      average[size_t(k)] *= float(1.0 / double(channels));
+    }
+    std::vector<float> x = f.ExpectedColumns(average);
+    for (float& v : x) v *= v;
+    ExpectColumnsNear(f.Powers(0), x, "linked");
+  }
+}
+
 TEST(YSpectralFrameProcessor, EachDetectorInputModeComputesItsCombination) {
   using Combine = float (*)(float detection, float sideChain);
   struct Case {
@@ -534,7 +563,7 @@ TEST(YSpectralFrameProcessor, FramesAllocateNothingAndKeepTheirLists) {
   std::vector<std::vector<float>> detection = {RandomSpectrum(n, 24), RandomSpectrum(n, 25)};
   f.Run(main, detection, detection);  // the test's own buffers settle
   YSpectralFrameProcessor& p = f.M().FFTProcessor;
-  const float* before[] = {p.WorkSpectra[1].Data(), p.AnalysisColumns[1].Data(), p.StoredColumns[1].Data(),
+  const float* before[] = {p.FrameColumns[1].Data(), p.AnalysisColumns[1].Data(), p.StoredColumns[1].Data(),
                            f.M().ChannelWorkBuffers[1].Data()};
   f.M().AnalyserDisplayAttached = true;
   CountingAllocator::Scope scope;
@@ -543,7 +572,7 @@ TEST(YSpectralFrameProcessor, FramesAllocateNothingAndKeepTheirLists) {
     f.M().FFTProcessor.ProcessFrames(f.Inputs.data(), f.OutputTable.data(), n);
   }
   EXPECT_EQ(scope.Allocations(), 0);
-  const float* after[] = {p.WorkSpectra[1].Data(), p.AnalysisColumns[1].Data(), p.StoredColumns[1].Data(),
+  const float* after[] = {p.FrameColumns[1].Data(), p.AnalysisColumns[1].Data(), p.StoredColumns[1].Data(),
                           f.M().ChannelWorkBuffers[1].Data()};
   for (size_t i = 0; i < std::size(before); ++i) EXPECT_EQ(before[i], after[i]) << i;
 }
@@ -578,7 +607,8 @@ TEST(YSpectralFrameProcessor, QualityChangeAsksForASetUpOffTheAudioThread) {
   EXPECT_EQ(f.N(), 1024);
   EXPECT_EQ(f.M().FFTProcessor.BlockSize, 1024);
   EXPECT_EQ(f.M().ChannelWorkBuffers[0].Count(), 1024);
-  EXPECT_EQ(f.M().FFTProcessor.WorkSpectra[0].Count(), 1024);
+  // One channel analyses its own frames: no working copy of a sum.
+  EXPECT_EQ(f.M().FFTProcessor.WorkSpectra.GetCount(), 0);
   // N and the spread delay: the default resolution's hop at 48 kHz.
   EXPECT_EQ(f.M().GetLatency(), 1024 + 480);
 }
