@@ -176,7 +176,10 @@ class YSignalGenerator : public YPresetableSettings, public YBoundParameterModel
   void PostProcessRandom() override { RandomizeHarmonicShape(); }
 
   // ---- the table ----
+  // What the owner's block reads every time, side by side: the table and
+  // whether a render is due before reading it.
   float* Table;
+  bool RenderPending = false;
   double MorphFraction = 0.0;
 
  private:
@@ -289,7 +292,6 @@ class YSignalGenerator : public YPresetableSettings, public YBoundParameterModel
   // The parameter section that last registered the generator's parameters
   // (its editor finds the parameters behind its controls there); not owned.
   YLFOShapeSection* ParameterSection = nullptr;
-  bool RenderPending = false;
   bool RegenerateHarmonics = false;
 
   // Editors draw HighlightPosition only while this is set. One flag for the

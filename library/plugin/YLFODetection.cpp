@@ -76,7 +76,7 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
     }
     FollowerValue = (double(high) + double(low)) * 0.5;
   } else {
-    SumPowers(channels, c, m, maximize, float(Follower.Threshold.GetNumber()), level);
+    SumPowers(channels, c, m, maximize, float(LoadBlockNumber(Follower.Numbers.Threshold)), level);
     const bool transient = ModulatesLevel() && ModulateLevel(inputs, level, m);
     detector.Dynamics.Process(detector.Level, level, m);
     detector.Delay.ProcessInPlace(level, m);
@@ -90,12 +90,12 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
 }
 
 bool YAudioPlugin::YLFO::ModulatesLevel() const {
-  return std::fabs(PitchModulation.GetNumber()) >= kEqual || std::fabs(TransientModulation.GetNumber()) >= kEqual;
+  return std::fabs(Load(Block.PitchModulation)) >= kEqual || std::fabs(Load(Block.TransientModulation)) >= kEqual;
 }
 
 bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level, int32_t m) {
   // The pitch, squared, replaces the level or mixes into it geometrically.
-  const double pitchAmount = PitchModulation.GetNumber();
+  const double pitchAmount = Load(Block.PitchModulation);
   if (std::fabs(pitchAmount) >= kEqual) {
     const double p = ComputePitchValue(inputs, m, true);
     if (p >= 0.0) {
@@ -110,7 +110,7 @@ bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level,
       }
     }
   }
-  const double amount = TransientModulation.GetNumber();
+  const double amount = Load(Block.TransientModulation);
   if (std::fabs(amount) < kEqual) return false;
   if (TransientMode < TransientEnhanced || TransientMode > TransientBasicAttack) return false;
   YModulatorDetector& detector = *Detector;

@@ -60,7 +60,7 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
     // The position: the LFO's phase, the host's musical position while it
     // plays, or the mode's own clock of two units per second.
     double p = 0.0;
-    double exponent = random.Speed.GetNumber();
+    double exponent = LoadBlockNumber(random.Numbers.Speed);
     const YTransportInfo& transport = Plugin->Transport;
     if (random.SyncToLFO) {
       p = ModulatorPhase;
@@ -90,7 +90,7 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
       // Element by element: four words, not a library copy.
       for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i) seeds[i] = random.RandomSeeds[i];
     }
-    const double smoothness = random.Smoothness.GetNumber();
+    const double smoothness = LoadBlockNumber(random.Numbers.Smoothness);
     const bool steps = random.RandomType == YLFORandomSection::TypeSteps;
     if (!steps) PrepareRandomTerms(*this, seeds, k);
     for (int32_t j = 0; j < k; ++j) {
@@ -110,10 +110,11 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
     }
   }
 
-  const double modulation = random.LFOModulation.GetNumber();
+  const double modulation = LoadBlockNumber(random.Numbers.LFOModulation);
   for (int32_t j = 0; j < k; ++j) {
     const double v = values[j];
-    const double t = random.Project ? GetShapeValue(v * random.IntervalSize.GetNumber() + random.Phase.GetNumber())
+    const double t = random.Project ? GetShapeValue(v * LoadBlockNumber(random.Numbers.IntervalSize) +
+                                                    LoadBlockNumber(random.Numbers.Phase))
                                     : std::min(2.0 * v - 1.0, 1.0);
     TargetValues[j] = t + (l - t) * modulation;
   }
