@@ -545,7 +545,7 @@ void YMultiParameter::ProcessBlock(int32_t sampleCount) {
       }
     }
   } else if (Mode == ModeNormal || Mode == ModeBanks) {
-    const double difference = Value.GetTargetValue() - CurrentValue;
+    const double difference = TargetNumber - CurrentValue;
     if (std::fabs(difference) < Tolerance) {
       if (!pending) return;
     } else if (Speed.GetNumber() > Tolerance) {
