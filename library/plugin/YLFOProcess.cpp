@@ -264,7 +264,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
       break;
     case ModePitch: {
       const double p = m > 0 ? ComputePitchValue(inputs, m, false) : Pitch.PitchValue;
-      out = p + (l - p) * Pitch.LFOModulation.GetNumber();
+      out = p + (l - p) * LoadBlockNumber(Pitch.Numbers.LFOModulation);
       break;
     }
     default:
