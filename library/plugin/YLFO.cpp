@@ -36,6 +36,10 @@ YAudioPlugin::YLFO::YLFO(YAudioPlugin* owner)
   // initialised without an owner.
   HostSync.Options = uint8_t(HostSync.Options | 0x02);
   HostSync.Init(nullptr);
+  // Every block asks whether the sync is on: its switch keeps its number in
+  // the block's record from here on, starting at what it holds.
+  Block.HostSync = HostSync.Enabled.GetStore().Get<int8_t>();
+  HostSync.Enabled.GetStore() = BlockStore(Block.HostSync);
   HostSync.UpdateRate();
   for (YTimeParameter* timing :
        {&Follower.Attack, &Follower.Release, &Follower.Hold, &Follower.RMSLength, &Follower.Delay}) {

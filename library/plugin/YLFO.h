@@ -343,6 +343,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
     int8_t Enabled = 0;
     int8_t SideChain = 0;
     int8_t MIDIReset = 0;
+    // The host sync's "Enabled" (its panel switch's number, bound here by
+    // the constructor): an unsynced block reads nothing else of the sync.
+    int8_t HostSync = 0;
   };
   BlockNumbers Block;
   // A number of Block read whole (its parameter may be set on another thread).

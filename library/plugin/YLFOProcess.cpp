@@ -179,7 +179,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   double increment = Load(Block.Frequency) / rate;
   // The rate serves only the synced phase: while sync is off it is made
   // again in the first synced block.
-  const bool synced = HostSync.IsEnabled();
+  const bool synced = Load(Block.HostSync) != 0;
   if (synced) HostSync.UpdateRate();
   const int32_t group = GetPhaseSyncGroupIndex();
   if (group >= 0 && !synced) {
