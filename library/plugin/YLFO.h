@@ -397,6 +397,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   };
   uint64_t RandomTermSeeds[YLFORandomSection::SeedCount] = {};
   int32_t RandomTermCount = 0;
+  // The shape generator: the block reads its table pointer and render flag,
+  // the generator's first bytes, on the page of the state above.
+  YSignalGenerator ShapeGenerator;
   RandomTerms RandomTermTable[TargetValueCount] = {};
   // ---- the parameters on Block's numbers ----
   YSwitchParameter Enabled;
@@ -404,7 +407,6 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   YSwitchParameter SideChain;
   YSwitchParameter MIDIResetParameter;
   // ---- set-up, modes and displays ----
-  YSignalGenerator ShapeGenerator;
   YLFOShapeSection ShapeSection;
   YLFOFollowerSection Follower;
   YLFOEnvelopeSection Envelope;
