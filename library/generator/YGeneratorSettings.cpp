@@ -455,7 +455,9 @@ void YSignalGenerator::WriteCustomSample(YXmlNode& node) {
     // One channel of 8192 frames at the buffer's defaults (48000 Hz, 32 bits
     // and so a 24-bit stream); the encoder limits the values to -1..1.
     YSampleBuffer table;
-    float* channel = CustomSampleTable;
+    // The encoder only reads the channel; a loaded sample without values of
+    // its own (an empty stored one) writes the shared zeros.
+    float* channel = const_cast<float*>(CustomSampleTable.Read());
     table.Attach(&channel, 1, kTable, 0);
     EncodeFlac(table, stream);
   }
@@ -482,9 +484,9 @@ void YSignalGenerator::ReadCustomSample(YXmlNode& node) {
     // gives silence) without decoding more than that.
     ReadFlacFile(sample, stream, kTable + 1);
     if (sample.GetFrames() == kTable) {
-      std::copy(sample.GetChannel(0), sample.GetChannel(0) + kTable, CustomSampleTable);
+      std::copy(sample.GetChannel(0), sample.GetChannel(0) + kTable, WriteCustomSampleTable());
     } else {
-      std::fill(std::begin(CustomSampleTable), std::end(CustomSampleTable), 0.0f);
+      ReleaseCustomSampleTable();
     }
     return;
   }
@@ -495,8 +497,9 @@ void YSignalGenerator::ReadCustomSample(YXmlNode& node) {
   if (element->GetValue().IsEmpty()) return;
   std::vector<float> raw(kTable);
   element->ReadValueData(raw.data(), kRawSampleBytes, true, YXmlNode::ReadStrict);
+  float* table = WriteCustomSampleTable();
   for (int32_t i = 0; i < kTable; ++i) {
     const float v = raw[size_t(i)];
-    CustomSampleTable[i] = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+    table[i] = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
   }
 }

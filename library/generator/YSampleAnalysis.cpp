@@ -190,16 +190,17 @@ void YSignalGenerator::SetCustomSample(YSampleBuffer& sample) {
   const bool constant = frames == 1;
   if (!constant) sample.ResampleToLength(TableSize, true, false);
   const float* source = sample.GetChannel(0);
+  float* table = WriteCustomSampleTable();
   {
     YOptionalLocker lock(Lock);
     for (int32_t i = 0; i < TableSize; ++i) {
       const float v = constant ? source[0] : source[i];
-      CustomSampleTable[i] = std::isfinite(v) ? v : 0.0f;
+      table[i] = std::isfinite(v) ? v : 0.0f;
     }
     float peak = 0.0f;
-    for (float v : CustomSampleTable) peak = std::max(peak, std::fabs(v));
+    for (int32_t i = 0; i < TableSize; ++i) peak = std::max(peak, std::fabs(table[i]));
     if (peak > 1.0f) {
-      for (float& v : CustomSampleTable) v /= peak;
+      for (int32_t i = 0; i < TableSize; ++i) table[i] /= peak;
     }
     CustomSampleLoaded = true;
     RenderPending = true;

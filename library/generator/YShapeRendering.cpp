@@ -109,7 +109,7 @@ void YSignalGenerator::MixShapeSources(YShapeSettings& settings, float* w, float
   if (!CustomSampleLoaded) settings.CustomSampleDepth = 0.0;
   const double c = settings.CustomSampleDepth;
   if (IsFull(c)) {
-    YVector::Copy(CustomSampleTable, w, kSize);
+    YVector::Copy(CustomSampleTable.Read(), w, kSize);
   } else {
     if (IsOn(stepDepth)) RenderSteps(settings, s, stepDepth);
     auto renderCustom = [this](float* out) {
@@ -130,7 +130,7 @@ void YSignalGenerator::MixShapeSources(YShapeSettings& settings, float* w, float
       }
       if (IsOn(stepDepth)) gKernelTable.CrossfadeInPlaceFloat(w, s, kSize, float(1.0 - stepDepth), float(stepDepth));
     }
-    if (IsOn(c)) gKernelTable.CrossfadeInPlaceFloat(w, CustomSampleTable, kSize, float(1.0 - c), float(c));
+    if (IsOn(c)) gKernelTable.CrossfadeInPlaceFloat(w, CustomSampleTable.Read(), kSize, float(1.0 - c), float(c));
   }
 }
 

@@ -48,11 +48,33 @@ YSignalGenerator::~YSignalGenerator() {
   TableCache.Clear(false, true);
 }
 
+const float* YCustomSampleTable::Zeros() {
+  alignas(64) static const float zeros[Size] = {};
+  return zeros;
+}
+
+float* YSignalGenerator::WriteCustomSampleTable() {
+  if (!CustomSampleTable.HasStorage()) {
+    std::unique_ptr<float[]> values = YCustomSampleTable::MakeZeros();
+    YOptionalLocker lock(Lock);
+    CustomSampleTable.Install(std::move(values));
+  }
+  return CustomSampleTable.Write();
+}
+
+void YSignalGenerator::ReleaseCustomSampleTable() {
+  std::unique_ptr<float[]> values;
+  {
+    YOptionalLocker lock(Lock);
+    values = CustomSampleTable.Take();
+  }
+}
+
 void YSignalGenerator::Reset(bool commitAndRender) {
   Mode = ModeNormal;
   SetDefaultCustomShape(CustomShape);
   CustomSampleLoaded = false;
-  std::fill(std::begin(CustomSampleTable), std::end(CustomSampleTable), 0.0f);
+  ReleaseCustomSampleTable();
   StepItemCount = 8;
   std::fill(std::begin(StepTypes), std::end(StepTypes), 0);
   StepBaseLowest = true;

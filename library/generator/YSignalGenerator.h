@@ -30,6 +30,7 @@
 #include "envelope/YEnvelope.h"
 #include "envelope/YEnvelopeCurve.h"
 #include "files/YSampleBuffer.h"
+#include "generator/YCustomSampleTable.h"
 #include "generator/YGeneratorTableCache.h"
 #include "generator/YHarmonics.h"
 #include "generator/YShapeCatalogue.h"
@@ -137,7 +138,8 @@ class YSignalGenerator : public YPresetableSettings, public YBoundParameterModel
   // Resamples the sample (in place) to one table length and takes its first
   // channel as CustomSampleTable, limited to a peak of 1; one frame gives a
   // constant table. An empty sample raises "The specified sample is empty.".
-  // The caller commits and renders.
+  // The caller commits and renders. Not on the audio thread (the table's
+  // memory is made here the first time).
   void SetCustomSample(YSampleBuffer& sample);
   // Drops the custom sample (the table keeps its contents).
   void ClearCustomSample();
@@ -174,7 +176,10 @@ class YSignalGenerator : public YPresetableSettings, public YBoundParameterModel
   void PostProcessRandom() override { RandomizeHarmonicShape(); }
 
   // ---- the table ----
+  // What the owner's block reads every time, side by side: the table and
+  // whether a render is due before reading it.
   float* Table;
+  bool RenderPending = false;
   double MorphFraction = 0.0;
 
  private:
@@ -182,6 +187,12 @@ class YSignalGenerator : public YPresetableSettings, public YBoundParameterModel
   float TableStorage[TableSize + 3];
 
   void SetGuardEntries();
+  // The custom sample's values for writing: the first call makes them
+  // outside Lock and hands them over inside it, so that a render never sees
+  // the table half made.
+  float* WriteCustomSampleTable();
+  // Back to zeros without memory: taken out under Lock, freed outside it.
+  void ReleaseCustomSampleTable();
   // The "CustomSample" element of the generator element (StoreAdvancedSettings).
   void WriteCustomSample(YXmlNode& node);
   void ReadCustomSample(YXmlNode& node);
@@ -195,7 +206,9 @@ class YSignalGenerator : public YPresetableSettings, public YBoundParameterModel
   YCriticalSection SmootherLock;
   YEnvelope CustomShape;
   bool CustomSampleLoaded = false;
-  float CustomSampleTable[TableSize] = {};
+  // The custom sample's period: zeros without memory of its own until a
+  // sample is set or loaded (most generators never have one).
+  YCustomSampleTable CustomSampleTable;
 
  private:
   int32_t StepItemCount = 8;
@@ -279,7 +292,6 @@ class YSignalGenerator : public YPresetableSettings, public YBoundParameterModel
   // The parameter section that last registered the generator's parameters
   // (its editor finds the parameters behind its controls there); not owned.
   YLFOShapeSection* ParameterSection = nullptr;
-  bool RenderPending = false;
   bool RegenerateHarmonics = false;
 
   // Editors draw HighlightPosition only while this is set. One flag for the

@@ -49,6 +49,13 @@ YLinkRangeParameter::YLinkRangeParameter(YLinkOwner* owner, const int32_t* targe
   Value.SetParameter(this);
 }
 
+YLinkRangeParameter::YLinkRangeParameter(YLinkOwner* owner, const int32_t* targetIndex, double* number)
+    : YContinuousParameterOf(YValueStore::Bind(*number), 0.0, 1.0), Owner(owner), TargetIndex(targetIndex) {
+  Value.SetParameter(this);
+  // Marked changed, as a store of the parameter's own starts.
+  Value.GetStore().MarkChanged();
+}
+
 YParameter* YLinkRangeParameter::GetTargetParameter() const {
   if (Owner == nullptr || TargetIndex == nullptr) return nullptr;
   const int32_t index = *TargetIndex;

@@ -61,8 +61,12 @@ class YLinkRangeValue : public YLinkPercentValue {
 class YLinkRangeParameter : public YContinuousParameterOf<YLinkRangeValue> {
  public:
   // A range parameter of a link whose target index lives at targetIndex (-1
-  // when unresolved); the number starts at initial, range 0..1.
+  // when unresolved); range 0..1. Its number starts at initial in the
+  // parameter's own store, or, with the second form, is the owner's variable
+  // `number` (which must outlive it), read and written in place and starting
+  // at what it holds.
   YLinkRangeParameter(YLinkOwner* owner, const int32_t* targetIndex, double initial);
+  YLinkRangeParameter(YLinkOwner* owner, const int32_t* targetIndex, double* number);
 
   // The parameter at the link's target index, or null without an owner or
   // index, or for an index outside the owner's list.

@@ -545,7 +545,7 @@ void YMultiParameter::ProcessBlock(int32_t sampleCount) {
       }
     }
   } else if (Mode == ModeNormal || Mode == ModeBanks) {
-    const double difference = Value.GetTargetValue() - CurrentValue;
+    const double difference = TargetNumber - CurrentValue;
     if (std::fabs(difference) < Tolerance) {
       if (!pending) return;
     } else if (Speed.GetNumber() > Tolerance) {
@@ -585,8 +585,8 @@ void YMultiParameter::ProcessMeter() {
   const YParameter* target = link->GetTargetParameter();
   double t = target != nullptr ? target->GetNormalized() : 0.0;
   if (valid && !link->ExpressionPostProcess) t = Limit01(expression->Evaluate(t));
-  const double low = link->Value.GetOwnNumber();
-  const double span = link->MaxValue.GetOwnNumber() - low;
+  const double low = YParameterLink::GetRangeNumber(link->ValueNumber);
+  const double span = YParameterLink::GetRangeNumber(link->MaxValueNumber) - low;
   // Equal ends have no inverse: the value rests at 0.
   t = span != 0.0 ? Limit01((t - low) / span) : 0.0;
   if (valid && link->ExpressionPostProcess) t = Limit01(expression->Evaluate(t));

@@ -165,7 +165,8 @@ class YMultiParameter : public YModulationSource {
     if (Mode == ModeMeter) return false;
     const bool pending = ApplyPending.load(std::memory_order_acquire);
     if (Mode == ModeSwitch || Mode == ModeTrigger) return NeedsSwitchProcessing(pending);
-    return std::fabs(CurrentValue - Value.GetTargetValue()) >= ValueTolerance || pending;
+    // The target as Value's processing number, read from the head.
+    return std::fabs(CurrentValue - TargetNumber) >= ValueTolerance || pending;
   }
   // Per sub-block: slew and switch transitions over sampleCount samples.
   void ProcessBlock(int32_t sampleCount);
@@ -269,6 +270,27 @@ class YMultiParameter : public YModulationSource {
   // note lengths, "kHz" (or "Hz" from 20 up) the note frequencies.
   void AddValuePanels(YEditDialog* dialog);
 
+  // ---- what every block reads, first and together ----
+  // The plug-in's activity scan asks every multiparameter every block
+  // (NeedsProcessing), the meters' pass every meter: their mode, the value
+  // the links were last driven with, the value's two numbers and the
+  // pending flag lie here, on the object's first page, where a block spread
+  // over its ten kilobytes took in three pages a multiparameter.
+  int32_t Mode = ModeNormal;
+  // The value the links were last driven with (trails the target in a slew).
+  double CurrentValue = 0.5;
+  // The numbers of "Value" (its own and its processing number, the target),
+  // which the parameter reads and writes in place.
+  double ValueNumber = 0.5;
+  double TargetNumber = 0.5;
+
+ private:
+  std::atomic<bool> ApplyPending{false};
+  // Meter mode: whether the value's last update reached the GUI tick (a
+  // post the event lock refused is made again by the next block).
+  bool MeterPosted = false;
+
+ public:
   // The controls shown for this multiparameter (the editor owns them).
   YArray<YControl*, 4> Controls;
   // A selector's value: made by the editor, owned by the selector control
@@ -326,12 +348,9 @@ class YMultiParameter : public YModulationSource {
   // or null; while it is set, presets leave the value alone.
   const uint8_t* LockFlag = nullptr;
 
-  // The value the links were last driven with (trails the target in a slew).
-  double CurrentValue = 0.5;
-
   YSwitchParameter Enabled;
   YSwitchParameter Visible;
-  YMultiParameterValueParameter Value{this};
+  YMultiParameterValueParameter Value{this, &ValueNumber, &TargetNumber};
   YDoubleParameter Speed{YValueStore::Own<double>(0.0), 0.0, 10.0};
   YDoubleParameter SwitchTime{YValueStore::Own<double>(0.0), 0.0, 60.0};
   YIntParameter StepCount{YValueStore::Own<int32_t>(1), 1, 1000};
@@ -343,7 +362,6 @@ class YMultiParameter : public YModulationSource {
   YString VMExpression;
   YString VMExpressionToValue;
 
-  int32_t Mode = ModeNormal;
   bool Randomizer = false;
   bool ActLikeRandomizer = false;
   bool XYPad4Banks = false;
@@ -420,10 +438,6 @@ class YMultiParameter : public YModulationSource {
   // another call on it is a re-entry, a call on another thread meets a busy
   // application.
   std::atomic<std::thread::id> ApplyThread{};
-  std::atomic<bool> ApplyPending{false};
-  // Meter mode: whether the value's last update reached the GUI tick (a
-  // post the event lock refused is made again by the next block).
-  bool MeterPosted = false;
 
   YValueExpressionFormatter ExpressionFormatter;
   std::atomic<bool> FormatBusy{false};

@@ -44,9 +44,21 @@ void YMultiParameterValue::AddEntryPanel(YEditDialog* dialog) {
 
 // ---- YMultiParameterValueParameter ----
 
-YMultiParameterValueParameter::YMultiParameterValueParameter(YMultiParameter* owner) noexcept
-    : YContinuousParameterOf<YMultiParameterValue>(YValueStore::Own<double>(0.5), 0.0, 1.0,
-                                                   YValueStore::Own<double>(0.5)) {
+namespace {
+
+// A store on the owner's number, marked changed as a store of the
+// parameter's own starts.
+YValueStore OwnerStore(double* number) {
+  YValueStore store = YValueStore::Bind(*number);
+  store.MarkChanged();
+  return store;
+}
+
+}  // namespace
+
+YMultiParameterValueParameter::YMultiParameterValueParameter(YMultiParameter* owner, double* number,
+                                                             double* target) noexcept
+    : YContinuousParameterOf<YMultiParameterValue>(OwnerStore(number), 0.0, 1.0, OwnerStore(target)) {
   Value.SetMultiParameter(owner);
 }
 

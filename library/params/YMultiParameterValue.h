@@ -42,7 +42,9 @@ class YMultiParameterValue : public YDoubleValue {
 
 class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParameterValue> {
  public:
-  explicit YMultiParameterValueParameter(YMultiParameter* owner) noexcept;
+  // The value of owner; its number and its processing number are the
+  // owner's variables (holding their start), read and written in place.
+  YMultiParameterValueParameter(YMultiParameter* owner, double* number, double* target) noexcept;
 
   YMultiParameter* GetMultiParameter() const { return Value.GetMultiParameter(); }
   // The target value (processing number) and the parameter's own number.

@@ -83,9 +83,11 @@ std::atomic<uint64_t> YLinkEdits::Count{1};
 
 YParameterLink::YParameterLink(YLinkOwner* owner)
     : Owner(owner),
-      Value(owner, &TargetIndex, 0.0),
-      MaxValue(owner, &TargetIndex, 1.0),
-      Range(YValueStore::Own<double>(1.0), 0.0, 1.0) {
+      Value(owner, &TargetIndex, &ValueNumber),
+      MaxValue(owner, &TargetIndex, &MaxValueNumber),
+      Range(YValueStore::Bind(RangeNumber), 0.0, 1.0) {
+  // Marked changed, as a store of the parameter's own starts.
+  Range.GetTypedValue().GetStore().MarkChanged();
   Value.Init(nullptr, YString("Value"), YString(), YString());
   MaxValue.Init(nullptr, YString("MaxValue"), YString(), YString());
   Range.Init(nullptr, YString("Range"), YString(), YString());
@@ -226,10 +228,10 @@ namespace {
 // them for every link and block: the library is position-independent, so a
 // call to the exported members stays a call even from this file.
 [[gnu::always_inline]] inline double MapWithRanges(double s, const YParameterLink& ranges, bool invert) {
-  // The members' own numbers: their classes are known here, so no call
-  // through the parameters' value accessor.
-  return MapRangeInline(s, ranges.RangeMode, ranges.Value.GetOwnNumber(), ranges.Range.GetOwnNumber(),
-                        ranges.MaxValue.GetOwnNumber(), invert);
+  // The range parameters' numbers, kept in the link's head.
+  return MapRangeInline(s, ranges.RangeMode, YParameterLink::GetRangeNumber(ranges.ValueNumber),
+                        YParameterLink::GetRangeNumber(ranges.RangeNumber),
+                        YParameterLink::GetRangeNumber(ranges.MaxValueNumber), invert);
 }
 
 [[gnu::always_inline]] inline const YParameterLink& RangeSourceOf(const YParameterLink& link,

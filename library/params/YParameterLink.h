@@ -174,6 +174,17 @@ class YParameterLink {
   const YParameter* WrittenParameter = nullptr;
   double WrittenValue = std::numeric_limits<double>::quiet_NaN();
   double WrittenPosition = std::numeric_limits<double>::quiet_NaN();
+  // The numbers of the three range parameters below ("Value", "MaxValue",
+  // "Range"), which the parameters read and write in place: the block's
+  // mapping finds them here beside the rest of its state instead of one on
+  // each parameter's page. Read them with GetRangeNumber.
+  double ValueNumber = 0.0;
+  double MaxValueNumber = 1.0;
+  double RangeNumber = 1.0;
+  // A range number read whole (its parameter may be set on another thread).
+  static double GetRangeNumber(const double& number) {
+    return std::atomic_ref<double>(const_cast<double&>(number)).load(std::memory_order_relaxed);
+  }
 
  private:
   YLinkOwner* Owner;

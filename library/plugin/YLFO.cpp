@@ -11,22 +11,35 @@ const char* const YAudioPlugin::YLFO::ModePages[ModeCount] = {"", "Follower", "E
 
 namespace {
 
-// The generic state of a rate parameter until Reset: 0..1 at 0.
-YValueStore ZeroStore() { return YValueStore::Own<double>(0.0); }
+// A store on the modulator's block number `number`, marked changed as a
+// store of the parameter's own starts (the number holds its start: 0).
+template <typename T>
+YValueStore BlockStore(T& number) {
+  YValueStore store = YValueStore::Bind(number);
+  store.MarkChanged();
+  return store;
+}
 
 }  // namespace
 
 YAudioPlugin::YLFO::YLFO(YAudioPlugin* owner)
     : YLFOModulationSource(owner),
-      Frequency(ZeroStore(), 0.0, 1.0),
-      PitchModulation(ZeroStore(), 0.0, 1.0),
-      TransientModulation(ZeroStore(), 0.0, 1.0),
+      Enabled(BlockStore(Block.Enabled)),
+      Frequency(BlockStore(Block.Frequency), 0.0, 1.0),
+      SideChain(BlockStore(Block.SideChain)),
+      MIDIResetParameter(BlockStore(Block.MIDIReset)),
+      PitchModulation(BlockStore(Block.PitchModulation), 0.0, 1.0),
+      TransientModulation(BlockStore(Block.TransientModulation), 0.0, 1.0),
       Plugin(owner) {
   ResetModulator();
   // The sync settings' own parameters are not the plug-in's: they are
   // initialised without an owner.
   HostSync.Options = uint8_t(HostSync.Options | 0x02);
   HostSync.Init(nullptr);
+  // Every block asks whether the sync is on: its switch keeps its number in
+  // the block's record from here on, starting at what it holds.
+  Block.HostSync = HostSync.Enabled.GetStore().Get<int8_t>();
+  HostSync.Enabled.GetStore() = BlockStore(Block.HostSync);
   HostSync.UpdateRate();
   for (YTimeParameter* timing :
        {&Follower.Attack, &Follower.Release, &Follower.Hold, &Follower.RMSLength, &Follower.Delay}) {

@@ -323,20 +323,36 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   YString GetElementName() const;
 
   YAudioPlugin* GetPlugin() const { return Plugin; }
-  bool IsEnabled() const { return Enabled.IsOn(); }
+  // "Enabled", from the block's numbers (asked every block).
+  bool IsEnabled() const { return Load(Block.Enabled) != 0; }
 
   // ---- members, in construction order ----
-  // What every block reads and writes comes first and together: the
-  // parameters the block asks each time and the modulator's running state,
-  // a few kilobytes on two or three pages. The set-up and mode objects
-  // after them (the shape generator and its table, the mode sections, the
-  // host sync) are several pages each, of which a block reads little or
-  // nothing; a block spread over them found most of its data out of cache
-  // when the host had run other work between blocks.
-  YSwitchParameter Enabled;
-  YLFOFrequencyParameter Frequency;
-  YSwitchParameter SideChain;
-  YSwitchParameter MIDIResetParameter;
+  // What every block reads and writes comes first and together, a few
+  // hundred bytes: the numbers of the parameters the block asks each time
+  // (the parameters themselves, over a kilobyte each, read and write them in
+  // place: see the Block numbers below) and the modulator's running state.
+  // The set-up and mode objects after them (the parameters, the shape
+  // generator and its table, the mode sections, the host sync) are several
+  // pages each, of which a block reads little or nothing; a block spread
+  // over them found most of its data out of cache when the host had run
+  // other work between blocks.
+  struct BlockNumbers {
+    double Frequency = 0.0;
+    double PitchModulation = 0.0;
+    double TransientModulation = 0.0;
+    int8_t Enabled = 0;
+    int8_t SideChain = 0;
+    int8_t MIDIReset = 0;
+    // The host sync's "Enabled" (its panel switch's number, bound here by
+    // the constructor): an unsynced block reads nothing else of the sync.
+    int8_t HostSync = 0;
+  };
+  BlockNumbers Block;
+  // A number of Block read whole (its parameter may be set on another thread).
+  template <typename T>
+  static T Load(const T& number) {
+    return std::atomic_ref<T>(const_cast<T&>(number)).load(std::memory_order_relaxed);
+  }
   bool LastEnabled = false;
   bool LastResetValue = false;
   bool ArpReset = false;
@@ -381,8 +397,16 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   };
   uint64_t RandomTermSeeds[YLFORandomSection::SeedCount] = {};
   int32_t RandomTermCount = 0;
-  // ---- set-up, modes and displays ----
+  // The shape generator: the block reads its table pointer and render flag,
+  // the generator's first bytes, on the page of the state above.
   YSignalGenerator ShapeGenerator;
+  RandomTerms RandomTermTable[TargetValueCount] = {};
+  // ---- the parameters on Block's numbers ----
+  YSwitchParameter Enabled;
+  YLFOFrequencyParameter Frequency;
+  YSwitchParameter SideChain;
+  YSwitchParameter MIDIResetParameter;
+  // ---- set-up, modes and displays ----
   YLFOShapeSection ShapeSection;
   YLFOFollowerSection Follower;
   YLFOEnvelopeSection Envelope;
@@ -390,7 +414,6 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   YLFOPitchSection Pitch;
   YPercentParameter PitchModulation;
   YPercentParameter TransientModulation;
-  RandomTerms RandomTermTable[TargetValueCount] = {};
   YHostSync HostSync;
   int32_t Index = 0;
   int32_t HostOrderBase = 0;

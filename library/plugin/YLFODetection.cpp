@@ -76,7 +76,7 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
     }
     FollowerValue = (double(high) + double(low)) * 0.5;
   } else {
-    SumPowers(channels, c, m, maximize, float(Follower.Threshold.GetNumber()), level);
+    SumPowers(channels, c, m, maximize, float(LoadBlockNumber(Follower.Numbers.Threshold)), level);
     const bool transient = ModulatesLevel() && ModulateLevel(inputs, level, m);
     detector.Dynamics.Process(detector.Level, level, m);
     detector.Delay.ProcessInPlace(level, m);
@@ -90,12 +90,12 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
 }
 
 bool YAudioPlugin::YLFO::ModulatesLevel() const {
-  return std::fabs(PitchModulation.GetNumber()) >= kEqual || std::fabs(TransientModulation.GetNumber()) >= kEqual;
+  return std::fabs(Load(Block.PitchModulation)) >= kEqual || std::fabs(Load(Block.TransientModulation)) >= kEqual;
 }
 
 bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level, int32_t m) {
   // The pitch, squared, replaces the level or mixes into it geometrically.
-  const double pitchAmount = PitchModulation.GetNumber();
+  const double pitchAmount = Load(Block.PitchModulation);
   if (std::fabs(pitchAmount) >= kEqual) {
     const double p = ComputePitchValue(inputs, m, true);
     if (p >= 0.0) {
@@ -110,7 +110,7 @@ bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level,
       }
     }
   }
-  const double amount = TransientModulation.GetNumber();
+  const double amount = Load(Block.TransientModulation);
   if (std::fabs(amount) < kEqual) return false;
   if (TransientMode < TransientEnhanced || TransientMode > TransientBasicAttack) return false;
   YModulatorDetector& detector = *Detector;
@@ -140,14 +140,15 @@ bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level,
 
 double YAudioPlugin::YLFO::MapPitch(double frequency, bool linear) const {
   const YLFOPitchSection& pitch = Pitch;
-  double lo = pitch.MinFrequency.GetNumber();
-  double hi = pitch.MaxFrequency.GetNumber();
+  double lo = LoadBlockNumber(pitch.Numbers.MinFrequency);
+  double hi = LoadBlockNumber(pitch.Numbers.MaxFrequency);
   if (!(lo + kEqual < hi)) {
     lo = 1.3010299956639813;  // 20 Hz
     hi = 4.301029995663981;   // 20 kHz
   }
-  const double shift = pitch.ShiftOctaves.GetIntValue().GetNumber() +
-                       pitch.ShiftSemitones.GetIntValue().GetNumber() / 12.0 + pitch.ShiftCents.GetNumber() / 1200.0;
+  const double shift = LoadBlockNumber(pitch.Numbers.ShiftOctaves) +
+                       LoadBlockNumber(pitch.Numbers.ShiftSemitones) / 12.0 +
+                       LoadBlockNumber(pitch.Numbers.ShiftCents) / 1200.0;
   const double f = frequency * std::exp2(shift);
   if (linear) {
     const double low = std::pow(10.0, lo);
@@ -166,20 +167,20 @@ double YAudioPlugin::YLFO::ComputePitchValue(const float* const* inputs, int32_t
   }
   YPitchDetector& detector = *pitch.PitchDetector;
   YPitchAnalysis& analysis = detector.Analysis;
-  const double threshold = pitch.Threshold.GetNumber();
+  const double threshold = LoadBlockNumber(pitch.Numbers.Threshold);
   analysis.SilenceGate = threshold * threshold;
-  const double minimum = std::pow(10.0, pitch.MinRecognizedFrequency.GetNumber());
-  const double maximum = std::pow(10.0, pitch.MaxRecognizedFrequency.GetNumber());
+  const double minimum = std::pow(10.0, LoadBlockNumber(pitch.Numbers.MinRecognizedFrequency));
+  const double maximum = std::pow(10.0, LoadBlockNumber(pitch.Numbers.MaxRecognizedFrequency));
   if (Differs(analysis.MinFrequency, minimum) || Differs(analysis.MaxFrequency, maximum)) {
     analysis.MinFrequency = minimum;
     analysis.MaxFrequency = maximum;
     analysis.UpdateFrequencyRange();
   }
-  analysis.DetectionMode = pitch.PitchDetectionMode.GetIndex();
+  analysis.DetectionMode = LoadBlockNumber(pitch.Numbers.PitchDetectionMode);
   // A new "Detection accuracy" changes the overlap, which needs the
   // detector's set-up: the GUI tick runs it; until then the old overlap
   // serves.
-  if (Differs(detector.Overlap, GetPitchOverlap(pitch.DetectionAccuracy.GetNumber()))) RequestDetectors();
+  if (Differs(detector.Overlap, GetPitchOverlap(LoadBlockNumber(pitch.Numbers.DetectionAccuracy)))) RequestDetectors();
   UpdatePitchSmoothing();
   if (n >= 1 && inputs != nullptr && inputs[0] != nullptr) detector.Process(inputs[0], n);
 
@@ -187,10 +188,10 @@ double YAudioPlugin::YLFO::ComputePitchValue(const float* const* inputs, int32_t
   if (!(f >= 20.0)) return pitch.PitchValue;
   if (pitch.AutoTuneEnable) {
     YPitchQuantizer& tune = pitch.AutoTune;
-    if (Differs(tune.AutoTuneDepth, pitch.AutoTuneDepth.GetNumber()) ||
-        Differs(tune.AutoTuneSpeed, pitch.AutoTuneSpeed.GetNumber())) {
-      tune.AutoTuneDepth = pitch.AutoTuneDepth.GetNumber();
-      tune.AutoTuneSpeed = pitch.AutoTuneSpeed.GetNumber();
+    if (Differs(tune.AutoTuneDepth, LoadBlockNumber(pitch.Numbers.AutoTuneDepth)) ||
+        Differs(tune.AutoTuneSpeed, LoadBlockNumber(pitch.Numbers.AutoTuneSpeed))) {
+      tune.AutoTuneDepth = LoadBlockNumber(pitch.Numbers.AutoTuneDepth);
+      tune.AutoTuneSpeed = LoadBlockNumber(pitch.Numbers.AutoTuneSpeed);
       tune.UpdateCoefficients();
     }
     tune.Process(69.0 + 17.31234049066756 * std::log(f / 440.0), n);

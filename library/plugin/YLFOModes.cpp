@@ -60,7 +60,7 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
     // The position: the LFO's phase, the host's musical position while it
     // plays, or the mode's own clock of two units per second.
     double p = 0.0;
-    double exponent = random.Speed.GetNumber();
+    double exponent = LoadBlockNumber(random.Numbers.Speed);
     const YTransportInfo& transport = Plugin->Transport;
     if (random.SyncToLFO) {
       p = ModulatorPhase;
@@ -90,7 +90,7 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
       // Element by element: four words, not a library copy.
       for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i) seeds[i] = random.RandomSeeds[i];
     }
-    const double smoothness = random.Smoothness.GetNumber();
+    const double smoothness = LoadBlockNumber(random.Numbers.Smoothness);
     const bool steps = random.RandomType == YLFORandomSection::TypeSteps;
     if (!steps) PrepareRandomTerms(*this, seeds, k);
     for (int32_t j = 0; j < k; ++j) {
@@ -110,10 +110,11 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
     }
   }
 
-  const double modulation = random.LFOModulation.GetNumber();
+  const double modulation = LoadBlockNumber(random.Numbers.LFOModulation);
   for (int32_t j = 0; j < k; ++j) {
     const double v = values[j];
-    const double t = random.Project ? GetShapeValue(v * random.IntervalSize.GetNumber() + random.Phase.GetNumber())
+    const double t = random.Project ? GetShapeValue(v * LoadBlockNumber(random.Numbers.IntervalSize) +
+                                                    LoadBlockNumber(random.Numbers.Phase))
                                     : std::min(2.0 * v - 1.0, 1.0);
     TargetValues[j] = t + (l - t) * modulation;
   }
@@ -162,10 +163,11 @@ double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs,
   if (n >= 1 && envelope.TriggerSource == YLFOEnvelopeSection::TriggerAudio && Plugin->InputBusCount != 0) {
     bool gate = envelope.GateCounter > 0;
     if (m >= 1 && AskForDetector(EnvelopeDetectorDirty.load(std::memory_order_acquire), m, channelCount)) {
-      const double on = std::exp(envelope.ThresholdOn.GetNumber() * 0.11512925464970228);
-      const double off = std::exp(envelope.ThresholdOff.GetNumber() * 0.11512925464970228);
-      const float* level = ComputeLevel(inputs, m, channelCount, false, envelope.BandpassMin.GetNumber(),
-                                        envelope.BandpassMax.GetNumber(), envelope.BandpassQ.GetNumber(), false);
+      const double on = std::exp(LoadBlockNumber(envelope.Numbers.ThresholdOn) * 0.11512925464970228);
+      const double off = std::exp(LoadBlockNumber(envelope.Numbers.ThresholdOff) * 0.11512925464970228);
+      const float* level = ComputeLevel(inputs, m, channelCount, false, LoadBlockNumber(envelope.Numbers.BandpassMin),
+                                        LoadBlockNumber(envelope.Numbers.BandpassMax),
+                                        LoadBlockNumber(envelope.Numbers.BandpassQ), false);
       // Between the thresholds the gate keeps its state; the first sample
       // past the other threshold decides.
       for (int32_t i = 0; level != nullptr && i < m; ++i) {
@@ -192,7 +194,7 @@ double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs,
     envelope.LevelGraph.AddConstant(0, 0.0, n);
   }
 
-  const bool button = envelope.Trigger.IsOn();
+  const bool button = LoadBlockNumber(envelope.Numbers.Trigger) != 0;
   if (button != envelope.LastTriggerValue) ApplyTriggerAction(button);
   envelope.LastTriggerValue = button;
 
@@ -200,9 +202,10 @@ double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs,
   RebuildEnvelopeIfChanged();
   const double e = std::clamp(envelope.ADSR.AdvanceVoice(envelope.Voice, double(n)), 0.0, 1.0);
   EnvelopeValue = e;
-  const double t = envelope.Project ? GetShapeValue(e * envelope.IntervalSize.GetNumber() + envelope.Phase.GetNumber())
+  const double t = envelope.Project ? GetShapeValue(e * LoadBlockNumber(envelope.Numbers.IntervalSize) +
+                                                    LoadBlockNumber(envelope.Numbers.Phase))
                                     : std::clamp(2.0 * e - 1.0, -1.0, 1.0);
-  const double out = t + (l - t) * envelope.LFOModulation.GetNumber();
+  const double out = t + (l - t) * LoadBlockNumber(envelope.Numbers.LFOModulation);
   if (n >= 1) {
     envelope.OutputGraph.AddConstant(0, 0.5 * out + 0.5, n);
     // A signal channel may hold fewer samples than the block.

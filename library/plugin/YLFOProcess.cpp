@@ -28,8 +28,8 @@ float YAudioPlugin::YLFO::LookupShape(const float* table, double x) {
 }
 
 double YAudioPlugin::YLFO::MapFollowerLevel(double level) const {
-  const double lmin = Follower.LevelMin.GetNumber();
-  const double lmax = std::max(lmin + 1.0, Follower.LevelMax.GetNumber());
+  const double lmin = LoadBlockNumber(Follower.Numbers.LevelMin);
+  const double lmax = std::max(lmin + 1.0, LoadBlockNumber(Follower.Numbers.LevelMax));
   if (lmin != MappedLevelMin || lmax != MappedLevelMax) {
     MappedLevelMin = lmin;
     MappedLevelMax = lmax;
@@ -135,8 +135,8 @@ void YAudioPlugin::YLFO::RequestDetectorFor(int32_t m) {
 void YAudioPlugin::YLFO::AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount) {
   if (!AskForDetector(FollowerDetectorDirty.load(std::memory_order_acquire), m, channelCount)) return;
   ComputeLevel(inputs, m, channelCount, Follower.FollowerMode == YLFOFollowerSection::FollowerDirect,
-               Follower.BandpassMin.GetNumber(), Follower.BandpassMax.GetNumber(), Follower.BandpassQ.GetNumber(),
-               Follower.Maximize);
+               LoadBlockNumber(Follower.Numbers.BandpassMin), LoadBlockNumber(Follower.Numbers.BandpassMax),
+               LoadBlockNumber(Follower.Numbers.BandpassQ), Follower.Maximize);
 }
 
 int32_t YAudioPlugin::YLFO::TakeSignalChannel(float** buffers, float* const*& inputs, int32_t m,
@@ -176,10 +176,10 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   if (rate <= 0.0) return;
 
   // Speed, phase-sync group, host sync and MIDI reset.
-  double increment = Frequency.GetNumber() / rate;
+  double increment = Load(Block.Frequency) / rate;
   // The rate serves only the synced phase: while sync is off it is made
   // again in the first synced block.
-  const bool synced = HostSync.IsEnabled();
+  const bool synced = Load(Block.HostSync) != 0;
   if (synced) HostSync.UpdateRate();
   const int32_t group = GetPhaseSyncGroupIndex();
   if (group >= 0 && !synced) {
@@ -189,7 +189,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   if (midiReset) {
     double ignored = ModulatorPhase;
     if (synced) HostSync.UpdatePhase(plugin->Transport, ignored, increment, rate);
-    const bool reset = MIDIResetParameter.IsOn();
+    const bool reset = Load(Block.MIDIReset) != 0;
     if (reset && !LastResetValue) ModulatorPhase = YMIDITrigger::Phase;
     LastResetValue = reset;
   } else if (synced) {
@@ -226,7 +226,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   float* signal[MaxAnalysedChannels];
   if (audioInput && IsAudioMode(Mode)) {
     m = inputs != nullptr ? n : 0;
-    if (m > 0 && SideChain.IsOn() && plugin->InputBusCount == 2) inputs += plugin->ProcessedChannelCount;
+    if (m > 0 && Load(Block.SideChain) != 0 && plugin->InputBusCount == 2) inputs += plugin->ProcessedChannelCount;
     if (n >= 1 && GetFeedbackChannelIndex() >= 0) m = TakeSignalChannel(signal, inputs, m, channelCount);
   }
 
@@ -238,11 +238,12 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
     case ModeEnvelope: {
       double t = 0.0;
       if (Follower.Project) {
-        t = GetShapeValue(FollowerValue * Follower.IntervalSize.GetNumber() + Follower.Phase.GetNumber());
+        t = GetShapeValue(FollowerValue * LoadBlockNumber(Follower.Numbers.IntervalSize) +
+                          LoadBlockNumber(Follower.Numbers.Phase));
       } else {
         t = std::clamp(2.0 * FollowerValue - 1.0, -1.0, 1.0);
       }
-      out = t + (l - t) * Follower.LFOModulation.GetNumber();
+      out = t + (l - t) * LoadBlockNumber(Follower.Numbers.LFOModulation);
       if (m > 0) {
         AnalyseFollower(inputs, m, channelCount);
         // A graph without its data object (no editor made one) takes nothing:
@@ -263,7 +264,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
       break;
     case ModePitch: {
       const double p = m > 0 ? ComputePitchValue(inputs, m, false) : Pitch.PitchValue;
-      out = p + (l - p) * Pitch.LFOModulation.GetNumber();
+      out = p + (l - p) * LoadBlockNumber(Pitch.Numbers.LFOModulation);
       break;
     }
     default:

@@ -42,7 +42,7 @@ int32_t YAudioPlugin::YLFO::GetPitchDetectorSize(double sampleRate, int32_t expo
 }
 
 int32_t YAudioPlugin::YLFO::GetFFTExponent() const {
-  return std::clamp(Pitch.FFTSize.GetIntValue().GetNumber(), MinFFTExponent, MaxFFTExponent);
+  return std::clamp(LoadBlockNumber(Pitch.Numbers.FFTSize), MinFFTExponent, MaxFFTExponent);
 }
 
 bool YAudioPlugin::YLFO::IsPitchDetectorReady() const {
@@ -66,8 +66,8 @@ double YAudioPlugin::YLFO::GetPitchSmoothingTime(double speed) {
 void YAudioPlugin::YLFO::UpdatePitchSmoothing() {
   if (Pitch.PitchDetector == nullptr) return;
   YPitchAnalysis& analysis = Pitch.PitchDetector->Analysis;
-  const double stabilization = Pitch.Stabilization.GetNumber();
-  const double smoothing = GetPitchSmoothingTime(Pitch.Speed.GetNumber());
+  const double stabilization = LoadBlockNumber(Pitch.Numbers.Stabilization);
+  const double smoothing = GetPitchSmoothingTime(LoadBlockNumber(Pitch.Numbers.Speed));
   const bool speedChanged = !(std::fabs(analysis.SmoothingTime - smoothing) < 1e-10);
   if (speedChanged) {
     analysis.SmoothingTime = smoothing;
@@ -131,8 +131,8 @@ void YAudioPlugin::YLFO::Setup() {
   if (audioInput) {
     PrepareDetectors();
     Pitch.AutoTune.SampleRate = rate;
-    Pitch.AutoTune.AutoTuneSpeed = Pitch.AutoTuneSpeed.GetNumber();
-    Pitch.AutoTune.AutoTuneDepth = Pitch.AutoTuneDepth.GetNumber();
+    Pitch.AutoTune.AutoTuneSpeed = LoadBlockNumber(Pitch.Numbers.AutoTuneSpeed);
+    Pitch.AutoTune.AutoTuneDepth = LoadBlockNumber(Pitch.Numbers.AutoTuneDepth);
     Pitch.AutoTune.UpdateCoefficients();
     Pitch.PitchValue = 0.0;
   }
@@ -200,7 +200,7 @@ void YAudioPlugin::YLFO::PrepareDetectors() {
   const double rate = plugin->InternalSampleRate;
   if (rate < 1.0) return;
   YPitchDetector& detector = *Pitch.PitchDetector;
-  const double overlap = GetPitchOverlap(Pitch.DetectionAccuracy.GetNumber());
+  const double overlap = GetPitchOverlap(LoadBlockNumber(Pitch.Numbers.DetectionAccuracy));
   const bool overlapChanged = !(std::fabs(detector.Overlap - overlap) < 1e-10);
   if (IsPitchDetectorReady() && !overlapChanged) return;
   // Size, rate and overlap need the detector's set-up, which may allocate;
@@ -209,8 +209,8 @@ void YAudioPlugin::YLFO::PrepareDetectors() {
   detector.BlockSize = GetPitchDetectorSize(rate, GetFFTExponent());
   detector.Analysis.SampleRate = rate;
   detector.Overlap = overlap;
-  detector.Analysis.SmoothingTime = GetPitchSmoothingTime(Pitch.Speed.GetNumber());
-  detector.Analysis.Stabilization = Pitch.Stabilization.GetNumber();
+  detector.Analysis.SmoothingTime = GetPitchSmoothingTime(LoadBlockNumber(Pitch.Numbers.Speed));
+  detector.Analysis.Stabilization = LoadBlockNumber(Pitch.Numbers.Stabilization);
   detector.Setup();
   detector.Reset();
 }

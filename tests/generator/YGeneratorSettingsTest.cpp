@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GeneratorTestSupport.h"
@@ -592,6 +593,46 @@ TEST(YGeneratorSettings, SoxSampleLoadsAndSurvivesARoundTrip) {
     ASSERT_NEAR(reloaded.CustomSampleTable[i], generator.CustomSampleTable[i], 5e-7) << i;
 }
 
+// The custom sample's 32 kB exist only while a sample is loaded: a new
+// generator has none, loading a sample makes them, and loading a document
+// without one (or a reset) gives them back, the table reading zeros again.
+TEST(YGeneratorSettings, CustomSampleTableHasMemoryOnlyWithASample) {
+  const std::string sox = StreamTest::ReadFile(TestSourcePath("tests/generator/data/sine8192.flac").string());
+  ASSERT_FALSE(sox.empty());
+  YXmlNode withSample(YString("Signal"));
+  SetCustomSampleElement(withSample, sox, true);
+  YXmlNode without(YString("Signal"));
+
+  YSignalGenerator generator;
+  const YSignalGenerator& reader = generator;
+  EXPECT_FALSE(reader.CustomSampleTable.HasStorage());
+  EXPECT_EQ(reader.CustomSampleTable[100], 0.0f);
+  EXPECT_FALSE(reader.CustomSampleTable.HasStorage());
+
+  generator.Store(Loading(withSample));
+  ASSERT_TRUE(generator.CustomSampleLoaded);
+  EXPECT_TRUE(reader.CustomSampleTable.HasStorage());
+  EXPECT_NEAR(reader.CustomSampleTable[27], 7548816 * 256.0 / 2147483647.0, 1e-7);
+
+  generator.Store(Loading(without));
+  EXPECT_FALSE(generator.CustomSampleLoaded);
+  EXPECT_FALSE(reader.CustomSampleTable.HasStorage());
+  EXPECT_EQ(*std::max_element(reader.CustomSampleTable.begin(), reader.CustomSampleTable.end()), 0.0f);
+  EXPECT_EQ(*std::min_element(reader.CustomSampleTable.begin(), reader.CustomSampleTable.end()), 0.0f);
+
+  generator.Store(Loading(withSample));
+  generator.Reset(true);
+  EXPECT_FALSE(reader.CustomSampleTable.HasStorage());
+  // A stored sample round-trips from a generator that made its table anew.
+  generator.Store(Loading(withSample));
+  YXmlNode written(YString("Signal"));
+  generator.Store(Storing(written));
+  YSignalGenerator reloaded;
+  reloaded.Store(Loading(written));
+  EXPECT_TRUE(std::as_const(reloaded).CustomSampleTable.HasStorage());
+  EXPECT_NEAR(std::as_const(reloaded).CustomSampleTable[27], reader.CustomSampleTable[27], 5e-7);
+}
+
 TEST(YGeneratorSettings, CustomSampleElementsOfOtherShapes) {
   std::vector<float> raw(kTable);
   for (int32_t i = 0; i < kTable; ++i) raw[size_t(i)] = float(i) / kTable - 0.5f;
@@ -610,12 +651,12 @@ TEST(YGeneratorSettings, CustomSampleElementsOfOtherShapes) {
       {"FLAC of 4096 frames", FlacOfSine(4096), true, "",
        [](const YSignalGenerator& g) {
          EXPECT_TRUE(g.CustomSampleLoaded);
-         EXPECT_EQ(*std::max_element(g.CustomSampleTable, g.CustomSampleTable + kTable), 0.0f);
+         EXPECT_EQ(*std::max_element(g.CustomSampleTable.begin(), g.CustomSampleTable.end()), 0.0f);
        }},
       {"FLAC of 9000 frames", FlacOfSine(9000), true, "",
        [](const YSignalGenerator& g) {
          EXPECT_TRUE(g.CustomSampleLoaded);
-         EXPECT_EQ(*std::max_element(g.CustomSampleTable, g.CustomSampleTable + kTable), 0.0f);
+         EXPECT_EQ(*std::max_element(g.CustomSampleTable.begin(), g.CustomSampleTable.end()), 0.0f);
        }},
       {"raw floats", rawBytes, false, "",
        [&raw](const YSignalGenerator& g) {
@@ -661,7 +702,7 @@ TEST(YGeneratorSettings, CraftedElementsLoadSafely) {
   YXmlNode longNode(YString("Signal"));
   SetCustomSampleElement(longNode, longer, true);
   EXPECT_EQ(StreamTest::RaisedMessage([&] { generator.Store(Loading(longNode)); }), "");
-  EXPECT_EQ(*std::max_element(generator.CustomSampleTable, generator.CustomSampleTable + kTable), 0.0f);
+  EXPECT_EQ(*std::max_element(generator.CustomSampleTable.begin(), generator.CustomSampleTable.end()), 0.0f);
 
   // Count 100000 with a large block, in the "Harmonics" element.
   YXmlNode harmonics(YString("Signal"));

@@ -165,6 +165,25 @@ TEST_F(YShapeRenderingTest, CustomSampleDepthNeedsASample) {
   EXPECT_EQ(Generator.Table[2048], 0.25f);
 }
 
+// A generator without a sample of its own reads the shared zeros: a full
+// custom-sample depth renders silence, and the render (an audio-thread call)
+// makes no memory for the table.
+TEST_F(YShapeRenderingTest, CustomSampleWithoutValuesRendersZerosWithoutMemory) {
+  ASSERT_FALSE(Generator.CustomSampleTable.HasStorage());
+  Generator.CustomSampleLoaded = true;
+  Generator.Normalize = false;
+  CountingAllocator::Scope scope;
+  Render([](YShapeSettings& s) { s.CustomSampleDepth = 1.0; });
+  EXPECT_EQ(scope.Allocations(), 0);
+  EXPECT_FALSE(Generator.CustomSampleTable.HasStorage());
+  for (int32_t n = -1; n < kSize + 2; ++n) ASSERT_EQ(Generator.Table[n], 0.0f) << n;
+  // Half depth: half the shape without the sample.
+  Render([](YShapeSettings& s) { s.CustomSampleDepth = 0.0; });
+  const std::vector<float> shape(Generator.Table, Generator.Table + kSize);
+  Render([](YShapeSettings& s) { s.CustomSampleDepth = 0.5; });
+  for (int32_t n = 0; n < kSize; ++n) ASSERT_NEAR(Generator.Table[n], 0.5f * shape[size_t(n)], 1e-6f) << n;
+}
+
 TEST_F(YShapeRenderingTest, DepthsSelectTheSources) {
   Generator.Normalize = false;
   // The default custom shape: (0, 0), (0.25, 1), (0.75, -1), (1, 0).

@@ -319,6 +319,41 @@ TEST_F(LFOProcessTest, LinksMapTheOutputThroughTheirRanges) {
   }
 }
 
+// The block reads the numbers its parameters keep in place, whoever sets
+// them: another modulator's link writing "Frequency" in a block, a link
+// whose range is typed as text, and the host switching "Enabled".
+TEST_F(LFOProcessTest, TheBlockFollowsItsParametersWhoeverSetsThem) {
+  LFO& driven = Plugin.Lfo(0);
+  LFO& driver = Plugin.Lfo(1);
+  const int32_t frequency = Plugin.IndexOf(driven.Frequency);
+  ASSERT_GE(frequency, 0);
+  UseConstant(driver, 1.0f);
+  YParameterLink& link = AddLink(driver, frequency);
+  link.RangeMode = YParameterLink::ModeValueToMaxValue;
+  link.Value.GetDoubleValue().SetNumber(0.0);
+  link.MaxValue.GetDoubleValue().SetNumber(0.6);
+  Block(480);
+  const double written = driven.Frequency.GetNumber();
+  ASSERT_NE(written, 1.0);
+  EXPECT_NEAR(driven.Frequency.GetNormalized(), 0.6, 1e-9);
+  // The next block runs at the written speed.
+  double before = driven.ModulatorPhase;
+  Block(480);
+  EXPECT_NEAR(driven.ModulatorPhase - before, written * 480.0 / 48000.0, 1e-12);
+
+  // The range typed as text on the link's parameter.
+  ASSERT_TRUE(link.MaxValue.GetDoubleValue().FromDisplayText(YTextView("30")));
+  Block(480);
+  EXPECT_NEAR(driven.Frequency.GetNormalized(), link.MaxValue.GetNumber(), 1e-9);
+  EXPECT_NE(link.MaxValue.GetNumber(), 0.6);
+
+  // "Enabled" as the host sets it is what the plug-in's block path asks.
+  driven.Enabled.SetNormalized(0.0);
+  EXPECT_FALSE(driven.IsEnabled());
+  driven.Enabled.SetNormalized(1.0);
+  EXPECT_TRUE(driven.IsEnabled());
+}
+
 TEST_F(LFOProcessTest, LaterLinksMayUseTheFirstLinksRange) {
   LFO& lfo = Plugin.Lfo(0);
   YParameterLink& first = AddLink(lfo, Plugin.IndexOf(Plugin.Mix));

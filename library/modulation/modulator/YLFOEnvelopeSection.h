@@ -37,21 +37,38 @@ class YLFOEnvelopeSection {
   YLFOEnvelopeSection(const YLFOEnvelopeSection&) = delete;
   YLFOEnvelopeSection& operator=(const YLFOEnvelopeSection&) = delete;
 
+  // What the modulator's block reads and writes of the section's own
+  // settings comes first and together: the numbers of the parameters it
+  // asks every block (the parameters below read and write them in place;
+  // read them with LoadBlockNumber), the trigger state and the graphs. The
+  // envelope generator and its voice follow; the parameters are over a
+  // kilobyte each.
+  struct BlockNumbers {
+    double LFOModulation, Phase, IntervalSize, ThresholdOn, ThresholdOff;
+    double BandpassMin, BandpassMax, BandpassQ;
+    int8_t Trigger;
+  };
+  BlockNumbers Numbers = {};
+  // Audio gate state or count of held notes.
+  int32_t GateCounter = 0;
+  int32_t TriggerSource = TriggerMIDI;
+  int32_t ActionOn = ActionStartSingle;
+  int32_t ActionOff = ActionStopSingle;
+  bool Project = false;
+  bool LastTriggerValue = false;
+  bool MeterEnabled = true;
+  // The time graphs of the gate level, the output and the input; the level
+  // graph is fed only while the meter display is enabled.
+  YModulatorGraphSource LevelGraph, OutputGraph, InputGraph;
+
   YPercentParameter LFOModulation;
   YADSR ADSR;
   // Empty until the modulator's InitSections.
   YADSRParameters ADSRParameters;
   YEnvelopeVoice Voice;
-  // Audio gate state or count of held notes.
-  int32_t GateCounter = 0;
-  bool Project = false;
   YPhaseParameter Phase, IntervalSize;
-  int32_t TriggerSource = TriggerMIDI;
   int32_t ReleaseTimeMode = 0;
-  int32_t ActionOn = ActionStartSingle;
-  int32_t ActionOff = ActionStopSingle;
   YSwitchParameter Trigger;
-  bool LastTriggerValue = false;
   // 0 any channel, else 1 to 16.
   int32_t MIDIChannel = 0;
   int32_t MIDINoteMin = 0;
@@ -62,10 +79,6 @@ class YLFOEnvelopeSection {
   YFrequencyOffParameter BandpassMin;
   YFrequencyOffMaxParameter BandpassMax;
   YQuarticNumberParameter BandpassQ;
-  // The time graphs of the gate level, the output and the input; the level
-  // graph is fed only while the meter display is enabled.
-  YModulatorGraphSource LevelGraph, OutputGraph, InputGraph;
-  bool MeterEnabled = true;
   // The meter display an open editor shows (GUI thread), refreshed by the
   // modulator's GUI tick; null without one.
   YGraphView* MeterDisplay = nullptr;

@@ -25,21 +25,31 @@ class YLFOFollowerSection {
   YLFOFollowerSection(const YLFOFollowerSection&) = delete;
   YLFOFollowerSection& operator=(const YLFOFollowerSection&) = delete;
 
-  YPercentParameter LFOModulation;
-  YTimeParameter Attack, Release, Hold, RMSLength, Delay;
-  int32_t ReleaseTimeMode = 0;
+  // What the modulator's block reads comes first and together, on one page
+  // of the section's twenty kilobytes: the numbers of the parameters it
+  // asks every block (the parameters below read and write them in place;
+  // read them with LoadBlockNumber), the plain settings and the graphs.
+  struct BlockNumbers {
+    double LFOModulation, Phase, IntervalSize, LevelMin, LevelMax, Threshold;
+    double BandpassMin, BandpassMax, BandpassQ;
+  };
+  BlockNumbers Numbers = {};
   bool Project = false;
-  YPhaseParameter Phase, IntervalSize;
   bool Maximize = false;
   int32_t FollowerMode = FollowerLogarithmic;
+  int32_t ReleaseTimeMode = 0;
+  // The time graphs of the level, the output and the analysed input.
+  YModulatorGraphSource LevelGraph, OutputGraph, InputGraph;
+
+  YPercentParameter LFOModulation;
+  YTimeParameter Attack, Release, Hold, RMSLength, Delay;
+  YPhaseParameter Phase, IntervalSize;
   YGainParameter LevelMin, LevelMax;
   YLevelMarkerGraph LevelMinMarker, LevelMaxMarker;
   YLevelParameter Threshold;
   YFrequencyOffParameter BandpassMin;
   YFrequencyOffMaxParameter BandpassMax;
   YQuarticNumberParameter BandpassQ;
-  // The time graphs of the level, the output and the analysed input.
-  YModulatorGraphSource LevelGraph, OutputGraph, InputGraph;
   // The meter display an open editor shows (GUI thread), refreshed by the
   // modulator's GUI tick; null without one.
   YGraphView* MeterDisplay = nullptr;

@@ -27,6 +27,19 @@ class YLFOPitchSection {
   YLFOPitchSection(const YLFOPitchSection&) = delete;
   YLFOPitchSection& operator=(const YLFOPitchSection&) = delete;
 
+  // The numbers of the parameters the modulator's block asks (the
+  // parameters below read and write them in place; read them with
+  // LoadBlockNumber), the detected value and the auto-tune switch come
+  // first and together; the parameters are over a kilobyte each.
+  struct BlockNumbers {
+    double LFOModulation, MinFrequency, MaxFrequency, MinRecognizedFrequency, MaxRecognizedFrequency;
+    double Stabilization, Speed, Threshold, DetectionAccuracy, AutoTuneSpeed, AutoTuneDepth, ShiftCents;
+    int32_t PitchDetectionMode, FFTSize, ShiftOctaves, ShiftSemitones;
+  };
+  BlockNumbers Numbers = {};
+  double PitchValue = 0.0;
+  bool AutoTuneEnable = false;
+
   YPercentParameter LFOModulation;
   YLogFrequencyParameter MinFrequency, MaxFrequency;
   YLogFrequencyParameter MinRecognizedFrequency, MaxRecognizedFrequency;
@@ -38,12 +51,10 @@ class YLFOPitchSection {
   YLevelParameter Threshold;
   YPercentParameter DetectionAccuracy;
   YPowerOfTwoParameter FFTSize;
-  bool AutoTuneEnable = false;
   YPercentParameter AutoTuneSpeed, AutoTuneDepth;
   // The pitch shift.
   YIntParameter ShiftOctaves, ShiftSemitones;
   YCentsParameter ShiftCents;
   std::unique_ptr<YPitchDetector> PitchDetector;
   YPitchQuantizer AutoTune;
-  double PitchValue = 0.0;
 };

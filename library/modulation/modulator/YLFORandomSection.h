@@ -20,17 +20,26 @@ class YLFORandomSection {
   YLFORandomSection(const YLFORandomSection&) = delete;
   YLFORandomSection& operator=(const YLFORandomSection&) = delete;
 
-  YPercentParameter LFOModulation;
-  YPercentParameter Speed;
-  YPercentParameter Smoothness;
+  // What the modulator's block reads and writes comes first and together:
+  // the numbers of the five parameters (which read and write them in place;
+  // read them with LoadBlockNumber), the settings and the run-time state.
+  // The parameters after them are over a kilobyte each.
+  struct BlockNumbers {
+    double LFOModulation, Speed, Smoothness, Phase, IntervalSize;
+  };
+  BlockNumbers Numbers = {};
   int32_t RandomType = TypeSmooth;
   bool EachTargetDifferent = false;
   bool SyncToLFO = false;
   bool Project = false;
-  YPhaseParameter Phase, IntervalSize;
-  double RandomClock = 0.0;
   bool TrueRandom = false;
+  double RandomClock = 0.0;
   uint64_t RandomStep = 0;
   uint64_t RandomSeeds[SeedCount] = {};
   double NoteRandomValue = 0.0;
+
+  YPercentParameter LFOModulation;
+  YPercentParameter Speed;
+  YPercentParameter Smoothness;
+  YPhaseParameter Phase, IntervalSize;
 };

@@ -4,10 +4,20 @@
 // a time on a linear position ("Stabilization"), a level (a linear amplitude
 // shown and typed in decibels) and a cents offset that shows "0" at zero.
 
+#include <atomic>
+
 #include "params/YDescriptionValues.h"
 #include "params/YModulatorParameters.h"
 #include "params/YQuarticCurveValue.h"
 #include "params/YTypedParameters.h"
+
+// A block number of a section (a number its parameter reads and writes in
+// place) read whole: the parameter may be set on another thread while the
+// block reads it.
+template <typename T>
+T LoadBlockNumber(const T& number) {
+  return std::atomic_ref<T>(const_cast<T&>(number)).load(std::memory_order_relaxed);
+}
 
 // A number shown through its format ("{0.4}") whose control position is the
 // fourth root of its fraction of the range.

@@ -340,8 +340,7 @@ TEST_F(AdvancedSettings, AnEmptySampleIsRefusedAndThePreviousOneStays) {
   first.GetChannel(0)[1] = -0.5f;
   w.TakeCustomSample(first);
   ASSERT_TRUE(generator->CustomSampleLoaded);
-  const std::vector<float> kept(generator->CustomSampleTable,
-                                generator->CustomSampleTable + YSignalGenerator::TableSize);
+  const std::vector<float> kept(generator->CustomSampleTable.begin(), generator->CustomSampleTable.end());
 
   YSampleBuffer empty;
   {
@@ -352,7 +351,7 @@ TEST_F(AdvancedSettings, AnEmptySampleIsRefusedAndThePreviousOneStays) {
   EXPECT_EQ(Shown, (std::vector<std::string>{"The specified sample is empty."}));
   EXPECT_TRUE(generator->CustomSampleLoaded);
   EXPECT_TRUE(SampleControlsEnabled(w));
-  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), generator->CustomSampleTable));
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), generator->CustomSampleTable.begin()));
 
   // A file without frames: the file window's loader reports it, and nothing
   // changes.
@@ -362,7 +361,7 @@ TEST_F(AdvancedSettings, AnEmptySampleIsRefusedAndThePreviousOneStays) {
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_NE(Shown[0].find("Error loading file"), std::string::npos) << Shown[0];
   EXPECT_TRUE(generator->CustomSampleLoaded);
-  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), generator->CustomSampleTable));
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), generator->CustomSampleTable.begin()));
 }
 
 TEST_F(AdvancedSettings, ASampleLoadedElsewhereEnablesItsControlsOnTheGeneratorsRefresh) {
