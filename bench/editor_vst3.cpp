@@ -66,6 +66,13 @@ namespace {
 using namespace BenchEditorHost;
 using namespace YVST3;
 
+// The bundle driven: TARNWICK_BENCH_VST3_BUNDLE names another tree's (two
+// trees measured side by side at once), else the build tree's.
+const char* BundlePath() {
+  const char* given = std::getenv("TARNWICK_BENCH_VST3_BUNDLE");
+  return given != nullptr && *given != 0 ? given : TARNWICK_VST3_BUNDLE;
+}
+
 // Mesa's GLX library stays loaded: the GL dispatcher would unload it with
 // the product's library, and the next opening would pay for loading it again.
 void KeepMesaLoaded() {
@@ -90,7 +97,7 @@ struct HostedProduct {
   std::string Error;
 
   explicit HostedProduct(HostWindow& window, int32_t block = 256) : Window(window) {
-    if (!Host.LoadBundle(TARNWICK_VST3_BUNDLE) || Host.Classes().empty()) {
+    if (!Host.LoadBundle(BundlePath()) || Host.Classes().empty()) {
       Error = "no bundle: " + Host.LastError();
       return;
     }
@@ -153,7 +160,7 @@ struct HostedProduct {
 };
 
 bool LibraryLoaded() {
-  const std::string library = YVST3Module::FindLibrary(TARNWICK_VST3_BUNDLE);
+  const std::string library = YVST3Module::FindLibrary(BundlePath());
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle != nullptr) dlclose(handle);
   return handle != nullptr;
@@ -335,6 +342,10 @@ void Vst3MetersMoving(benchmark::State& state) {
   const auto blockTime = std::chrono::nanoseconds(int64_t(1e9 * slower * Block / Rate));
   int64_t played = 0;
   double inProcess = 0.0;
+  // The thread's CPU time inside the host loop's turns: its own waits and,
+  // with the editor open, the editor's callbacks (the input's synthesis and
+  // the process calls left out, which move with the machine's load).
+  double inLoop = 0.0;
   // One block of a 440 Hz sine whose level swings at 2 Hz, on time; the
   // loop turns until the next block is due.
   auto next = std::chrono::steady_clock::now();
@@ -354,7 +365,9 @@ void Vst3MetersMoving(benchmark::State& state) {
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
+      const double loopStart = ThreadSeconds();
       product.Loop.RunOnce(product.UntilNextTimer(int32_t(left.count())));
+      inLoop += ThreadSeconds() - loopStart;
     }
   };
   // The process's CPU time per second of audio over the seconds given.
@@ -364,14 +377,15 @@ void Vst3MetersMoving(benchmark::State& state) {
   // The process's CPU time per second of audio, and the part of it outside
   // the plug-in's process calls, over the seconds given.
   struct Cpu {
-    double All = 0.0, Outside = 0.0;
+    double All = 0.0, Outside = 0.0, Loop = 0.0;
   };
   auto cpuPerSecond = [&](double seconds) {
     const double start = ProcessSeconds();
     const double processed = inProcess;
+    const double looped = inLoop;
     for (int32_t i = 0; i < int32_t(seconds * Rate / Block); ++i) playBlock();
     const double all = ProcessSeconds() - start;
-    return Cpu{all / seconds, (all - (inProcess - processed)) / seconds};
+    return Cpu{all / seconds, (all - (inProcess - processed)) / seconds, (inLoop - looped) / seconds};
   };
   // TARNWICK_BENCH_METERS_SECONDS measures both sides longer (an A/B
   // comparison on a loaded machine); the default is one second.
@@ -389,16 +403,22 @@ void Vst3MetersMoving(benchmark::State& state) {
   // reaches them, the frames stretched to the size): measured apart.
   constexpr double Settling = 3.0;
   const Cpu settling = cpuPerSecond(Settling * second);
-  double outsideWithEditor = 0.0;
+  double outsideWithEditor = 0.0, loopWithEditor = 0.0;
   int32_t iterations = 0;
   for (auto _ : state) {
-    outsideWithEditor += cpuPerSecond(measured * second).Outside;
+    const Cpu with = cpuPerSecond(measured * second);
+    outsideWithEditor += with.Outside;
+    loopWithEditor += with.Loop;
     ++iterations;
   }
   outsideWithEditor /= std::max(iterations, 1);
+  loopWithEditor /= std::max(iterations, 1);
   state.counters["audio_cpu_percent"] = 100.0 * alone.All;
   state.counters["editor_cpu_percent"] = 100.0 * (outsideWithEditor - alone.Outside);
   state.counters["settling_cpu_percent"] = 100.0 * (settling.Outside - alone.Outside);
+  // The host loop's part of editor_cpu_percent: the editor's callbacks and
+  // the loop's extra turns, on the host's thread alone.
+  state.counters["loop_cpu_percent"] = 100.0 * (loopWithEditor - alone.Loop);
 }
 // Each iteration one second of audio (one: the smoke run in CI stays short).
 BENCHMARK(Vst3MetersMoving)

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -58,6 +59,38 @@ bool BlendBitmap(YBitmap& target, YRect dest, const YBitmap& source, YPoint orig
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y)
     written |=
         blend(target.GetRow(y) + dest.Left, source.GetRow(origin.Y + (y - dest.Top)) + origin.X, width, opacity);
+  return written;
+}
+
+// The under bitmap's pixels from underOrigin onwards copied into copyDest,
+// then the source's from origin onwards blended into dest as BlendBitmap
+// does, row by row: the pixels of CopyRect followed by BlendBitmap, each
+// rectangle clipped in place as that call clips it, but each target row is
+// copied and blended while it is still in the first-level cache (one pass
+// over the target's rows instead of two). Neither under nor source may share
+// the target's pixels. Returns whether any pixel was written.
+template <class Operator>
+bool CopyThenBlendBitmap(YBitmap& target, YRect& copyDest, const YBitmap& under, YPoint underOrigin, YRect& dest,
+                         const YBitmap& source, YPoint origin, uint32_t opacity,
+                         const YRowLoopTable& rows = RowLoops()) {
+  const bool copies = !target.ClipBlit(copyDest, under, underOrigin);
+  const bool blends = !(Operator::KeepsAtZero && opacity == 0) && !target.ClipBlit(dest, source, origin);
+  if (!copies) copyDest = YRect::Empty();
+  if (!blends) dest = YRect::Empty();
+  if (!copies && !blends) return false;
+  const YRowLoopTable::SourceRow blend = rows.Source[Operator::Mode];
+  const size_t copyBytes = copies ? size_t(copyDest.GetWidth()) * sizeof(YColor) : 0;
+  const int32_t width = blends ? int32_t(dest.GetWidth()) : 0;
+  const int32_t top = !copies ? dest.Top : !blends ? copyDest.Top : std::min(copyDest.Top, dest.Top);
+  const int32_t bottom = !copies ? dest.Bottom : !blends ? copyDest.Bottom : std::max(copyDest.Bottom, dest.Bottom);
+  bool written = copies;
+  for (int32_t y = top; y <= bottom; ++y) {
+    YColor* row = target.GetRow(y);
+    if (copies && y >= copyDest.Top && y <= copyDest.Bottom)
+      std::memcpy(row + copyDest.Left, under.GetRow(underOrigin.Y + (y - copyDest.Top)) + underOrigin.X, copyBytes);
+    if (blends && y >= dest.Top && y <= dest.Bottom)
+      written |= blend(row + dest.Left, source.GetRow(origin.Y + (y - dest.Top)) + origin.X, width, opacity);
+  }
   return written;
 }
 

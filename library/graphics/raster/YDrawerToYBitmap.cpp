@@ -7,10 +7,17 @@
 #include "graphics/YOffsetDrawer.h"
 
 YDrawerToYBitmap* YDrawerToYBitmap::Beneath(YDrawer& drawer) {
+  YPoint origin;
+  return Beneath(drawer, origin);
+}
+
+YDrawerToYBitmap* YDrawerToYBitmap::Beneath(YDrawer& drawer, YPoint& origin) {
+  origin = YPoint{};
   YDrawer* at = &drawer;
   while (at != nullptr) {
     if (auto* software = dynamic_cast<YDrawerToYBitmap*>(at)) return software;
     if (dynamic_cast<YOffsetDrawer*>(at) == nullptr) return nullptr;
+    origin = YPoint{origin.X + at->GetOrigin().X, origin.Y + at->GetOrigin().Y};
     at = at->GetParent();
   }
   return nullptr;

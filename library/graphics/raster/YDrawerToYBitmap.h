@@ -38,6 +38,10 @@ class YDrawerToYBitmap : public YDrawer {
   // kept at the drawn size is drawn 1:1 only through the software drawer,
   // whose stretch it reproduces.
   static YDrawerToYBitmap* Beneath(YDrawer& drawer);
+  // The same, with the origin the forwarding drawers add to the caller's
+  // coordinates on their way down (zero when the drawer is the software
+  // drawer itself).
+  static YDrawerToYBitmap* Beneath(YDrawer& drawer, YPoint& origin);
   // The native window aims its drawer at each new backing bitmap.
   void SetTarget(YBitmap* target) { Target = target; }
 
@@ -64,6 +68,12 @@ class YDrawerToYBitmap : public YDrawer {
   void PatBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) override;
   void BitBlt(YRect dest, YBitmap* bitmap, YPoint source, uint8_t opacity, int32_t blend) override;
   void AlphaMask(YRect dest, YAlphaMask* mask, YPoint source, YColor color, int32_t blend) override;
+  // BitBlt of under in Copy into copyDest, then BitBlt of bitmap into dest in
+  // the blend, in one pass over the target's rows (the same pixels as the
+  // two calls): a picture kept under a frame drawn over it at every paint.
+  // In the target's own coordinates; under and bitmap may not be the target.
+  void CopyThenBlend(YRect copyDest, YBitmap* under, YPoint underSource, YRect dest, YBitmap* bitmap, YPoint source,
+                     uint8_t opacity, int32_t blend);
   void StretchBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) override;
   using YDrawer::StretchBlt;
   void StretchBltH(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) override;

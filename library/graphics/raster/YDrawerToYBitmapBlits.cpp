@@ -47,6 +47,30 @@ void YDrawerToYBitmap::BitBlt(YRect dest, YBitmap* bitmap, YPoint source, uint8_
   });
 }
 
+void YDrawerToYBitmap::CopyThenBlend(YRect copyDest, YBitmap* under, YPoint underSource, YRect dest, YBitmap* bitmap,
+                                     YPoint source, uint8_t opacity, int32_t blend) {
+  YGuard("YDrawerToYBitmap::CopyThenBlend", [&] {
+    YBitmap* target = DrawTarget();
+    if (target == nullptr) return;
+    const bool copies = IsBlitSource(under) && under != target;
+    const bool blends = IsBlitSource(bitmap) && bitmap != target;
+    // A blend in Copy, a missing side or a source that is the target: the
+    // two calls as they are.
+    if (!copies || !blends || blend == BlendCopy || SharesPixels(*target, *under) || SharesPixels(*target, *bitmap)) {
+      if (copies) BitBlt(copyDest, under, underSource, 255, BlendCopy);
+      if (blends) BitBlt(dest, bitmap, source, opacity, blend);
+      return;
+    }
+    const bool known = YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
+      if (CopyThenBlendBitmap<Operator>(*target, copyDest, *under, underSource, dest, *bitmap, source,
+                                        PackOpacity(opacity).Alpha))
+        target->SetChanged();
+    });
+    // A mode outside the known ones blends nothing; the copy is still made.
+    if (!known) BitBlt(copyDest, under, underSource, 255, BlendCopy);
+  });
+}
+
 void YDrawerToYBitmap::AlphaMask(YRect dest, YAlphaMask* mask, YPoint source, YColor color, int32_t blend) {
   YGuard("YDrawerToYBitmap::AlphaMask", [&] {
     YBitmap* target = DrawTarget();

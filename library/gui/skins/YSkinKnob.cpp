@@ -486,18 +486,53 @@ void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p, con
   // stretched once into the knob's copies and blended 1:1 from there (the
   // same pixels); frames with corners keep their own stretch.
   const bool copied = corner == YSkinPair{} && (vw != w || fh != h) && YDrawerToYBitmap::Beneath(drawer) != nullptr;
+  const uint8_t next = uint8_t(((((strip.StateOpacity + 1) * strip.Weight) >> 8) * (bitmapAlpha + 1)) >> 8);
   if (taken.IsEmpty()) {
     PaintFrame(drawer, strip, strip.First, opacity, w, h, copied);
   } else if (YBitmap* picture = ComposedFrame(strip, opacity, taken, w, h, copied)) {
+    if (strip.Blended && PaintOverPicture(drawer, strip, picture, taken, next, w, h, copied)) return;
     YClipGuard inside(drawer, taken, true);
     if (!inside.IsEmpty()) drawer.BitBlt(taken, picture, YPoint{0, 0}, 255, BlendCopy);
   } else {
     PaintBackdrop(drawer, taken);
     PaintFrame(drawer, strip, strip.First, opacity, w, h, copied);
   }
-  if (!strip.Blended) return;
-  const int32_t next = ((((strip.StateOpacity + 1) * strip.Weight) >> 8) * (bitmapAlpha + 1)) >> 8;
-  PaintFrame(drawer, strip, strip.First + 1, uint8_t(next), w, h, copied);
+  if (strip.Blended) PaintFrame(drawer, strip, strip.First + 1, next, w, h, copied);
+}
+
+YBitmap* YSkinKnob::FrameOneToOne(const Strip& strip, int32_t index, int32_t w, int32_t h, bool copied, YPoint& from) {
+  YBitmap* variant = strip.Variant;
+  const int32_t vw = variant->GetWidth();
+  const int32_t fh = strip.FrameHeight;
+  index = std::clamp(index, 0, strip.Count - 1);
+  const YRect source{0, index * fh, vw - 1, index * fh + fh - 1};
+  from = YPoint{0, 0};
+  if (YBitmap* copy = copied ? scaledFrames.GetCopy(*variant, source, w, h) : nullptr) return copy;
+  // The stretch draws a frame of the knob's size 1:1 without corners, or
+  // with them at the scale of 1.
+  const bool sameSize = vw == w && fh == h;
+  if (!sameSize || (corner != YSkinPair{} && std::fabs(scale.X - 1.0) >= 1e-10)) return nullptr;
+  from = YPoint{0, index * fh};
+  return variant;
+}
+
+bool YSkinKnob::PaintOverPicture(YDrawer& drawer, const Strip& strip, YBitmap* picture, const YRect& box,
+                                 uint8_t alpha, int32_t w, int32_t h, bool copied) {
+  YPoint origin;
+  YDrawerToYBitmap* software = YDrawerToYBitmap::Beneath(drawer, origin);
+  if (software == nullptr) return false;
+  const int32_t index = std::clamp(strip.First + 1, 0, strip.Count - 1);
+  const YRect cover = IntersectRects(FrameCover(strip, index, w, h), Whole(w, h));
+  if (cover.IsEmpty()) return false;
+  YPoint from;
+  YBitmap* frame = FrameOneToOne(strip, index, w, h, copied, from);
+  if (frame == nullptr) return false;
+  // PaintFrame's blit over the whole knob, cut to the frame's cover (its
+  // source point moved with it); the clip cuts both as the two calls' clips do.
+  software->CopyThenBlend(MoveRect(box, origin.X, origin.Y), picture, YPoint{0, 0},
+                          MoveRect(cover, origin.X, origin.Y), frame, YPoint{from.X + cover.Left, from.Y + cover.Top},
+                          alpha, SkinBlend);
+  return true;
 }
 
 void YSkinKnob::PaintFrame(YDrawer& drawer, const Strip& strip, int32_t index, uint8_t alpha, int32_t w, int32_t h,

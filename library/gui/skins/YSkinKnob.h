@@ -230,6 +230,16 @@ class YSkinKnob : public YDraggableValueControl {
   // copied: through the knob's stretched copies.
   void PaintFrame(YDrawer& drawer, const Strip& strip, int32_t index, uint8_t alpha, int32_t w, int32_t h,
                   bool copied);
+  // The bitmap a frame is blended from 1:1 over the whole knob by
+  // PaintFrame, and the point of it at the knob's origin; null when the
+  // frame is stretched as it is drawn.
+  YBitmap* FrameOneToOne(const Strip& strip, int32_t index, int32_t w, int32_t h, bool copied, YPoint& from);
+  // The composed picture copied into the box and the strip's second frame
+  // blended over it in one pass over the target's rows (software drawer, the
+  // frame 1:1): the same pixels as the copy and PaintFrame. False, drawing
+  // nothing, where that pass does not apply.
+  bool PaintOverPicture(YDrawer& drawer, const Strip& strip, YBitmap* picture, const YRect& box, uint8_t alpha,
+                        int32_t w, int32_t h, bool copied);
 
   // The backdrop the window gave for its pass, and the box this knob's paint
   // fills with it (empty when none was taken).

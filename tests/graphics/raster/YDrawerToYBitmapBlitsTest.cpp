@@ -527,10 +527,71 @@ TEST_P(ModeLoops, AlphaMaskMatchesTheOperator) {
   }
 }
 
+// CopyThenBlend against its two calls one after the other: the copy's rows
+// and the blend's rows overlapping, one inside the other, apart, cut by the
+// clip, as wide as the bitmaps (where BitBlt runs over all rows at once) and
+// with nothing left to copy.
+struct CopyThenBlendCase {
+  const char* Name;
+  YRect Clip, CopyDest;
+  YPoint UnderSource;
+  YRect Dest;
+  YPoint Source;
+};
+
+const CopyThenBlendCase CopyThenBlendCases[] = {
+    {"overlapping", YRect{0, 0, 23, 19}, YRect{3, 2, 15, 12}, YPoint{1, 1}, YRect{6, 5, 20, 17}, YPoint{2, 0}},
+    {"blend rows above and below the copy's, full width", YRect{0, 0, 23, 19}, YRect{4, 6, 10, 9}, YPoint{0, 0},
+     YRect{0, 0, 23, 19}, YPoint{0, 0}},
+    {"apart", YRect{0, 0, 23, 19}, YRect{0, 0, 23, 3}, YPoint{0, 2}, YRect{2, 12, 9, 19}, YPoint{5, 1}},
+    {"cut by the clip", YRect{5, 4, 18, 15}, YRect{0, 0, 23, 19}, YPoint{0, 0}, YRect{-3, -2, 30, 30}, YPoint{0, 0}},
+    {"nothing to copy", YRect{0, 0, 23, 19}, YRect{40, 40, 50, 50}, YPoint{0, 0}, YRect{1, 1, 12, 12}, YPoint{3, 3}},
+};
+
+TEST_P(ModeLoops, CopyThenBlendMatchesTheCopyThenTheBlit) {
+  const int32_t blend = GetParam();
+  YBitmap under, source;
+  FillPattern(under, 24, 20, 11);
+  FillPattern(source, 24, 20, 3);
+  for (const CopyThenBlendCase& c : CopyThenBlendCases) {
+    for (uint8_t opacity : {255, 170, 0}) {
+      YBitmap ours, reference;
+      NoisyTarget(ours);
+      NoisyTarget(reference);
+      YDrawerToYBitmap fused(&ours), apart(&reference);
+      fused.SetClipRect(c.Clip);
+      apart.SetClipRect(c.Clip);
+      fused.CopyThenBlend(c.CopyDest, &under, c.UnderSource, c.Dest, &source, c.Source, opacity, blend);
+      apart.BitBlt(c.CopyDest, &under, c.UnderSource, 255, BlendCopy);
+      apart.BitBlt(c.Dest, &source, c.Source, opacity, blend);
+      EXPECT_EQ(PixelValues(ours), PixelValues(reference)) << c.Name << ", " << int(opacity);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(YDrawerToYBitmap, ModeLoops, testing::Range(1, 27),
                          [](const testing::TestParamInfo<int32_t>& info) {
                            return "Mode" + std::to_string(info.param);
                          });
+
+// A mode outside the known ones blends nothing, but the copy is made and
+// marks the target changed.
+TEST(YDrawerToYBitmap, CopyThenBlendOutsideTheModesOnlyCopies) {
+  YBitmap under, source;
+  FillPattern(under, 24, 20, 11);
+  FillPattern(source, 24, 20, 3);
+  for (int32_t blend : {0, 27}) {
+    YBitmap ours, reference;
+    NoisyTarget(ours);
+    NoisyTarget(reference);
+    ours.ClearChanged();
+    YDrawerToYBitmap(&ours).CopyThenBlend(YRect{2, 3, 12, 9}, &under, YPoint{1, 0}, YRect{0, 0, 23, 19}, &source,
+                                          YPoint{0, 0}, 255, blend);
+    YDrawerToYBitmap(&reference).BitBlt(YRect{2, 3, 12, 9}, &under, YPoint{1, 0}, 255, BlendCopy);
+    EXPECT_EQ(PixelValues(ours), PixelValues(reference)) << blend;
+    EXPECT_TRUE(ours.IsChanged()) << blend;
+  }
+}
 
 TEST(YDrawerToYBitmap, BlitsOutsideTheModesDrawNothing) {
   YBitmap source;

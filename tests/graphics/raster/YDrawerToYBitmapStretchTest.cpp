@@ -621,16 +621,27 @@ TEST(YDrawerToYBitmapStretch, TheScaledArtCacheDropsTheCopyUsedLongestAgo) {
 
 // Art kept at the drawn size is drawn 1:1 through the software drawer alone:
 // found directly and below the forwarding drawers a painter wraps around it,
-// never below a drawer that forwards nowhere.
+// never below a drawer that forwards nowhere; the origin found with it is
+// where the forwarding drawers put the caller's coordinates in the target.
 TEST(YDrawerToYBitmapStretch, TheSoftwareDrawerIsFoundBelowForwardingDrawers) {
-  YBitmap target(4, 4);
+  YBitmap target(8, 8);
   YDrawerToYBitmap software(&target);
-  YOffsetDrawer window(&software, YPoint{1, 1});
-  YOffsetDrawer control(&window, YPoint{2, 0});
-  EXPECT_EQ(YDrawerToYBitmap::Beneath(software), &software);
+  YOffsetDrawer window(&software, YPoint{1, 3});
+  YOffsetDrawer control(&window, YPoint{2, -1});
+  YPoint origin{9, 9};
+  EXPECT_EQ(YDrawerToYBitmap::Beneath(software, origin), &software);
+  EXPECT_EQ(origin, (YPoint{0, 0}));
   EXPECT_EQ(YDrawerToYBitmap::Beneath(control), &software);
+  EXPECT_EQ(YDrawerToYBitmap::Beneath(control, origin), &software);
+  EXPECT_EQ(origin, (YPoint{3, 2}));
+  // A pixel drawn through the chain lands at the caller's point plus it.
+  YBitmap dot(1, 1);
+  dot.SetPixel(0, 0, YColor::FromRgba(1, 2, 3, 255));
+  control.BitBlt(YRect{1, 1, 1, 1}, &dot, YPoint{0, 0}, 255, BlendCopy);
+  EXPECT_EQ(target.GetPixel(1 + origin.X, 1 + origin.Y), dot.GetPixel(0, 0));
   YOffsetDrawer measuring(nullptr);
   EXPECT_EQ(YDrawerToYBitmap::Beneath(measuring), nullptr);
+  EXPECT_EQ(YDrawerToYBitmap::Beneath(measuring, origin), nullptr);
 }
 
 }  // namespace
