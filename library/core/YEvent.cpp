@@ -1,5 +1,7 @@
 #include "core/YEvent.h"
 
+#include <memory>
+
 #include "core/YScopeChain.h"
 
 namespace {
@@ -11,49 +13,95 @@ thread_local YEventBase::RunScope* CurrentRun = nullptr;
 
 // ---- YEventReceiver ----
 
+struct YEventReceiver::EventList {
+  // Always two events or more: one lives in the word itself.
+  YArray<YEventBase*, 4> Items;
+};
+
+int32_t YEventReceiver::CountOf(uintptr_t word) {
+  if (word == 0) return 0;
+  const EventList* list = ListOf(word);
+  return list != nullptr ? list->Items.GetCount() : 1;
+}
+
+YEventBase* YEventReceiver::FirstOf(uintptr_t word) {
+  const EventList* list = ListOf(word);
+  return list != nullptr ? list->Items.GetData()[0] : reinterpret_cast<YEventBase*>(word);
+}
+
 YEventReceiver::~YEventReceiver() { DisconnectAll(); }
 
 void YEventReceiver::AddEvent(YEventBase* event) {
   YEventLocker lock;
-  for (YEventBase* present : Events) {
-    if (present == event) return;
+  const uintptr_t word = Events.load(std::memory_order_relaxed);
+  if (word == 0) {
+    Events.store(reinterpret_cast<uintptr_t>(event), std::memory_order_relaxed);
+    return;
   }
-  Events.Add(event);
+  if (EventList* list = ListOf(word)) {
+    for (YEventBase* present : list->Items) {
+      if (present == event) return;
+    }
+    list->Items.Add(event);
+    return;
+  }
+  if (reinterpret_cast<YEventBase*>(word) == event) return;
+  auto list = std::make_unique<EventList>();
+  list->Items.Add(reinterpret_cast<YEventBase*>(word));
+  list->Items.Add(event);
+  Events.store(reinterpret_cast<uintptr_t>(list.release()) | ListBit, std::memory_order_relaxed);
 }
 
 void YEventReceiver::RemoveEvent(YEventBase* event) {
   YEventLocker lock;
-  for (int32_t i = 0; i < Events.GetCount(); ++i) {
-    if (Events.GetData()[i] != event) continue;
-    Events.RemoveAt(i);
+  const uintptr_t word = Events.load(std::memory_order_relaxed);
+  EventList* list = ListOf(word);
+  if (list == nullptr) {
+    if (word != 0 && reinterpret_cast<YEventBase*>(word) == event) Events.store(0, std::memory_order_relaxed);
+    return;
+  }
+  for (int32_t i = 0; i < list->Items.GetCount(); ++i) {
+    if (list->Items.GetData()[i] != event) continue;
+    list->Items.RemoveAt(i);
+    // Back to the word alone at one event.
+    if (list->Items.GetCount() == 1) {
+      Events.store(reinterpret_cast<uintptr_t>(list->Items.GetData()[0]), std::memory_order_relaxed);
+      delete list;
+    }
     return;
   }
 }
 
 void YEventReceiver::DisconnectAll() {
-  if (Events.IsEmpty()) return;
+  if (Events.load(std::memory_order_relaxed) == 0) return;
   YEventLocker lock;
-  while (!Events.IsEmpty()) {
-    YEventBase* event = Events.GetData()[0];
-    const int32_t before = Events.GetCount();
+  for (uintptr_t word = Events.load(std::memory_order_relaxed); word != 0;
+       word = Events.load(std::memory_order_relaxed)) {
+    YEventBase* event = FirstOf(word);
+    const int32_t before = CountOf(word);
     event->Disconnect(this);
     // The event removes itself from this list when it held a handler of ours;
     // should it not have, drop it here rather than loop forever.
-    if (Events.GetCount() == before && Events.GetData()[0] == event) Events.RemoveAt(0);
+    const uintptr_t after = Events.load(std::memory_order_relaxed);
+    if (CountOf(after) == before && FirstOf(after) == event) RemoveEvent(event);
   }
 }
 
 int32_t YEventReceiver::GetEventCount() const {
   YEventLocker lock;
-  return Events.GetCount();
+  return CountOf(Events.load(std::memory_order_relaxed));
 }
 
 bool YEventReceiver::IsListeningTo(const YEventBase* event) const {
   YEventLocker lock;
-  for (const YEventBase* present : Events) {
-    if (present == event) return true;
+  const uintptr_t word = Events.load(std::memory_order_relaxed);
+  if (const EventList* list = ListOf(word)) {
+    for (const YEventBase* present : list->Items) {
+      if (present == event) return true;
+    }
+    return false;
   }
-  return false;
+  return word != 0 && reinterpret_cast<const YEventBase*>(word) == event;
 }
 
 // ---- YEventBase ----
