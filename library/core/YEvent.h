@@ -270,17 +270,16 @@ class YEvent : public YEventBase {
   void RelayEventHandler(A* argument);
 
   int32_t GetHandlerCount() const {
-    const Lists* lists = GetLists();
-    return lists != nullptr ? lists->Handlers.GetCount() : 0;
+    const uintptr_t shared = Shared.load(std::memory_order_acquire);
+    if ((shared & HandlersBit) == 0) return 0;
+    // The bit is set: subtracting it folds into the field's offset.
+    return reinterpret_cast<const Lists*>(shared - HandlersBit)->Handlers.GetCount();
   }
   int32_t GetPendingCount() const;
   // Read without the event lock, for threads that must not wait: false only
   // when the event had no handler at some moment of the call (a handler being
   // added meanwhile may be missed).
-  bool MayHaveHandlers() const {
-    const Lists* lists = GetLists();
-    return lists != nullptr && lists->HandlerCountHint.load(std::memory_order_relaxed) > 0;
-  }
+  bool MayHaveHandlers() const { return (Shared.load(std::memory_order_relaxed) & HandlersBit) != 0; }
   // Whether the event ever had a handler: only then does it hold the heap
   // record of its handlers and pending arguments.
   bool HasLists() const { return GetLists() != nullptr; }
@@ -297,13 +296,19 @@ class YEvent : public YEventBase {
     // host entry, its owner); more go to the heap as they are added.
     YArray<Handler, 1> Handlers;
     YArray<A, 1, true> Pending;
-    // Handlers' count, written under the event lock.
-    std::atomic<int32_t> HandlerCountHint{0};
   };
 
-  Lists* GetLists() const { return Shared.load(std::memory_order_acquire); }
+  // The low bit of the record's address in Shared: set while the event has a
+  // handler. Written under the event lock.
+  static constexpr uintptr_t HandlersBit = 1;
+  Lists* GetLists() const { return reinterpret_cast<Lists*>(Shared.load(std::memory_order_acquire) & ~HandlersBit); }
   // The record, made when missing; under the event lock.
   Lists& MakeLists();
+  // Publishes whether the record holds a handler; under the event lock.
+  void UpdateHandlersBit(Lists& lists) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(&lists);
+    Shared.store(lists.Handlers.IsEmpty() ? address : address | HandlersBit, std::memory_order_release);
+  }
 
   // Runs the handlers with argument: at most count of them, each read afresh
   // from the current list, so handlers removed meanwhile are not called.
@@ -316,7 +321,8 @@ class YEvent : public YEventBase {
   // ExecuteLater's work, under the event lock; queue is not null.
   bool PostLocked(YEventQueue* queue, A& argument) requires Postable;
 
-  std::atomic<Lists*> Shared{nullptr};
+  // The record's address (null until the first handler) with HandlersBit.
+  std::atomic<uintptr_t> Shared{0};
 };
 
 // ---- YEvent members ----
@@ -329,7 +335,7 @@ YEvent<A>::~YEvent() {
   // Only waiting posts stand in the queue; without them the queue may be gone.
   if (Queue != nullptr && !lists->Pending.IsEmpty()) Queue->Remove(this);
   for (const Handler& handler : lists->Handlers) handler.Listener->RemoveEvent(this);
-  Shared.store(nullptr, std::memory_order_relaxed);
+  Shared.store(0, std::memory_order_relaxed);
   delete lists;
 }
 
@@ -338,7 +344,7 @@ typename YEvent<A>::Lists& YEvent<A>::MakeLists() {
   Lists* lists = GetLists();
   if (lists == nullptr) {
     lists = new Lists;
-    Shared.store(lists, std::memory_order_release);
+    Shared.store(reinterpret_cast<uintptr_t>(lists), std::memory_order_release);
   }
   return *lists;
 }
@@ -355,7 +361,7 @@ void YEvent<A>::AddHandler(const Handler& handler) {
     lists.Handlers.RemoveAt(lists.Handlers.GetCount() - 1);
     throw;
   }
-  lists.HandlerCountHint.store(lists.Handlers.GetCount(), std::memory_order_relaxed);
+  UpdateHandlersBit(lists);
 }
 
 template <typename A>
@@ -380,14 +386,16 @@ void YEvent<A>::Disconnect(YEventReceiver* listener) {
     lists->Handlers.RemoveAt(i);
     removed = true;
   }
-  lists->HandlerCountHint.store(lists->Handlers.GetCount(), std::memory_order_relaxed);
+  UpdateHandlersBit(*lists);
   if (removed) listener->RemoveEvent(this);
 }
 
 template <typename A>
 bool YEvent<A>::ExecuteImmediately(A& argument) {
-  Lists* lists = GetLists();
-  if (lists == nullptr) return false;
+  const uintptr_t shared = Shared.load(std::memory_order_acquire);
+  if ((shared & HandlersBit) == 0) return false;
+  // The bit is set: subtracting it folds into the fields' offsets.
+  Lists* lists = reinterpret_cast<Lists*>(shared - HandlersBit);
   const int32_t count = lists->Handlers.GetCount();
   if (count == 0) return false;
   argument.Queue = nullptr;
