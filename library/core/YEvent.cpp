@@ -1,6 +1,7 @@
 #include "core/YEvent.h"
 
-#include <memory>
+#include <cstring>
+#include <new>
 
 #include "core/YScopeChain.h"
 
@@ -13,20 +14,42 @@ thread_local YEventBase::RunScope* CurrentRun = nullptr;
 
 // ---- YEventReceiver ----
 
+// A count, a capacity and then the events, in one heap block: a listener of
+// a few events (a host entry listens to four of its parameter's) pays one
+// small block.
 struct YEventReceiver::EventList {
   // Always two events or more: one lives in the word itself.
-  YArray<YEventBase*, 4> Items;
+  int32_t Count;
+  int32_t Capacity;
+
+  YEventBase** Items() { return reinterpret_cast<YEventBase**>(this + 1); }
+  YEventBase* const* Items() const { return reinterpret_cast<YEventBase* const*>(this + 1); }
+
+  static EventList* Make(int32_t capacity) {
+    static_assert(sizeof(EventList) % alignof(YEventBase*) == 0);
+    auto* list = static_cast<EventList*>(::operator new(sizeof(EventList) + size_t(capacity) * sizeof(YEventBase*)));
+    list->Count = 0;
+    list->Capacity = capacity;
+    return list;
+  }
+  static void Free(EventList* list) { ::operator delete(static_cast<void*>(list)); }
+  bool Contains(const YEventBase* event) const {
+    for (int32_t i = 0; i < Count; ++i) {
+      if (Items()[i] == event) return true;
+    }
+    return false;
+  }
 };
 
 int32_t YEventReceiver::CountOf(uintptr_t word) {
   if (word == 0) return 0;
   const EventList* list = ListOf(word);
-  return list != nullptr ? list->Items.GetCount() : 1;
+  return list != nullptr ? list->Count : 1;
 }
 
 YEventBase* YEventReceiver::FirstOf(uintptr_t word) {
   const EventList* list = ListOf(word);
-  return list != nullptr ? list->Items.GetData()[0] : reinterpret_cast<YEventBase*>(word);
+  return list != nullptr ? list->Items()[0] : reinterpret_cast<YEventBase*>(word);
 }
 
 YEventReceiver::~YEventReceiver() { DisconnectAll(); }
@@ -38,18 +61,23 @@ void YEventReceiver::AddEvent(YEventBase* event) {
     Events.store(reinterpret_cast<uintptr_t>(event), std::memory_order_relaxed);
     return;
   }
-  if (EventList* list = ListOf(word)) {
-    for (YEventBase* present : list->Items) {
-      if (present == event) return;
+  EventList* list = ListOf(word);
+  if (list == nullptr) {
+    if (reinterpret_cast<YEventBase*>(word) == event) return;
+    list = EventList::Make(2);
+    list->Items()[list->Count++] = reinterpret_cast<YEventBase*>(word);
+  } else {
+    if (list->Contains(event)) return;
+    if (list->Count == list->Capacity) {
+      EventList* larger = EventList::Make(2 * list->Capacity);
+      std::memcpy(static_cast<void*>(larger->Items()), list->Items(), size_t(list->Count) * sizeof(YEventBase*));
+      larger->Count = list->Count;
+      EventList::Free(list);
+      list = larger;
     }
-    list->Items.Add(event);
-    return;
   }
-  if (reinterpret_cast<YEventBase*>(word) == event) return;
-  auto list = std::make_unique<EventList>();
-  list->Items.Add(reinterpret_cast<YEventBase*>(word));
-  list->Items.Add(event);
-  Events.store(reinterpret_cast<uintptr_t>(list.release()) | ListBit, std::memory_order_relaxed);
+  list->Items()[list->Count++] = event;
+  Events.store(reinterpret_cast<uintptr_t>(list) | ListBit, std::memory_order_relaxed);
 }
 
 void YEventReceiver::RemoveEvent(YEventBase* event) {
@@ -60,13 +88,16 @@ void YEventReceiver::RemoveEvent(YEventBase* event) {
     if (word != 0 && reinterpret_cast<YEventBase*>(word) == event) Events.store(0, std::memory_order_relaxed);
     return;
   }
-  for (int32_t i = 0; i < list->Items.GetCount(); ++i) {
-    if (list->Items.GetData()[i] != event) continue;
-    list->Items.RemoveAt(i);
+  YEventBase** items = list->Items();
+  for (int32_t i = 0; i < list->Count; ++i) {
+    if (items[i] != event) continue;
+    // The order stays: a listener leaves its events first to last.
+    std::memmove(static_cast<void*>(items + i), items + i + 1, size_t(list->Count - i - 1) * sizeof(YEventBase*));
+    --list->Count;
     // Back to the word alone at one event.
-    if (list->Items.GetCount() == 1) {
-      Events.store(reinterpret_cast<uintptr_t>(list->Items.GetData()[0]), std::memory_order_relaxed);
-      delete list;
+    if (list->Count == 1) {
+      Events.store(reinterpret_cast<uintptr_t>(items[0]), std::memory_order_relaxed);
+      EventList::Free(list);
     }
     return;
   }
@@ -95,12 +126,7 @@ int32_t YEventReceiver::GetEventCount() const {
 bool YEventReceiver::IsListeningTo(const YEventBase* event) const {
   YEventLocker lock;
   const uintptr_t word = Events.load(std::memory_order_relaxed);
-  if (const EventList* list = ListOf(word)) {
-    for (const YEventBase* present : list->Items) {
-      if (present == event) return true;
-    }
-    return false;
-  }
+  if (const EventList* list = ListOf(word)) return list->Contains(event);
   return word != 0 && reinterpret_cast<const YEventBase*>(word) == event;
 }
 

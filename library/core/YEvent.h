@@ -396,8 +396,9 @@ bool YEvent<A>::ExecuteImmediately(A& argument) {
   if ((shared & HandlersBit) == 0) return false;
   // The bit is set: subtracting it folds into the fields' offsets.
   Lists* lists = reinterpret_cast<Lists*>(shared - HandlersBit);
+  // The list is empty with the bit set only while a removal on another thread
+  // has not yet cleared it; RunHandlers then runs nothing.
   const int32_t count = lists->Handlers.GetCount();
-  if (count == 0) return false;
   argument.Queue = nullptr;
   if (count == 1) return RunFirstHandler(*lists, &argument, ExecuteImmediatelyOperation);
   return RunHandlers(*lists, &argument, count, ExecuteImmediatelyOperation);

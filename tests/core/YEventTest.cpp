@@ -381,22 +381,25 @@ TEST_F(YEventTest, DestroyingAListenerDisconnectsItFromEveryEvent) {
 // the events in any order keeps the others connected, down to one and none,
 // and the listener can connect again afterwards.
 TEST_F(YEventTest, ListenerLeavesItsEventsInAnyOrder) {
-  const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}};
+  // Five events: the listener's own list grows twice on the way (from the
+  // word alone to room for two, four and eight).
+  constexpr int EventCount = 5;
+  const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}, {1, 3, 4, 2, 0}};
   for (const std::vector<int>& order : orders) {
     SCOPED_TRACE(::testing::PrintToString(order));
-    YPlainEvent events[3];
+    YPlainEvent events[EventCount];
     Listener a(1, &Log);
     for (YPlainEvent& event : events) {
       event.AddHandler(&a, &Listener::OnEvent);
       // A second handler on the same event adds no second entry.
       event.AddHandler(&a, &Listener::OnOther);
     }
-    EXPECT_EQ(a.GetEventCount(), 3);
-    std::vector<bool> connected(3, true);
+    EXPECT_EQ(a.GetEventCount(), EventCount);
+    std::vector<bool> connected(EventCount, true);
     for (int index : order) {
       events[index].Disconnect(&a);
       connected[index] = false;
-      for (int i = 0; i < 3; ++i) {
+      for (int i = 0; i < EventCount; ++i) {
         EXPECT_EQ(a.IsListeningTo(&events[i]), connected[i]) << "event " << i;
         EXPECT_EQ(events[i].GetHandlerCount(), connected[i] ? 2 : 0) << "event " << i;
       }
