@@ -1,7 +1,9 @@
 #pragma once
 // Events and handlers. An event (YEvent<A>, A being its argument record) is a
 // member of the object that fires it and keeps a list of handlers, each a
-// member function bound to a listener. Firing runs the handlers at once
+// member function bound to a listener. The list lives in a heap record made
+// with the first handler, so an event nobody listens to is a few words and
+// firing it reads one of them. Firing runs the handlers at once
 // (ExecuteImmediately) or stores a copy of the argument and posts the event to
 // a YEventQueue (ExecuteLater), whose run on the GUI thread then calls the
 // handlers (ExecutePendingEvent).
@@ -59,11 +61,22 @@ class YEventReceiver {
   bool IsListeningTo(const YEventBase* event) const;
 
  private:
-  // One inline: every event is a receiver too (of the events it relays) and
-  // most listen to one event or none; a parameter holds six events, and a
-  // host session thousands of parameters. A listener of many events keeps
-  // them on the heap (they are added off the audio thread, under the lock).
-  YArray<YEventBase*, 1> Events;
+  // The heap list of a listener of two events or more.
+  struct EventList;
+  static constexpr uintptr_t ListBit = 1;
+  static EventList* ListOf(uintptr_t word) {
+    return (word & ListBit) != 0 ? reinterpret_cast<EventList*>(word & ~ListBit) : nullptr;
+  }
+  static int32_t CountOf(uintptr_t word);
+  static YEventBase* FirstOf(uintptr_t word);
+
+  // The events, in one word: 0 for none, the event's address for one (most
+  // listeners, and every event is a listener too, of the events it relays),
+  // or the address of a heap list with the low bit set. A parameter holds
+  // six events and a host session thousands of parameters, so the word is
+  // all a listener of one event or none pays. Written under the event lock
+  // (off the audio thread); read without it only to skip an empty list.
+  std::atomic<uintptr_t> Events{0};
 };
 
 // A member function of a listener class, kept as the bytes of its pointer to
@@ -256,31 +269,60 @@ class YEvent : public YEventBase {
   // queue that delivered it, or runs it at once when it came immediately.
   void RelayEventHandler(A* argument);
 
-  int32_t GetHandlerCount() const { return Handlers.GetCount(); }
+  int32_t GetHandlerCount() const {
+    const uintptr_t shared = Shared.load(std::memory_order_acquire);
+    if ((shared & HandlersBit) == 0) return 0;
+    // The bit is set: subtracting it folds into the field's offset.
+    return reinterpret_cast<const Lists*>(shared - HandlersBit)->Handlers.GetCount();
+  }
   int32_t GetPendingCount() const;
   // Read without the event lock, for threads that must not wait: false only
   // when the event had no handler at some moment of the call (a handler being
   // added meanwhile may be missed).
-  bool MayHaveHandlers() const { return HandlerCountHint.load(std::memory_order_relaxed) > 0; }
+  bool MayHaveHandlers() const { return (Shared.load(std::memory_order_relaxed) & HandlersBit) != 0; }
+  // Whether the event ever had a handler: only then does it hold the heap
+  // record of its handlers and pending arguments.
+  bool HasLists() const { return GetLists() != nullptr; }
 
  private:
+  // The handlers and the pending arguments. Most events never get a handler
+  // (a parameter has six, and a session without an editor listens to few of
+  // them), so an event holds only the address of this record, made by its
+  // first handler (off the audio thread, under the event lock) and kept until
+  // the event is destroyed: a thread that reads it without the lock never
+  // sees it go.
+  struct Lists {
+    // One inline: most events have one handler (a parameter's events: its
+    // host entry, its owner); more go to the heap as they are added.
+    YArray<Handler, 1> Handlers;
+    YArray<A, 1, true> Pending;
+  };
+
+  // The low bit of the record's address in Shared: set while the event has a
+  // handler. Written under the event lock.
+  static constexpr uintptr_t HandlersBit = 1;
+  Lists* GetLists() const { return reinterpret_cast<Lists*>(Shared.load(std::memory_order_acquire) & ~HandlersBit); }
+  // The record, made when missing; under the event lock.
+  Lists& MakeLists();
+  // Publishes whether the record holds a handler; under the event lock.
+  void UpdateHandlersBit(Lists& lists) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(&lists);
+    Shared.store(lists.Handlers.IsEmpty() ? address : address | HandlersBit, std::memory_order_release);
+  }
+
   // Runs the handlers with argument: at most count of them, each read afresh
   // from the current list, so handlers removed meanwhile are not called.
-  bool RunHandlers(A* argument, int32_t count, const char* operationName);
+  bool RunHandlers(Lists& lists, A* argument, int32_t count, const char* operationName);
   // The run of an event with one handler (most events). Nothing is read from
   // the list after the call, so a handler that changes the list or destroys
   // the event needs no run record (whose thread-local look-up is a call in a
   // plug-in library), and the call needs few registers kept.
-  bool RunFirstHandler(A* argument, const char* operationName);
+  static bool RunFirstHandler(const Lists& lists, A* argument, const char* operationName);
   // ExecuteLater's work, under the event lock; queue is not null.
   bool PostLocked(YEventQueue* queue, A& argument) requires Postable;
 
-  // One inline: most events have one handler or none (a parameter's events:
-  // its host entry, its owner); more go to the heap as they are added.
-  YArray<Handler, 1> Handlers;
-  YArray<A, 1, true> Pending;
-  // Handlers' count, written under the event lock.
-  std::atomic<int32_t> HandlerCountHint{0};
+  // The record's address (null until the first handler) with HandlersBit.
+  std::atomic<uintptr_t> Shared{0};
 };
 
 // ---- YEvent members ----
@@ -288,30 +330,47 @@ class YEvent : public YEventBase {
 template <typename A>
 YEvent<A>::~YEvent() {
   YEventLocker lock;
+  Lists* lists = GetLists();
+  if (lists == nullptr) return;
   // Only waiting posts stand in the queue; without them the queue may be gone.
-  if (Queue != nullptr && !Pending.IsEmpty()) Queue->Remove(this);
-  for (const Handler& handler : Handlers) handler.Listener->RemoveEvent(this);
+  if (Queue != nullptr && !lists->Pending.IsEmpty()) Queue->Remove(this);
+  for (const Handler& handler : lists->Handlers) handler.Listener->RemoveEvent(this);
+  Shared.store(0, std::memory_order_relaxed);
+  delete lists;
+}
+
+template <typename A>
+typename YEvent<A>::Lists& YEvent<A>::MakeLists() {
+  Lists* lists = GetLists();
+  if (lists == nullptr) {
+    lists = new Lists;
+    Shared.store(reinterpret_cast<uintptr_t>(lists), std::memory_order_release);
+  }
+  return *lists;
 }
 
 template <typename A>
 void YEvent<A>::AddHandler(const Handler& handler) {
   if (handler.Listener == nullptr) return;
   YEventLocker lock;
-  Handlers.Add(handler);
+  Lists& lists = MakeLists();
+  lists.Handlers.Add(handler);
   try {
     handler.Listener->AddEvent(this);
   } catch (...) {
-    Handlers.RemoveAt(Handlers.GetCount() - 1);
+    lists.Handlers.RemoveAt(lists.Handlers.GetCount() - 1);
     throw;
   }
-  HandlerCountHint.store(Handlers.GetCount(), std::memory_order_relaxed);
+  UpdateHandlersBit(lists);
 }
 
 template <typename A>
 void YEvent<A>::AddMethodHandler(const Handler& handler) {
   YEventLocker lock;
-  for (const Handler& present : Handlers) {
-    if (present.SameMethod(handler)) return;
+  if (const Lists* lists = GetLists()) {
+    for (const Handler& present : lists->Handlers) {
+      if (present.SameMethod(handler)) return;
+    }
   }
   AddHandler(handler);
 }
@@ -319,34 +378,43 @@ void YEvent<A>::AddMethodHandler(const Handler& handler) {
 template <typename A>
 void YEvent<A>::Disconnect(YEventReceiver* listener) {
   YEventLocker lock;
+  Lists* lists = GetLists();
+  if (lists == nullptr) return;
   bool removed = false;
-  for (int32_t i = Handlers.GetCount() - 1; i >= 0; --i) {
-    if (Handlers.GetData()[i].Listener != listener) continue;
-    Handlers.RemoveAt(i);
+  for (int32_t i = lists->Handlers.GetCount() - 1; i >= 0; --i) {
+    if (lists->Handlers.GetData()[i].Listener != listener) continue;
+    lists->Handlers.RemoveAt(i);
     removed = true;
   }
-  HandlerCountHint.store(Handlers.GetCount(), std::memory_order_relaxed);
+  UpdateHandlersBit(*lists);
   if (removed) listener->RemoveEvent(this);
 }
 
 template <typename A>
 bool YEvent<A>::ExecuteImmediately(A& argument) {
-  const int32_t count = Handlers.GetCount();
-  if (count == 0) return false;
+  const uintptr_t shared = Shared.load(std::memory_order_acquire);
+  if ((shared & HandlersBit) == 0) return false;
+  // The bit is set: subtracting it folds into the fields' offsets.
+  Lists* lists = reinterpret_cast<Lists*>(shared - HandlersBit);
+  // The list is empty with the bit set only while a removal on another thread
+  // has not yet cleared it; RunHandlers then runs nothing.
+  const int32_t count = lists->Handlers.GetCount();
   argument.Queue = nullptr;
-  if (count == 1) return RunFirstHandler(&argument, ExecuteImmediatelyOperation);
-  return RunHandlers(&argument, count, ExecuteImmediatelyOperation);
+  if (count == 1) return RunFirstHandler(*lists, &argument, ExecuteImmediatelyOperation);
+  return RunHandlers(*lists, &argument, count, ExecuteImmediatelyOperation);
 }
 
 template <typename A>
-bool YEvent<A>::RunHandlers(A* argument, int32_t count, const char* operationName) {
+bool YEvent<A>::RunHandlers(Lists& lists, A* argument, int32_t count, const char* operationName) {
   if (count <= 0) return false;
-  if (count == 1) return RunFirstHandler(argument, operationName);
+  if (count == 1) return RunFirstHandler(lists, argument, operationName);
   RunScope run(this);
   bool result = false;
-  for (int32_t i = 0; i < count && i < Handlers.GetCount(); ++i) {
+  // The record lives as long as the event, which the run checks after each
+  // call.
+  for (int32_t i = 0; i < count && i < lists.Handlers.GetCount(); ++i) {
     // A copy: the call may change the list.
-    const Handler handler = Handlers.GetData()[i];
+    const Handler handler = lists.Handlers.GetData()[i];
     if (YGuard(operationName, false, [&] {
           handler.Invoke(handler.Listener, handler.Method, argument);
           return true;
@@ -359,12 +427,12 @@ bool YEvent<A>::RunHandlers(A* argument, int32_t count, const char* operationNam
 }
 
 template <typename A>
-bool YEvent<A>::RunFirstHandler(A* argument, const char* operationName) {
+bool YEvent<A>::RunFirstHandler(const Lists& lists, A* argument, const char* operationName) {
   // A handler removed before the run starts (on another thread) is not called.
-  if (Handlers.IsEmpty()) return false;
+  if (lists.Handlers.IsEmpty()) return false;
   // Read as the call's arguments, before the call: nothing of the list is
   // read after it.
-  const Handler& handler = Handlers.GetData()[0];
+  const Handler& handler = lists.Handlers.GetData()[0];
   return YGuard(operationName, false,
                 [&, listener = handler.Listener, method = handler.Method, invoke = handler.Invoke] {
                   invoke(listener, method, argument);
@@ -383,20 +451,22 @@ template <typename A>
 bool YEvent<A>::ExecuteLaterOnce(YEventQueue* queue, A& argument) requires Postable {
   if (queue == nullptr) queue = &YEventQueue::GetGlobal();
   YEventLocker lock;
-  if (!Pending.IsEmpty()) return false;
+  const Lists* lists = GetLists();
+  if (lists != nullptr && !lists->Pending.IsEmpty()) return false;
   return PostLocked(queue, argument);
 }
 
 template <typename A>
 bool YEvent<A>::PostLocked(YEventQueue* queue, A& argument) requires Postable {
-  if (Handlers.IsEmpty()) return false;
-  UseQueue(queue, Pending.GetCount());
+  Lists* lists = GetLists();
+  if (lists == nullptr || lists->Handlers.IsEmpty()) return false;
+  UseQueue(queue, lists->Pending.GetCount());
   argument.Queue = queue;
-  Pending.Add(argument);
+  lists->Pending.Add(argument);
   try {
     queue->Add(this);
   } catch (...) {
-    Pending.RemoveAt(Pending.GetCount() - 1, false, false);
+    lists->Pending.RemoveAt(lists->Pending.GetCount() - 1, false, false);
     throw;
   }
   return true;
@@ -407,25 +477,28 @@ void YEvent<A>::ExecutePendingEvent() {
   if constexpr (Postable) {
     A argument;
     int32_t count;
+    Lists* lists;
     {
       YEventLocker lock;
-      if (Pending.IsEmpty()) return;
+      lists = GetLists();
+      if (lists == nullptr || lists->Pending.IsEmpty()) return;
       // Its entry goes with it (the queue's run only looked at it).
       if (Queue != nullptr) Queue->RemoveFirst(this);
-      argument = Pending.GetData()[0];
-      Pending.RemoveAt(0, false, false);
-      count = Handlers.GetCount();
+      argument = lists->Pending.GetData()[0];
+      lists->Pending.RemoveAt(0, false, false);
+      count = lists->Handlers.GetCount();
     }
-    RunHandlers(&argument, count, ExecutePendingEventOperation);
+    RunHandlers(*lists, &argument, count, ExecutePendingEventOperation);
   }
 }
 
 template <typename A>
 void YEvent<A>::CancelPending() {
   YEventLocker lock;
-  if (Pending.IsEmpty()) return;
+  Lists* lists = GetLists();
+  if (lists == nullptr || lists->Pending.IsEmpty()) return;
   if (Queue != nullptr) Queue->Remove(this);
-  Pending.Clear(false, false);
+  lists->Pending.Clear(false, false);
 }
 
 template <typename A>
@@ -443,5 +516,6 @@ void YEvent<A>::RelayEventHandler(A* argument) {
 template <typename A>
 int32_t YEvent<A>::GetPendingCount() const {
   YEventLocker lock;
-  return Pending.GetCount();
+  const Lists* lists = GetLists();
+  return lists != nullptr ? lists->Pending.GetCount() : 0;
 }

@@ -120,14 +120,29 @@ const YBoundControlOperations* GetBoundControlOperations() {
 
 // ---- YParameter ----
 
+const YParameter::LinkSlot YParameter::EmptyLink{};
+
 YParameter::~YParameter() {
   DisconnectAll();
   for (int32_t slot = 0; slot < LinkSlotCount; ++slot) ClearLinkTarget(slot);
 }
 
 YString YParameter::GetDisplayName(bool second) const {
-  if (second && (GetFlagsC() & FlagSecondName) != 0) return YString::FromString4(SecondDisplayName);
+  if (second && (GetFlagsC() & FlagSecondName) != 0) {
+    return Names != nullptr ? YString::FromString4(Names->Second) : YString();
+  }
   return YString::FromString4(DisplayName);
+}
+
+YParameter::ExtraNames& YParameter::MakeExtraNames() {
+  if (Names == nullptr) Names = std::make_unique<ExtraNames>();
+  return *Names;
+}
+
+void YParameter::SetSecondDisplayName(const YString& name) { MakeExtraNames().Second = YString4::FromString(name); }
+
+YString YParameter::GetUnprefixedName() const {
+  return Names != nullptr ? YString::FromString4(Names->Unprefixed) : YString();
 }
 
 bool YParameter::UpdateControl() {
@@ -148,11 +163,12 @@ void YParameter::OnControlDestroyed(YEventArgs* args) {
 void YParameter::SetLinkTarget(int32_t slot, int32_t index, YParameterLinkObject* object, int32_t tag) {
   if (slot < 0 || slot >= LinkSlotCount) return;
   ClearLinkTarget(slot);
+  if (Links == nullptr) Links = std::make_unique<LinkSlot[]>(LinkSlotCount);
   Links[slot] = LinkSlot{index, tag, object};
 }
 
 void YParameter::ClearLinkTarget(int32_t slot) {
-  if (slot < 0 || slot >= LinkSlotCount) return;
+  if (slot < 0 || slot >= LinkSlotCount || Links == nullptr) return;
   LinkSlot& link = Links[slot];
   if (link.Tag == LinkOwned) delete link.Object;
   link = LinkSlot{};
@@ -211,6 +227,7 @@ YString GetHostListName(const YString& prefix, const YParameter& parameter) {
 }
 
 void YParameter::PrefixDisplayName(const YString& prefix) {
-  if (UnprefixedName.IsEmpty()) UnprefixedName = DisplayName;
+  ExtraNames& names = MakeExtraNames();
+  if (names.Unprefixed.IsEmpty()) names.Unprefixed = DisplayName;
   DisplayName = YString4::FromString(JoinNameParts(prefix, YString::FromString4(DisplayName)));
 }

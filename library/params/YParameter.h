@@ -14,6 +14,7 @@
 // calls them.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/YEventKinds.h"
 #include "core/YString.h"
@@ -206,7 +207,7 @@ class YParameterBase : public YEventReceiver {
   // check: modulators notify their targets every block, and many targets
   // have no listener.
   void NotifyChanged() {
-    if (NotifyEvent.GetHandlerCount() > 0) FireNotify();
+    if (NotifyEvent.MayHaveHandlers()) FireNotify();
   }
 
   // ---- flags ----
@@ -328,10 +329,10 @@ class YParameter : public YParameterBase {
   // The display name becomes JoinNameParts(prefix, display name); the name
   // before the first prefixing is kept as the unprefixed name.
   void PrefixDisplayName(const YString& prefix);
-  YString GetUnprefixedName() const { return YString::FromString4(UnprefixedName); }
+  YString GetUnprefixedName() const;
 
   void SetDisplayName(const YString& name) { DisplayName = YString4::FromString(name); }
-  void SetSecondDisplayName(const YString& name) { SecondDisplayName = YString4::FromString(name); }
+  void SetSecondDisplayName(const YString& name);
 
   uint8_t GetFlagsE() const { return FlagsE; }
   uint8_t GetFlagsF() const { return FlagsF; }
@@ -341,7 +342,7 @@ class YParameter : public YParameterBase {
   // Fills a link-target slot; an owned object already there is deleted.
   void SetLinkTarget(int32_t slot, int32_t index, YParameterLinkObject* object, int32_t tag);
   void ClearLinkTarget(int32_t slot);
-  const LinkSlot& GetLinkTarget(int32_t slot) const { return Links[slot]; }
+  const LinkSlot& GetLinkTarget(int32_t slot) const { return Links != nullptr ? Links[slot] : EmptyLink; }
 
   Presentation& GetPresentation() { return Look; }
   YControl* GetControl() const { return Control; }
@@ -357,11 +358,25 @@ class YParameter : public YParameterBase {
   void SerializeModulationAfter(const YSettingsArchive& archive, bool baseName);
 
  private:
+  // The names few parameters have: the second display name and the name
+  // before the first prefixing.
+  struct ExtraNames {
+    YString4 Second;
+    YString4 Unprefixed;
+  };
+  ExtraNames& MakeExtraNames();
+
+  // What GetLinkTarget answers for every slot while none is filled.
+  static const LinkSlot EmptyLink;
+
   uint8_t FlagsE = DefaultFlagsE;
   uint8_t FlagsF = 0;
-  YString4 SecondDisplayName;
-  YString4 UnprefixedName;
-  LinkSlot Links[LinkSlotCount];
+  // Made by the first name of their own; a session holds hundreds of
+  // parameters, most without either.
+  std::unique_ptr<ExtraNames> Names;
+  // The link-target slots (LinkSlotCount), made when the first is filled:
+  // most parameters never get one.
+  std::unique_ptr<LinkSlot[]> Links;
   Presentation Look;
   YControl* Control = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "core/YEventLock.h"
 #include "core/YEventQueue.h"
 #include "core/YException.h"
+#include "HeapPeak.h"
 #include "YEventTestSupport.h"
 
 namespace yevent_test {
@@ -60,6 +62,45 @@ TEST_F(YEventTest, NoHandlerRunsNothing) {
   EXPECT_FALSE(Event.ExecuteImmediately(YEventArgs{}));
   EXPECT_EQ(Event.GetHandlerCount(), 0);
   EXPECT_EQ(Event.GetQueue(), nullptr);
+}
+
+// An event nobody listens to keeps no record of handlers or posts: firing,
+// posting and cancelling it leave it as it was, and no heap is taken. Its
+// first handler makes the record, which stays after the handler leaves.
+TEST_F(YEventTest, EventWithoutHandlerHoldsNoListsUntilItsFirstHandler) {
+  YEventQueue queue;
+  int64_t peak;
+  {
+    const HeapPeakScope heap;
+    EXPECT_FALSE(Event.ExecuteImmediately(YEventArgs{}));
+    EXPECT_FALSE(Event.ExecuteLater(&queue, YEventArgs{nullptr, nullptr, 1}));
+    EXPECT_FALSE(Event.ExecuteLaterOnce(&queue, YEventArgs{nullptr, nullptr, 2}));
+    EXPECT_FALSE(Event.MayHaveHandlers());
+    Event.CancelPending();
+    Event.ExecutePendingEvent();
+    peak = heap.Get();
+  }
+  if (peak >= 0) {
+    EXPECT_EQ(peak, 0);
+  }
+  EXPECT_FALSE(Event.HasLists());
+  EXPECT_EQ(Event.GetPendingCount(), 0);
+  EXPECT_EQ(Event.GetQueue(), nullptr);
+
+  Listener a(1, &Log);
+  Event.AddHandler(&a, &Listener::OnEvent);
+  EXPECT_TRUE(Event.HasLists());
+  EXPECT_TRUE(Event.MayHaveHandlers());
+  EXPECT_TRUE(Event.ExecuteLater(&queue, YEventArgs{nullptr, nullptr, 3}));
+  Event.Disconnect(&a);
+  EXPECT_TRUE(Event.HasLists());
+  EXPECT_FALSE(Event.MayHaveHandlers());
+  EXPECT_FALSE(Event.ExecuteImmediately(YEventArgs{}));
+  EXPECT_FALSE(Event.ExecuteLater(&queue, YEventArgs{nullptr, nullptr, 4}));
+  // The post made while it listened still runs, to no handler.
+  queue.ExecuteAll();
+  EXPECT_TRUE(Log.empty());
+  EXPECT_EQ(Event.GetPendingCount(), 0);
 }
 
 TEST_F(YEventTest, HandlersRunInInsertionOrderWithThePassedArgument) {
@@ -334,6 +375,43 @@ TEST_F(YEventTest, DestroyingAListenerDisconnectsItFromEveryEvent) {
   third.ExecuteImmediately(YEventArgs{});
   EXPECT_EQ(Listeners(), (std::vector<int>{9, 9}));
   EXPECT_EQ(stays.GetEventCount(), 2);
+}
+
+// A listener keeps one event in place and more in a list of its own; leaving
+// the events in any order keeps the others connected, down to one and none,
+// and the listener can connect again afterwards.
+TEST_F(YEventTest, ListenerLeavesItsEventsInAnyOrder) {
+  // Five events: the listener's own list grows twice on the way (from the
+  // word alone to room for two, four and eight).
+  constexpr int EventCount = 5;
+  const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}, {1, 3, 4, 2, 0}};
+  for (const std::vector<int>& order : orders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    YPlainEvent events[EventCount];
+    Listener a(1, &Log);
+    for (YPlainEvent& event : events) {
+      event.AddHandler(&a, &Listener::OnEvent);
+      // A second handler on the same event adds no second entry.
+      event.AddHandler(&a, &Listener::OnOther);
+    }
+    EXPECT_EQ(a.GetEventCount(), EventCount);
+    std::vector<bool> connected(EventCount, true);
+    for (int index : order) {
+      events[index].Disconnect(&a);
+      connected[index] = false;
+      for (int i = 0; i < EventCount; ++i) {
+        EXPECT_EQ(a.IsListeningTo(&events[i]), connected[i]) << "event " << i;
+        EXPECT_EQ(events[i].GetHandlerCount(), connected[i] ? 2 : 0) << "event " << i;
+      }
+      EXPECT_EQ(a.GetEventCount(), int32_t(std::count(connected.begin(), connected.end(), true)));
+    }
+    events[order[1]].AddHandler(&a, &Listener::OnEvent);
+    events[order[0]].AddHandler(&a, &Listener::OnEvent);
+    EXPECT_EQ(a.GetEventCount(), 2);
+    Log.clear();
+    for (YPlainEvent& event : events) event.ExecuteImmediately(YEventArgs{});
+    EXPECT_EQ(Log.size(), 2u);
+  }
 }
 
 TEST_F(YEventTest, DisconnectOfAnUnknownListenerChangesNothing) {

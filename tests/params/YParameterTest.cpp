@@ -169,11 +169,35 @@ TEST_F(YParameterTest, HostListNames) {
   EXPECT_EQ(Utf8(GetHostListName(YString("Band 1 - "), parameter)), "Band 1 - Gain");
 }
 
+// The second name and the unprefixed name are kept apart from the parameter
+// until it gets one; before that both read as empty.
+TEST_F(YParameterTest, SecondAndUnprefixedNamesReadEmptyUntilSet) {
+  YParameter parameter;
+  parameter.Init(nullptr, YString("Rate"), YString(), YString());
+  parameter.SetFlagsC(uint8_t(parameter.GetFlagsC() | YParameter::FlagSecondName));
+  EXPECT_EQ(Utf8(parameter.GetDisplayName(true)), "");
+  EXPECT_EQ(Utf8(parameter.GetUnprefixedName()), "");
+
+  // The name before the first prefixing stays the unprefixed one.
+  parameter.PrefixDisplayName(YString("LFO 1"));
+  parameter.PrefixDisplayName(YString("Band 2"));
+  EXPECT_EQ(Utf8(parameter.GetDisplayName(false)), "Band 2 - LFO 1 - Rate");
+  EXPECT_EQ(Utf8(parameter.GetUnprefixedName()), "Rate");
+  EXPECT_EQ(Utf8(parameter.GetDisplayName(true)), "");
+  parameter.SetSecondDisplayName(YString("Speed"));
+  EXPECT_EQ(Utf8(parameter.GetDisplayName(true)), "Speed");
+  EXPECT_EQ(Utf8(parameter.GetUnprefixedName()), "Rate");
+}
+
 TEST_F(YParameterTest, OwnedLinkTargetsAreDeleted) {
   int destroyed = 0;
   {
     YParameter parameter;
+    // Clearing a slot of a parameter that has none changes nothing.
+    parameter.ClearLinkTarget(0);
     parameter.SetLinkTarget(0, 3, new OwnedLink(&destroyed), YParameter::LinkOwned);
+    for (int32_t slot = 1; slot < YParameter::LinkSlotCount; ++slot)
+      EXPECT_EQ(parameter.GetLinkTarget(slot).Index, -1);
     OwnedLink borrowed(&destroyed);
     parameter.SetLinkTarget(1, 4, &borrowed, 0);
     EXPECT_EQ(parameter.GetLinkTarget(0).Index, 3);
