@@ -102,8 +102,10 @@ void YColumnDetectorBank::Attach(YDynamicsDetector& detector) {
     std::fill(Positions.Data() + Lent, Positions.Data() + Room, 0);
     std::fill(Rings.Data() + Lent * window, Rings.Data() + Room * window, 0.0f);
   }
+  // A hold of one value is no window: the windows are made only for a hold
+  // in force (a detector not yet configured counts a hold of none active).
   const int32_t own = Room - Lent;
-  if (detector.TrueHoldActive && own > 0) {
+  if (detector.TrueHoldActive && detector.HoldLength >= 1 && own > 0) {
     if (HoldWindowCount != own) {
       HoldWindows = std::make_unique<YPeakHoldWindow[]>(size_t(own));
       HoldWindowCount = own;
