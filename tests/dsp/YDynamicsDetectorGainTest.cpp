@@ -19,6 +19,7 @@
 #include "dsp/YDynamicsDetector.h"
 #include "dsp/YSideChainDynamicsDetector.h"
 #include "kernels/KernelTable.h"
+#include "platform/YPlatformMemory.h"
 
 namespace {
 
@@ -533,11 +534,17 @@ TEST(DynamicsGainTest, ABanksOwnColumnsStepAsLentRecordsDo) {
       }
       SCOPED_TRACE(testing::Message() << "frame " << f);
       const float* values = powers[size_t(f)].data();
+      // The steps, the record path's included, allocate and free nothing.
+      CountingAllocator::Scope scope;
+      const int64_t aligned = PlatformThreadAlignedAllocations();
       for (int32_t s = 0; s + 1 < int32_t(std::size(Slices)); ++s) {
         const int32_t at = Slices[s], n = Slices[s + 1] - at;
         lentDetector.GetBankGains(lentBank, lentPointers.data(), Columns, values + at, want.data() + at, at, n);
         ownDetector.GetBankGains(ownBank, firstPointers.data(), Columns, values + at, got.data() + at, at, n);
       }
+      ASSERT_EQ(scope.Allocations(), 0);
+      ASSERT_EQ(scope.Releases(), 0);
+      ASSERT_EQ(PlatformThreadAlignedAllocations(), aligned);
       ASSERT_EQ(lentBank.Holds(), stage->Kernel);
       ASSERT_EQ(ownBank.Holds(), stage->Kernel);
       for (int32_t i = 0; i < Columns; ++i) {
