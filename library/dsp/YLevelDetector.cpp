@@ -75,7 +75,9 @@ void YColumnDetectorBank::ClearOwn() {
     Sums[c] = 0.0;
     Positions[c] = 0;
   }
-  std::fill(Rings.Data() + Lent * OwnWindow, Rings.Data() + Rings.Count(), 0.0f);
+  // The rest of the rings' room stays untouched until a longer running sum
+  // is attached (which empties its own length's share).
+  std::fill(Rings.Data() + Lent * OwnWindow, Rings.Data() + Room * OwnWindow, 0.0f);
 }
 
 void YColumnDetectorBank::Attach(YDynamicsDetector& detector) {
