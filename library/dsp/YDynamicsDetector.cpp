@@ -877,86 +877,6 @@ void YDynamicsDetector::PieceGains(double* levels, double* gainLogs, double* log
   gKernelTable.DetectorColumnLogGains(&columnGains, n);
 }
 
-// ---- the column bank ----
-
-void YColumnDetectorBank::Reserve(int32_t count) {
-  Room = std::max(count, 0);
-  for (YAlignedVector<double>* array :
-       {&Powers, &Sums, &Levels, &AttackCoefficients, &ReleaseCoefficients, &LoggedLevels, &LevelLogs})
-    array->Resize(Room, true);
-  Positions.Resize(Room, true);
-  Rings.Resize(Room * DetectorColumnBank::MaxWindow, true);
-  Count = 0;
-  Holding = false;
-}
-
-// Audio thread.
-void YColumnDetectorBank::Store(YLevelDetector* const* records, int32_t count) {
-  if (!Holding) return;
-  const int32_t n = std::min(count, Count);
-  const bool sums = Averaging == DetectorColumnAveraging::RunningSum;
-  for (int32_t i = 0; i < n; ++i) {
-    YLevelDetector& r = *records[i];
-    r.Power = Powers[i];
-    r.Level = Levels[i];
-    r.LoggedLevel = LoggedLevels[i];
-    r.LevelLog = LevelLogs[i];
-    // A window that changed its length since was cleared with it.
-    if (!sums || r.Average.GetLength() != Window) continue;
-    r.Average.Sum = Sums[i];
-    r.Average.Position = Positions[i];
-    std::copy_n(Rings.Data() + i * Window, Window, r.Average.Ring.GetData());
-  }
-}
-
-// Audio thread.
-void YColumnDetectorBank::Release(YLevelDetector* const* records, int32_t count) {
-  Store(records, count);
-  Holding = false;
-}
-
-// Audio thread.
-bool YColumnDetectorBank::Take(YLevelDetector* const* records, int32_t count, DetectorColumnAveraging averaging,
-                               uint64_t serial) {
-  if (Holding && count == Count && averaging == Averaging && serial == Serial) return true;
-  Release(records, count);
-  if (count > Room || count <= 0) return false;
-  const bool sums = averaging == DetectorColumnAveraging::RunningSum;
-  const int32_t window = sums ? records[0]->Average.GetLength() : 0;
-  if (sums && (window < 1 || window > DetectorColumnBank::MaxWindow)) return false;
-  const ColumnState state{Powers.Data(),       Levels.Data(),   AttackCoefficients.Data(), ReleaseCoefficients.Data(),
-                          LoggedLevels.Data(), LevelLogs.Data()};
-  for (int32_t i = 0; i < count; ++i) {
-    const YLevelDetector& r = *records[i];
-    state.Gather(r, i);
-    if (!sums) continue;
-    if (r.Average.GetLength() != window) return false;
-    Sums[i] = r.Average.Sum;
-    Positions[i] = r.Average.Position;
-    std::copy_n(r.Average.Ring.GetData(), window, Rings.Data() + i * window);
-  }
-  Count = count;
-  Window = window;
-  Averaging = averaging;
-  Serial = serial;
-  Holding = true;
-  return true;
-}
-
-void YColumnDetectorBank::Describe(DetectorColumnBank& k) {
-  k.Powers = Powers.Data();
-  k.Sums = Sums.Data();
-  k.Positions = Positions.Data();
-  k.Rings = Rings.Data();
-  k.Levels = Levels.Data();
-  k.AttackCoefficients = AttackCoefficients.Data();
-  k.ReleaseCoefficients = ReleaseCoefficients.Data();
-  k.LoggedLevels = LoggedLevels.Data();
-  k.LevelLogs = LevelLogs.Data();
-  k.Window = Window;
-  k.WindowScale = Window > 0 ? 1.0 / double(Window) : 0.0;
-}
-
 // Audio thread.
 void YDynamicsDetector::GetBankGains(YColumnDetectorBank& bank, YLevelDetector* const* records, int32_t total,
                                      const float* values, float* gains, int32_t first, int32_t count) {
@@ -971,7 +891,7 @@ void YDynamicsDetector::GetBankGains(YColumnDetectorBank& bank, YLevelDetector* 
                     ReleaseTimeMode == YReleaseTimeMode::Manual && !TrueHoldActive && !HasSimpleHold();
   if (!kept || first < 0 || first + count > total || !bank.Take(records, total, averaging, ChannelSerial)) {
     bank.Release(records, total);
-    GetGains(records + first, values, gains, count);
+    bank.GetRecordGains(*this, records, values, gains, first, count);
     return;
   }
   DetectorColumnBank k{};

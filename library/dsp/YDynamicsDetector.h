@@ -119,7 +119,8 @@ class YDynamicsDetector {
   // (for a logarithmic curve of constant, linear and quadratic segments) the
   // curve and gains included. What the bank cannot keep (custom shapes, an
   // adaptive release time, a peak hold, running sums longer than the bank's)
-  // goes back to the records and takes GetGains.
+  // goes back to the records and takes GetGains. Records holds the bank's
+  // lent columns (and any beyond its room); its own columns have none.
   void GetBankGains(YColumnDetectorBank& bank, YLevelDetector* const* records, int32_t total, const float* values,
                     float* gains, int32_t first, int32_t count);
 

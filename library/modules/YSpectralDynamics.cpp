@@ -111,7 +111,6 @@ YSpectralDynamics::~YSpectralDynamics() {
   ReleaseDisplay(GetAnalyserDisplay(), AnalyserZoom);
   ReleaseDisplay(GetShapeDisplay(), CustomShapeZoom);
   DetectorChannels.Clear(false, true);
-  for (YLevelDetector& level : ColumnLevels) level.Free();
 }
 
 // ---- handlers ----
@@ -187,7 +186,7 @@ void YSpectralDynamics::PrepareArpeggiator() {
 void YSpectralDynamics::AttachColumnDetectors() {
   const int32_t lines = DetectorChannels.GetCount();
   for (int32_t i = 0; i < lines; ++i) DynamicsBlock.AttachChannel(DetectorChannels[i]);
-  for (YLevelDetector& level : ColumnLevels) DynamicsBlock.YDynamicsDetector::AttachChannel(level);
+  ColumnBank.Attach(DynamicsBlock);
 }
 
 void YSpectralDynamics::SetupColumnDetectors() {
@@ -198,23 +197,15 @@ void YSpectralDynamics::SetupColumnDetectors() {
   const int32_t detectors = analysis * ColumnCount;
   ColumnBank.Release(DetectorChannelPointers.Data(), DetectorChannelPointers.Count());
   // Only the processed channels' records lend their look-ahead lines to the
-  // signal (as the update sizes them); the other column detectors are levels
-  // alone.
+  // signal (as the update sizes them); the other column detectors' state is
+  // the bank's alone.
   const int32_t lines = std::min(GetChannelCount(), detectors);
   DetectorChannels.SetCount(std::min(lines, DetectorChannels.GetCount()), false);
   while (DetectorChannels.GetCount() < lines) DetectorChannels.Append();
-  const int32_t levels = detectors - lines;
-  while (ColumnLevels.GetCount() > levels) {
-    ColumnLevels.GetLast().Free();
-    ColumnLevels.RemoveAt(ColumnLevels.GetCount() - 1);
-  }
-  if (ColumnLevels.GetCapacity() < levels) ColumnLevels.SetCapacity(levels);
-  while (ColumnLevels.GetCount() < levels) ColumnLevels.Add(YLevelDetector());
-  DetectorChannelPointers.Resize(detectors, true);
-  for (int32_t i = 0; i < detectors; ++i)
-    DetectorChannelPointers[i] = i < lines ? &DetectorChannels[i].Level : &ColumnLevels[i - lines];
+  DetectorChannelPointers.Resize(lines, true);
+  for (int32_t i = 0; i < lines; ++i) DetectorChannelPointers[i] = &DetectorChannels[i].Level;
+  ColumnBank.Reserve(detectors, lines);
   AttachColumnDetectors();
-  ColumnBank.Reserve(detectors);
   TimeTablesCurrent = false;
   for (YAlignedFloatArray& buffer : ChannelBuffers) {
     const int32_t old = buffer.Count();

@@ -388,23 +388,27 @@ class YSpectralDynamics : public YAudioPlugin {
   // point objects serve every rebuild (see ReserveDetectorCurves).
   YDynamicsDetectorSettings DetectorSettings;
   // Per analysis channel ColumnCount column detectors, channel a's columns
-  // from a x ColumnCount on; the pointers lead to their level states.
-  YAlignedVector<YLevelDetector*> DetectorChannelPointers;
-  // The first column detectors, one per processed channel: they lend their
-  // look-ahead lines to the signal and carry a side-chain record.
+  // from a x ColumnCount on. The first ones, one per processed channel, have
+  // records of their own (they lend their look-ahead lines to the signal and
+  // carry a side-chain record), which the column bank borrows; the bank is
+  // the only home of the others' state: the records are three times the
+  // size of what the bank keeps, and the product runs a thousand columns a
+  // channel.
   YSideChainDetectorChannelArray DetectorChannels;
-  // The other column detectors' levels alone (detector DetectorChannels'
-  // count + i is ColumnLevels[i]): the records above are three times their
-  // size, and the product runs a thousand columns a channel.
-  YArray<YLevelDetector, 1> ColumnLevels;
-  // Column detector i's level state, and their count.
-  YLevelDetector& ColumnDetector(int32_t i) { return *DetectorChannelPointers[i]; }
-  int32_t GetColumnDetectorCount() const { return DetectorChannelPointers.Count(); }
+  // The first column detectors' level records.
+  YAlignedVector<YLevelDetector*> DetectorChannelPointers;
+  // Column detector i's coefficients, level and settle record, and their
+  // count.
+  YColumnDetectorBank::Column ColumnDetector(int32_t i) {
+    return ColumnBank.GetColumn(DetectorChannelPointers.Data(), i);
+  }
+  int32_t GetColumnDetectorCount() const { return ColumnBank.GetCount(); }
   // Attaches every column detector to DynamicsBlock: the first ones with their
-  // look-ahead lines and side-chain records, the others as levels.
+  // look-ahead lines and side-chain records, the others in the bank.
   void AttachColumnDetectors();
-  // The column detectors' running state over the columns while the frames
-  // step them (the records get it back before anything else reads them).
+  // The column detectors' running state over the columns, stepped in place
+  // by the frames (the first ones' records get theirs back before anything
+  // else reads them).
   YColumnDetectorBank ColumnBank;
   bool TrueHold = true;
   int32_t AttackMode = 3;

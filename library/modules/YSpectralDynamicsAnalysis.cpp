@@ -363,7 +363,8 @@ void YSpectralDynamics::RunColumnDetectors(int32_t firstColumn, int32_t endColum
         if (x[i] > x[loudest]) loudest = i;
       }
       const double level = double(weights[loudest]) * double(x[loudest]);
-      const float gain = float(DynamicsBlock.GetGain(ColumnDetector(first), level * level));
+      const float gain =
+          float(ColumnBank.GetRecordGain(DynamicsBlock, DetectorChannelPointers.Data(), first, level * level));
       YVector::Set(gain, gains, ColumnCount);
       const float mix = float(MixGain(gain));
       if (display || capturing) YVector::Mul(thresholds, x, levels, ColumnCount);
@@ -374,12 +375,15 @@ void YSpectralDynamics::RunColumnDetectors(int32_t firstColumn, int32_t endColum
     // of every analysis channel (the wide builds run their logarithms and
     // exponentials over the slice at once).
     YLevelDetector* const* records = DetectorChannelPointers.Data();
-    DynamicsBlock.GetBankGains(ColumnBank, records, DetectorChannelPointers.Count(), powers + firstColumn,
+    DynamicsBlock.GetBankGains(ColumnBank, records, GetColumnDetectorCount(), powers + firstColumn,
                                gains + firstColumn, first + firstColumn, endColumn - firstColumn);
     if (!capturing && !display) continue;
-    const double* bankLevels = ColumnBank.Holds() ? ColumnBank.GetLevels() + first : nullptr;
+    // The bank's levels: the own columns' always, the first records' while
+    // it holds them.
+    const double* bankLevels = ColumnBank.GetLevels() + first;
+    const int32_t lent = ColumnBank.Holds() ? 0 : ColumnBank.GetLentCount() - first;
     for (int32_t i = firstColumn; i < endColumn; ++i) {
-      const double level = bankLevels != nullptr ? bankLevels[i] : records[first + i]->Level;
+      const double level = i < lent ? records[first + i]->Level : bankLevels[i];
       levels[i] = float(level) * thresholds[i];
       if (display) mixed[i] = float(MixGain(gains[i]));
     }

@@ -160,14 +160,19 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
 
 // Audio thread.
 bool YSpectralDynamics::CanSleep() const {
-  const int32_t count = std::min(int32_t(ColumnCount), DetectorChannelPointers.Count());
+  const int32_t count = std::min(int32_t(ColumnCount), GetColumnDetectorCount());
   // The test records each detector's lowest level, state of the audio thread
   // like the detectors themselves.
   auto& self = const_cast<YSpectralDynamics&>(*this);
-  // While the column bank holds the columns' state, their levels are its
-  // (read in place: the editor's menu asks too, off the audio thread).
+  // While the column bank holds the first records' state, their levels are
+  // its (read in place: the editor's menu asks too, off the audio thread);
+  // the other columns' lie only in the bank.
+  const int32_t lent = std::min(count, DetectorChannelPointers.Count());
   const double* levels = self.ColumnBank.Holds() ? self.ColumnBank.GetLevels() : nullptr;
-  return self.DynamicsBlock.IsSettled(count, self.DetectorChannelPointers.Data(), levels);
+  const bool recordsSettled = self.DynamicsBlock.IsSettled(lent, self.DetectorChannelPointers.Data(), levels);
+  if (DynamicsBlock.NoSideChain) return true;
+  const bool bankSettled = self.ColumnBank.IsSettled(lent, count - lent, YSideChainDynamicsDetector::SettledLevel);
+  return recordsSettled && bankSettled;
 }
 
 // ---- settings ----

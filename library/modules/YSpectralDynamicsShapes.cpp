@@ -178,10 +178,9 @@ void YSpectralDynamics::CompileTimeTables() {
   struct Target {
     const YEnvelope* Shape;
     const YContinuousParameter* Parameter;
-    double YLevelDetector::*Coefficient;
+    bool Release;
     int32_t Curve;
-  } const targets[] = {{&AttackShape, &AttackParameter, &YLevelDetector::AttackCoefficient, 2},
-                       {&ReleaseShape, &ReleaseParameter, &YLevelDetector::ReleaseCoefficient, 3}};
+  } const targets[] = {{&AttackShape, &AttackParameter, false, 2}, {&ReleaseShape, &ReleaseParameter, true, 3}};
   float y[ColumnCount];
   for (const Target& target : targets) {
     const YDoubleValue& value = target.Parameter->GetDoubleValue();
@@ -203,7 +202,8 @@ void YSpectralDynamics::CompileTimeTables() {
         const double t = std::clamp((hi - lo) * (v * v * v * v) + lo, lo, hi) * rate;
         c = TimeCoefficient(t);
       }
-      ColumnDetector(d).*target.Coefficient = c;
+      const YColumnDetectorBank::Column column = ColumnDetector(d);
+      (target.Release ? column.ReleaseCoefficient : column.AttackCoefficient) = c;
     }
   }
 }
@@ -372,10 +372,11 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
   // signal; the other column records need none.
   ColumnBank.Release(DetectorChannelPointers.Data(), DetectorChannelPointers.Count());
   const int32_t lines = std::min(GetChannelCount(), DetectorChannels.GetCount());
-  for (int32_t i = 0; i < GetColumnDetectorCount(); ++i) {
-    DynamicsBlock.YDynamicsDetector::AttachChannel(ColumnDetector(i));
+  for (int32_t i = 0; i < DetectorChannelPointers.Count(); ++i) {
+    DynamicsBlock.YDynamicsDetector::AttachChannel(*DetectorChannelPointers[i]);
     if (i < lines) DetectorChannels[i].LookAheadLine.SetLength(std::max(DynamicsBlock.LookAheadDelay, 0));
   }
+  ColumnBank.Attach(DynamicsBlock);
   TimeTablesCurrent = false;
 }
 

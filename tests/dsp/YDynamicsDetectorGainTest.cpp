@@ -17,7 +17,9 @@
 #include "core/CountingAllocator.h"
 #include "core/YCpuLevel.h"
 #include "dsp/YDynamicsDetector.h"
+#include "dsp/YSideChainDynamicsDetector.h"
 #include "kernels/KernelTable.h"
+#include "platform/YPlatformMemory.h"
 
 namespace {
 
@@ -446,6 +448,128 @@ TEST(DynamicsGainTest, ABankOfColumnsGivesTheRecordsGainsAndGivesTheStateBack) {
         ASSERT_EQ(b.Average.Sum, r.Average.Sum) << "column " << i;
         ASSERT_EQ(b.Average.Position, r.Average.Position) << "column " << i;
       }
+    }
+  }
+  BindKernelBuild(SelectKernelBuild(GetCpuLevel()));
+}
+
+// A bank's own columns, whose state only the bank holds, step exactly as
+// columns lent by records do, in the kernel's steps and on the record path
+// alike (the same arithmetic in the same order, bit for bit), frame after
+// frame and slice by slice: through set-ups that switch on an exact peak hold,
+// an adaptive release and a running sum longer than the kernel's, each of
+// which the kernel cannot step, and back to the kernel's steps. The settle
+// test over the own columns records the levels as the records' test does.
+TEST(DynamicsGainTest, ABanksOwnColumnsStepAsLentRecordsDo) {
+  constexpr int32_t Columns = 150, Frames = 40, Lent = 2;
+  constexpr int32_t Slices[] = {0, 1, 50, 101, Columns};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> exponent(-12.0, 0.3);
+  std::vector<std::vector<float>> powers(Frames, std::vector<float>(Columns));
+  for (auto& frame : powers) {
+    for (float& v : frame) v = float(std::pow(10.0, exponent(random)));
+  }
+  struct Stage {
+    int32_t From;
+    double RMSLength, Hold;
+    bool TrueHold;
+    int32_t ReleaseTimeMode, Attack;
+    bool Kernel;
+  } const stages[] = {
+      {0, 0.03, 0.0, false, YReleaseTimeMode::Manual, YDetectorShapeMode::Fast, true},
+      {6, 0.03, 0.05, true, YReleaseTimeMode::Manual, YDetectorShapeMode::Fast, false},
+      {12, 0.03, 0.0, false, YReleaseTimeMode::Automatic, YDetectorShapeMode::Fast, false},
+      {18, 0.2, 0.0, false, YReleaseTimeMode::Manual, YDetectorShapeMode::Fast, false},
+      {24, 0.03, 0.0, false, YReleaseTimeMode::Manual, YDetectorShapeMode::Custom, false},
+      {30, 0.03, 0.0, false, YReleaseTimeMode::Manual, YDetectorShapeMode::Medium, true},
+  };
+  for (const KernelBuild build : {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512}) {
+    if (!BindKernelBuild(build)) continue;
+    SCOPED_TRACE(testing::Message() << "build " << int(build));
+    YDynamicsDetector lentDetector, ownDetector;
+    std::vector<YLevelDetector> lent(Columns), first(Lent);
+    std::vector<YLevelDetector*> lentPointers, firstPointers;
+    for (YLevelDetector& r : lent) lentPointers.push_back(&r);
+    for (YLevelDetector& r : first) firstPointers.push_back(&r);
+    YColumnDetectorBank lentBank, ownBank;
+    lentBank.Reserve(Columns);
+    ownBank.Reserve(Columns, Lent);
+    ASSERT_EQ(ownBank.GetLentCount(), Lent);
+    const auto configure = [&](const Stage& stage) {
+      for (YDynamicsDetector* detector : {&lentDetector, &ownDetector}) {
+        auto settings = GainSettings(YGainShapeMode::Logarithmic, Knee);
+        settings.SampleRate = 100.0;
+        settings.Attack = 0.02;
+        settings.Release = 0.1;
+        settings.AttackMode = stage.Attack;
+        settings.ReleaseMode = YDetectorShapeMode::Fast;
+        settings.ReleaseTimeMode = stage.ReleaseTimeMode;
+        settings.RMSLength = stage.RMSLength;
+        settings.PeakHold = stage.Hold;
+        settings.TrueHold = stage.TrueHold;
+        detector->ConfigureDynamics(settings);
+      }
+      lentBank.Release(lentPointers.data(), Columns);
+      ownBank.Release(firstPointers.data(), Lent);
+      for (YLevelDetector& r : lent) lentDetector.AttachChannel(r);
+      for (YLevelDetector& r : first) ownDetector.AttachChannel(r);
+      ownBank.Attach(ownDetector);
+      // Each column's own times, as the spectral stage's tables give them.
+      for (int32_t i = 0; i < Columns; ++i) {
+        for (const YColumnDetectorBank::Column column :
+             {lentBank.GetColumn(lentPointers.data(), i), ownBank.GetColumn(firstPointers.data(), i)}) {
+          column.AttackCoefficient = 0.3 + 0.004 * i;
+          if (stage.ReleaseTimeMode == YReleaseTimeMode::Manual) column.ReleaseCoefficient = 0.9 - 0.002 * i;
+        }
+      }
+    };
+    std::vector<float> want(Columns), got(Columns);
+    const Stage* stage = nullptr;
+    for (int32_t f = 0; f < Frames; ++f) {
+      for (const Stage& s : stages) {
+        if (s.From == f) {
+          stage = &s;
+          configure(s);
+        }
+      }
+      SCOPED_TRACE(testing::Message() << "frame " << f);
+      const float* values = powers[size_t(f)].data();
+      // The steps, the record path's included, allocate and free nothing.
+      CountingAllocator::Scope scope;
+      const int64_t aligned = PlatformThreadAlignedAllocations();
+      for (int32_t s = 0; s + 1 < int32_t(std::size(Slices)); ++s) {
+        const int32_t at = Slices[s], n = Slices[s + 1] - at;
+        lentDetector.GetBankGains(lentBank, lentPointers.data(), Columns, values + at, want.data() + at, at, n);
+        ownDetector.GetBankGains(ownBank, firstPointers.data(), Columns, values + at, got.data() + at, at, n);
+      }
+      ASSERT_EQ(scope.Allocations(), 0);
+      ASSERT_EQ(scope.Releases(), 0);
+      ASSERT_EQ(PlatformThreadAlignedAllocations(), aligned);
+      ASSERT_EQ(lentBank.Holds(), stage->Kernel);
+      ASSERT_EQ(ownBank.Holds(), stage->Kernel);
+      for (int32_t i = 0; i < Columns; ++i) {
+        ASSERT_EQ(got[size_t(i)], want[size_t(i)]) << "column " << i;
+        const double lentLevel = lentBank.GetColumn(lentPointers.data(), i).Level;
+        ASSERT_EQ(ownBank.GetColumn(firstPointers.data(), i).Level, lentLevel) << "column " << i;
+      }
+    }
+    // The settle test: below the settled level everywhere only after silence.
+    YSideChainDynamicsDetector recordsTest;
+    std::vector<float> silence(Columns, 0.0f);
+    for (int32_t f = 0; f < 400; ++f) {
+      lentDetector.GetBankGains(lentBank, lentPointers.data(), Columns, silence.data(), want.data(), 0, Columns);
+      ownDetector.GetBankGains(ownBank, firstPointers.data(), Columns, silence.data(), got.data(), 0, Columns);
+      lentBank.Store(lentPointers.data(), Columns);
+      const double settled = YSideChainDynamicsDetector::SettledLevel;
+      const bool records = recordsTest.IsSettled(Columns - Lent, lentPointers.data() + Lent);
+      ASSERT_EQ(ownBank.IsSettled(Lent, Columns - Lent, settled), records) << "frame " << f;
+      if (f == 0) {
+        ASSERT_FALSE(records);
+      }
+      for (int32_t i = Lent; i < Columns; ++i)
+        ASSERT_EQ(ownBank.GetColumn(firstPointers.data(), i).LowestLevel, lent[size_t(i)].LowestLevel) << i;
+      if (records) break;
+      ASSERT_LT(f, 399) << "never settled";
     }
   }
   BindKernelBuild(SelectKernelBuild(GetCpuLevel()));

@@ -567,7 +567,11 @@ TEST(YSpectralDynamicsProcessing, LatencyTailAndDetectorCounts) {
     ModuleFixture::Set(f.M().LookAheadParameter, c.lookAhead);
     f.M().Setup();
     EXPECT_EQ(f.M().GetColumnDetectorCount(), c.detectors) << c.link;
-    EXPECT_EQ(f.M().DetectorChannelPointers.Count(), c.detectors) << c.link;
+    // The processed channels' first columns have records; the bank holds the
+    // others' state alone.
+    EXPECT_EQ(f.M().DetectorChannelPointers.Count(), 2) << c.link;
+    EXPECT_EQ(f.M().ColumnBank.GetCount(), c.detectors) << c.link;
+    EXPECT_EQ(f.M().ColumnBank.GetLentCount(), 2) << c.link;
     EXPECT_EQ(f.M().GetLatency(), c.latency) << c.lookAhead;
     EXPECT_EQ(f.M().GetProcessingTail(), 8192);
     EXPECT_EQ(f.M().DynamicsBlock.LookAheadActive, c.lookAhead > 0.0);
@@ -600,14 +604,14 @@ TEST(YSpectralDynamicsProcessing, UpdatesRemakeTheTimeTablesOnlyWhenTheirInputsC
     // (which a record takes when it is attached).
     for (ModuleFixture* f : {&changed, &fresh}) f->M().AttackShape.Reset(0.2, 0.6);
     changed.M().UpdateHook();
-    YLevelDetector& level = changed.M().ColumnDetector(7);
+    const YColumnDetectorBank::Column level = changed.M().ColumnDetector(7);
     level.AttackCoefficient = Marked;
     level.ReleaseCoefficient = Marked;
     ModuleFixture::Set(c.Parameter(changed.M()), c.Number);
     changed.M().UpdateHook();
     ModuleFixture::Set(c.Parameter(fresh.M()), c.Number);
     fresh.M().UpdateHook();
-    const YLevelDetector& expected = fresh.M().ColumnDetector(7);
+    const YColumnDetectorBank::Column expected = fresh.M().ColumnDetector(7);
     if (c.Remade) {
       EXPECT_EQ(level.AttackCoefficient, expected.AttackCoefficient);
       EXPECT_EQ(level.ReleaseCoefficient, expected.ReleaseCoefficient);

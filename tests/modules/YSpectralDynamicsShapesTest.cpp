@@ -161,8 +161,8 @@ TEST(YSpectralDynamicsShapes, AttackAndReleaseShapesSetEachColumnsTimeOnEveryCha
   m.CompileTimeTables();
   const double lo = 0.0, hi = 1.0;
   for (int32_t a = 0; a < 2; ++a) {
-    const YLevelDetector& low = m.ColumnDetector(a * Columns);
-    const YLevelDetector& top = m.ColumnDetector(a * Columns + Columns - 1);
+    const YColumnDetectorBank::Column low = m.ColumnDetector(a * Columns);
+    const YColumnDetectorBank::Column top = m.ColumnDetector(a * Columns + Columns - 1);
     EXPECT_NEAR(low.AttackCoefficient, coefficient(lo + (hi - lo) / 16.0), 1e-12) << a;
     EXPECT_NEAR(top.AttackCoefficient, coefficient(hi), 1e-9) << a;
     // The release shape is still flat.

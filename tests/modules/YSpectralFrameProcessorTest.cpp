@@ -499,6 +499,47 @@ TEST(YSpectralFrameProcessor, MaximumFrequencyGivesOneGainWithoutSmoothing) {
   EXPECT_NEAR(f.M().MinimumGain, gain, 1e-6);
 }
 
+// Unlinked, each channel's one detector is its first column's: the first
+// channel's a record of its own, the second's one the column bank alone holds
+// (its column 0 lies past the processed channels' records). Each keeps its
+// level from frame to frame, as a record stepped by the reference does.
+TEST(YSpectralFrameProcessor, MaximumFrequencyKeepsEachChannelsDetectorOverFrames) {
+  SpectralFixture f(2, false);
+  YSpectralDynamics& m = f.M();
+  m.UseMaximumParameter.GetStore().Get<int8_t>() = 1;
+  m.UpdateHook();
+  const auto settingsOf = [&] {
+    YDynamicsDetectorSettings settings = CurveSettings(m.FrameRate);
+    settings.Attack = 2.0 / m.FrameRate;
+    settings.Release = 8.0 / m.FrameRate;
+    return settings;
+  };
+  YDynamicsDetectorSettings settings = settingsOf();
+  m.DynamicsBlock.ConfigureDynamics(settings);
+  m.AttachColumnDetectors();
+  ASSERT_EQ(m.ColumnBank.GetLentCount(), 2);
+  YDynamicsDetectorSettings referenceSettings = settingsOf();
+  YDynamicsDetector reference;
+  reference.ConfigureDynamics(referenceSettings);
+  YLevelDetector channels[2];
+  for (YLevelDetector& channel : channels) reference.AttachChannel(channel);
+  const int32_t n = f.N();
+  for (int32_t frame = 0; frame < 5; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    const float scale = frame % 2 == 0 ? 100.0f : 3.0f;
+    const auto a = RandomSpectrum(n, 50 + frame, scale), b = RandomSpectrum(n, 60 + frame, 30.0f / scale);
+    f.Run({RandomSpectrum(n, 70), RandomSpectrum(n, 71)}, {a, b}, {{}, {}});
+    for (int32_t c = 0; c < 2; ++c) {
+      const std::vector<float> x = f.ExpectedColumns(c == 0 ? a : b);
+      const float loudest = *std::max_element(x.begin(), x.end());
+      const double want = reference.GetGain(channels[c], double(loudest) * double(loudest));
+      ASSERT_NEAR(f.Gains(c)[0], want, 1e-6) << "channel " << c;
+      ASSERT_NEAR(m.ColumnDetector(c * Columns).Level, channels[c].Level, 1e-6 * channels[c].Level) << c;
+    }
+  }
+  EXPECT_LT(channels[1].Level, channels[0].Level);
+}
+
 TEST(YSpectralFrameProcessor, InputGainScalesTheDetectionSpectrum) {
   SpectralFixture f(1, true);
   f.M().DynamicsBlock.InputGain = 2.0;
