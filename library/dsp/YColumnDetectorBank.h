@@ -103,6 +103,8 @@ class YColumnDetectorBank {
   // Own column i's state into a scratch record and back.
   void Load(int32_t i, YLevelDetector& r);
   void Save(int32_t i, YLevelDetector& r);
+  // Column i's copy of the state the column kernels step, from record r.
+  void StoreSteppedState(int32_t i, const YLevelDetector& r);
   // The own columns' fresh state.
   void ClearOwn();
 

@@ -163,12 +163,7 @@ bool YColumnDetectorBank::Take(YLevelDetector* const* records, int32_t count, De
   if (sums && count > lent && window != OwnWindow) return false;
   for (int32_t i = 0; i < lent; ++i) {
     const YLevelDetector& r = *records[i];
-    Powers[i] = r.Power;
-    Levels[i] = r.Level;
-    AttackCoefficients[i] = r.AttackCoefficient;
-    ReleaseCoefficients[i] = r.ReleaseCoefficient;
-    LoggedLevels[i] = r.LoggedLevel;
-    LevelLogs[i] = r.LevelLog;
+    StoreSteppedState(i, r);
     if (!sums) continue;
     if (r.Average.GetLength() != window) return false;
     Sums[i] = r.Average.Sum;
@@ -198,6 +193,16 @@ void YColumnDetectorBank::Describe(DetectorColumnBank& k) {
 }
 
 // Audio thread.
+void YColumnDetectorBank::StoreSteppedState(int32_t i, const YLevelDetector& r) {
+  Powers[i] = r.Power;
+  Levels[i] = r.Level;
+  AttackCoefficients[i] = r.AttackCoefficient;
+  ReleaseCoefficients[i] = r.ReleaseCoefficient;
+  LoggedLevels[i] = r.LoggedLevel;
+  LevelLogs[i] = r.LevelLog;
+}
+
+// Audio thread.
 void YColumnDetectorBank::Load(int32_t i, YLevelDetector& r) {
   r.Power = Powers[i];
   r.Level = Levels[i];
@@ -219,12 +224,7 @@ void YColumnDetectorBank::Load(int32_t i, YLevelDetector& r) {
 
 // Audio thread.
 void YColumnDetectorBank::Save(int32_t i, YLevelDetector& r) {
-  Powers[i] = r.Power;
-  Levels[i] = r.Level;
-  LoggedLevels[i] = r.LoggedLevel;
-  LevelLogs[i] = r.LevelLog;
-  AttackCoefficients[i] = r.AttackCoefficient;
-  ReleaseCoefficients[i] = r.ReleaseCoefficient;
+  StoreSteppedState(i, r);
   AutoReleaseTimes[i] = r.AutoReleaseTime;
   UpdateCounters[i] = r.UpdateCounter;
   LowestLevels[i] = r.LowestLevel;
