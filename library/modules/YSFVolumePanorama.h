@@ -88,6 +88,10 @@ class YSFVolumePanorama : public YAudioPlugin {
   YWideningParameter Widening;
 
  private:
+  // Audio thread: whether every stage of the block path would leave the
+  // signal as it is (each parameter at its neutral number, no ramp running).
+  bool IsNeutral(int32_t channels) const;
+
   // The direct path's block records of the modulatable parameters.
   YDirectParameter DirectVolume;
   YDirectParameter DirectOutputGain;
