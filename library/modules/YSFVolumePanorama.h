@@ -44,7 +44,8 @@ class YSFVolumePanorama : public YAudioPlugin {
   void InitializeParameters() override;
   // Audio thread: output gain, volume, left and right trims, panorama and
   // widening, in this order; the first stage reads the inputs, the others
-  // work in place on the outputs.
+  // work in place on the outputs. A block in which every stage is neutral
+  // and steady (IsNeutral) is the first stage's copy only.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override;
   // The direct path, when an enclosing chain runs the module directly:
   // once per block the pending update and the block records of the five
