@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "modules/YModuleParameterRow.h"
-#include "plugin/YModulationSourceList.h"
 #include "platform/YVector.h"
+#include "plugin/YModulationSourceList.h"
 #include "plugin/YSignalOperations.h"
 
 namespace {
