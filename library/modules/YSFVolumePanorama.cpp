@@ -130,6 +130,7 @@ void YSFVolumePanorama::ProcessBasicPlugin(float* const* inputs, float* const* o
     // the block does, without each stage's ramp reading.
     for (int32_t k = 0; k < channels; ++k)
       if (inputs[k] != outputs[k]) YVector::Copy(inputs[k], outputs[k], length);
+    NotePassedUnchanged(length, channels);
     return;
   }
   operations.ApplyGain(OutputGain, inputs, outputs, length, 1.0, false);

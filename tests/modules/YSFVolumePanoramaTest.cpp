@@ -360,14 +360,17 @@ TEST(YSFVolumePanorama, StageReturningToNeutralRampsBeforePassingAudioUnchanged)
     f.Run(left, right);
     const std::vector<float> awayLeft = f.OutLeft, awayRight = f.OutRight;
     VolPanFixture::Move(parameter, c.Neutral);
+    const int64_t passed = f.Module().PassedSamples;
     f.Run(left, right);
     EXPECT_TRUE(f.OutLeft != left || f.OutRight != right) << c.Name << ": the return ramps";
+    EXPECT_EQ(f.Module().PassedSamples, passed) << c.Name << ": the ramp is not a passed block";
     // The ramp starts from the earlier number: the first sample is the one
     // that number gave.
     EXPECT_NEAR(f.OutLeft[0], awayLeft[0], 1e-6) << c.Name;
     EXPECT_NEAR(f.OutRight[0], awayRight[0], 1e-6) << c.Name;
     f.Run(left, right);
     EXPECT_EQ(f.OutLeft, left) << c.Name;
+    EXPECT_EQ(f.Module().PassedSamples, passed + 64) << c.Name << ": the chain is told of the passed block";
     // One channel leaves the second output untouched.
     EXPECT_EQ(f.OutRight, c.Channels == 2 ? right : std::vector<float>(right.size(), -7.0f)) << c.Name;
   }
