@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "modules/YModuleParameterRow.h"
+#include "platform/YVector.h"
 #include "plugin/YModulationSourceList.h"
 #include "plugin/YSignalOperations.h"
 
@@ -14,6 +15,13 @@ namespace {
 // bit of the same byte, which the widening keeps.
 constexpr uint8_t NoUpdateRequest = uint8_t(~YParameter::FlagMarksOwner);
 constexpr uint8_t HighestOptionBit = 0x80;
+
+// A parameter at `neutral` with no ramp from an earlier number: its stage
+// leaves the signal as it is. Exact comparisons: a number near the neutral
+// one takes the stages, which decide with their own tolerances.
+bool SteadyAt(const YContinuousParameter& parameter, double neutral) {
+  return parameter.GetProcessingNumber() == neutral && parameter.GetRampStart() == neutral;
+}
 
 }  // namespace
 
@@ -104,12 +112,27 @@ int32_t YSFVolumePanorama::ProcessDirect(YVoiceModulationContext* context, YDire
   return DirectProcessed;
 }
 
+bool YSFVolumePanorama::IsNeutral(int32_t channels) const {
+  // 0 dB gains, full volume; with two channels also the centre and no widening
+  // (the pan law then has nothing to shape).
+  if (!SteadyAt(OutputGain, 0.0) || !SteadyAt(Volume, 1.0) || !SteadyAt(GainLeft, 0.0)) return false;
+  return channels < 2 || (SteadyAt(GainRight, 0.0) && SteadyAt(Panorama, 0.0) && SteadyAt(Widening, 0.0));
+}
+
 // Audio thread.
 void YSFVolumePanorama::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
   if (length <= 0) return;
   const YSignalOperations operations = GetSignalOperations();
   const int32_t channels = operations.ProcessedChannels;
   if (channels < 1) return;
+  if (IsNeutral(channels)) {
+    // Every stage would leave the signal alone: the first one's copy is all
+    // the block does, without each stage's ramp reading.
+    for (int32_t k = 0; k < channels; ++k)
+      if (inputs[k] != outputs[k]) YVector::Copy(inputs[k], outputs[k], length);
+    NotePassedUnchanged(length, channels);
+    return;
+  }
   operations.ApplyGain(OutputGain, inputs, outputs, length, 1.0, false);
   operations.ApplyGainRamp(Volume, outputs, length, 1.0);
   YSignalOperations::ApplyGainToChannel(GainLeft, outputs[0], outputs[0], length, 1.0, false);

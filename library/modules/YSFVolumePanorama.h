@@ -44,7 +44,8 @@ class YSFVolumePanorama : public YAudioPlugin {
   void InitializeParameters() override;
   // Audio thread: output gain, volume, left and right trims, panorama and
   // widening, in this order; the first stage reads the inputs, the others
-  // work in place on the outputs.
+  // work in place on the outputs. A block in which every stage is neutral
+  // and steady (IsNeutral) is the first stage's copy only.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override;
   // The direct path, when an enclosing chain runs the module directly:
   // once per block the pending update and the block records of the five
@@ -88,6 +89,10 @@ class YSFVolumePanorama : public YAudioPlugin {
   YWideningParameter Widening;
 
  private:
+  // Audio thread: whether every stage of the block path would leave the
+  // signal as it is (each parameter at its neutral number, no ramp running).
+  bool IsNeutral(int32_t channels) const;
+
   // The direct path's block records of the modulatable parameters.
   YDirectParameter DirectVolume;
   YDirectParameter DirectOutputGain;

@@ -461,7 +461,10 @@ void YSaturator::ProcessBasicPlugin(float* const* inputs, float* const* outputs,
       RunChain(State, in, out, n);
     }
   }
-  operations.ApplyGainRamp(OutputGain, outputs, length, 1.0);
+  // At 0 dB with no ramp from an earlier gain the stage leaves the block as
+  // it is: its ramp reading is left out.
+  if (OutputGain.GetProcessingNumber() != 0.0 || OutputGain.GetRampStart() != 0.0)
+    operations.ApplyGainRamp(OutputGain, outputs, length, 1.0);
   if (Variant.Ceiling) LimiterCeiling = DecibelsToFactor(OutputGain.GetProcessingNumber());
 }
 

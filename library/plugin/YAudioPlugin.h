@@ -869,8 +869,21 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // parent's sub-blocks, takes ProcessBlock. The output is ProcessBlock's.
   // Inline: a call less for every nested module and block.
   void ProcessNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
+    PassedChannels = 0;
     if (!RunNestedBlock(inputs, outputs, n, host)) ProcessBlock(inputs, outputs, n, host);
   }
+  // A module's block path (audio thread): its call passed the first
+  // `channels` input channels of `length` samples to the outputs unchanged.
+  // The short way of a nested block counts these calls over its sub-blocks.
+  void NotePassedUnchanged(int32_t length, int32_t channels) {
+    PassedSamples += length;
+    if (channels < PassedChannelCount) PassedChannelCount = channels;
+  }
+  // After ProcessNestedBlock: how many of the first output channels hold the
+  // input's samples as they came, up to the output clamp (every sub-block of
+  // the short way passed them; 0 for any other block). The chain then knows
+  // the output's peak from the input's.
+  int32_t GetPassedChannels() const { return PassedChannels; }
   // Its plain case: false when it did not run (nothing was written).
   bool RunNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
   // The chain under the locks: transport, bypass, AGC, oversampling, limiter.
@@ -1034,6 +1047,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   int32_t SubBlockOffset = 0;
   int32_t LastBlockLength = 0;
   double LastMusicalPosition = -1.0;
+  // The short way's count of NotePassedUnchanged (64 bits: a plug-in that
+  // is never nested counts on without a reset), and its result.
+  int64_t PassedSamples = 0;
+  int32_t PassedChannelCount = 0;
+  int32_t PassedChannels = 0;
   // Nonzero while this plug-in runs its sub-blocks: the nested plug-ins it
   // runs then take its block time rather than read the clock again.
   std::atomic<uint8_t> RunningSubBlocks{0};

@@ -211,6 +211,10 @@ class YChainProcessor {
   // Audio thread: the block through the module's direct entry; false when
   // the module answered "not supported" (nothing was written).
   bool RunDirect(float* const* inputs, float* const* outputs, int32_t n);
+  // Audio thread: whether the module's output peak is its input peak, known
+  // without a search (the module ran its block path and passed the measured
+  // channels unchanged).
+  bool PassedPeak(bool blockPath, double inputPeak, int32_t channels) const;
   // What the block pointers were last resolved for: a processor resolves
   // them again only when the key changes or, for one that reads host
   // channels, when the block's host pointer tables differ from the kept
@@ -256,6 +260,10 @@ class YChainProcessor {
   };
   bool ReadsHostChannels(int32_t inputs, int32_t outputs, int32_t stride) const;
   BlockPointerKey KeptBlockPointers;
+  // Whether one of the resolved block pointers' outputs is another channel's
+  // input: a module copying its inputs over then overwrites an input before
+  // it reads it, and its outputs are not the inputs as they came.
+  bool CrossedBlockPointers = false;
   HostPointerTables KeptHostPointers;
 };
 

@@ -748,12 +748,17 @@ bool YAudioPlugin::RunNestedBlock(float* const* inputs, float* const* outputs, i
     procIn = in;
     procOut = out;
   }
+  PassedSamples = 0;
+  PassedChannelCount = s;
   {
     const SubBlocksRunning running(RunningSubBlocks);
     PreProcess(bi > 0 ? procIn : nullptr, procOut, n);
     RunSubBlocks(bi > 0 ? procIn : nullptr, procOut, bi, bo, entries, n);
   }
-  if (!DryDelays.IsEmpty()) MixBypassOrFeedDryLines(inputs, outputs, n);
+  if (!DryDelays.IsEmpty())
+    MixBypassOrFeedDryLines(inputs, outputs, n);
+  else if (PassedSamples == n)
+    PassedChannels = PassedChannelCount;
   for (int32_t b = 0; b < bo; ++b) gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
 
   if (DeferredSetupCountdown >= 0) {

@@ -208,6 +208,33 @@ bool YChainProcessor::RunDirect(float* const* inputs, float* const* outputs, int
          YAudioPlugin::DirectNotSupported;
 }
 
+namespace {
+
+// Whether an output of the first `channels` channels is another channel's
+// input.
+bool CrossesChannels(float* const* inputs, float* const* outputs, int32_t channels) {
+  for (int32_t k = 0; k < channels; ++k)
+    for (int32_t j = 0; j < channels; ++j)
+      if (j != k && outputs[k] != nullptr && outputs[k] == inputs[j]) return true;
+  return false;
+}
+
+}  // namespace
+
+// Audio thread: whether the module's output peak is its input's. A module
+// that passed its measured channels unchanged (ModulePassedChannels) has
+// the input's samples at its outputs up to the output clamp, which turns
+// infinities and NaN into 0 and bounds the rest to +-OutputLimit: with an
+// input peak within that bound (a NaN never wins a peak search, an infinity
+// always does) the clamp moved no sample that could be the peak, so the
+// search would find the input's peak again. A muted slot's outputs are
+// cleared; crossed pointers (CrossedBlockPointers) copy an input over
+// another.
+bool YChainProcessor::PassedPeak(bool blockPath, double inputPeak, int32_t channels) const {
+  return blockPath && Slot->Mute == 0 && !CrossedBlockPointers && inputPeak >= 0.0 &&
+         inputPeak <= double(YAudioPlugin::OutputLimit) && Slot->ModulePassedChannels >= channels;
+}
+
 // Audio thread.
 void YChainProcessor::Process(const YChainContext& context) {
   // The previous processor's output peak serves this one's input meters only
@@ -236,6 +263,7 @@ void YChainProcessor::Process(const YChainContext& context) {
     // counts, and the arrays keep their sizes from the build on.
     if (InputPointers.GetCount() < inputs * S || OutputPointers.GetCount() < outputs * S) return;
     ResolveBlockPointers(context, inputs, outputs, InputPointers.GetData(), OutputPointers.GetData());
+    CrossedBlockPointers = CrossesChannels(InputPointers.GetData(), OutputPointers.GetData(), inputs > 0 ? C : 0);
     bool kept = true;
     if (ReadsHostChannels(inputs, outputs, S)) {
       kept = KeptHostPointers.Keep(context, InputMap, OutputMap);
@@ -255,16 +283,21 @@ void YChainProcessor::Process(const YChainContext& context) {
   double inputPeak = -1.0;
   if (metered && in != nullptr && in[0] != nullptr)
     inputPeak = handed.Covers(in, n, C) ? handed.Peak : YEffectSlot::GetPeak(in, n, C);
+  bool blockPath = false;
   const bool ran = YGuard(ProcessOperation, false, [&] {
     // A bypassed module, or one without inputs, takes its block path (which
     // knows the bypass).
-    if (bypassed || in == nullptr || !RunDirect(in, out, n)) slot.ProcessModule(in, out, n);
+    if (bypassed || in == nullptr || !RunDirect(in, out, n)) {
+      slot.ProcessModule(in, out, n);
+      blockPath = true;
+    }
     if (slot.Mute != 0) ClearOutputs(out, outputs, context);
     return true;
   });
   double outputPeak = -1.0;
   if (metered) {
-    if (ran && out[0] != nullptr) outputPeak = YEffectSlot::GetPeak(out, n, C);
+    if (ran && out[0] != nullptr)
+      outputPeak = PassedPeak(blockPath, inputPeak, C) ? inputPeak : YEffectSlot::GetPeak(out, n, C);
     slot.FeedModuleMeters(inputPeak, outputPeak, n);
   }
 

@@ -138,7 +138,9 @@ int32_t YModuleSlot::GetModuleMinChannels() const { return GetPlugin().Options.M
 
 // Audio thread.
 void YModuleSlot::ProcessModule(float* const* inputs, float* const* outputs, int32_t n) {
-  GetPlugin().ProcessNestedBlock(inputs, outputs, n, Modular->Transport);
+  YAudioPlugin& module = GetPlugin();
+  module.ProcessNestedBlock(inputs, outputs, n, Modular->Transport);
+  ModulePassedChannels = module.GetPassedChannels();
 }
 
 void YModuleSlot::HandOverSnapshotTransport() { GetPlugin().TakeSnapshotTransport(Modular->Transport); }

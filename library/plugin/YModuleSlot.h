@@ -147,6 +147,10 @@ class YModuleRouting {
 
   // ---- run state and switches ----
   uint8_t RunFlag = 0;  // written by the build
+  // Written by ProcessModule (audio thread): how many of the first output
+  // channels hold the input's samples unchanged up to the module's output
+  // clamp (0: not known).
+  int32_t ModulePassedChannels = 0;
   int32_t Latency = 0;  // written by the build
   uint8_t Mute = 0;
   uint8_t DWB = 0;

@@ -333,6 +333,64 @@ TEST(YSFVolumePanorama, VolumeRampsOverTheSquaredValue) {
   for (float v : f.OutLeft) EXPECT_EQ(v, 0.25f);
 }
 
+// A stage whose parameter comes back to its neutral number still ramps there
+// in that block (the block passing the audio unchanged waits for the ramp),
+// and passes the next block bit for bit, with one channel or two.
+TEST(YSFVolumePanorama, StageReturningToNeutralRampsBeforePassingAudioUnchanged) {
+  struct Case {
+    const char* Name;
+    YContinuousParameter& (*Of)(YSFVolumePanorama&);
+    double Away;
+    double Neutral;
+    int32_t Channels;
+  };
+  const Case cases[] = {
+      {"output gain", [](YSFVolumePanorama& m) -> YContinuousParameter& { return m.OutputGain; }, -12.0, 0.0, 1},
+      {"volume", [](YSFVolumePanorama& m) -> YContinuousParameter& { return m.Volume; }, 0.5, 1.0, 2},
+      {"left trim", [](YSFVolumePanorama& m) -> YContinuousParameter& { return m.GainLeft; }, 6.0, 0.0, 1},
+      {"right trim", [](YSFVolumePanorama& m) -> YContinuousParameter& { return m.GainRight; }, -6.0, 0.0, 2},
+      {"panorama", [](YSFVolumePanorama& m) -> YContinuousParameter& { return m.Panorama; }, 0.5, 0.0, 2},
+      {"widening", [](YSFVolumePanorama& m) -> YContinuousParameter& { return m.Widening; }, 1.0, 0.0, 2},
+  };
+  const std::vector<float> left = Noise(64, 11), right = Noise(64, 12);
+  for (const Case& c : cases) {
+    VolPanFixture f(c.Channels);
+    YContinuousParameter& parameter = c.Of(f.Module());
+    VolPanFixture::Jump(parameter, c.Away);
+    f.Run(left, right);
+    const std::vector<float> awayLeft = f.OutLeft, awayRight = f.OutRight;
+    VolPanFixture::Move(parameter, c.Neutral);
+    const int64_t passed = f.Module().PassedSamples;
+    f.Run(left, right);
+    EXPECT_TRUE(f.OutLeft != left || f.OutRight != right) << c.Name << ": the return ramps";
+    EXPECT_EQ(f.Module().PassedSamples, passed) << c.Name << ": the ramp is not a passed block";
+    // The ramp starts from the earlier number: the first sample is the one
+    // that number gave.
+    EXPECT_NEAR(f.OutLeft[0], awayLeft[0], 1e-6) << c.Name;
+    EXPECT_NEAR(f.OutRight[0], awayRight[0], 1e-6) << c.Name;
+    f.Run(left, right);
+    EXPECT_EQ(f.OutLeft, left) << c.Name;
+    EXPECT_EQ(f.Module().PassedSamples, passed + 64) << c.Name << ": the chain is told of the passed block";
+    // One channel leaves the second output untouched.
+    EXPECT_EQ(f.OutRight, c.Channels == 2 ? right : std::vector<float>(right.size(), -7.0f)) << c.Name;
+  }
+}
+
+// With one channel only the output gain, the volume and the left trim act:
+// the right trim, the panorama and the widening away from neutral change
+// nothing.
+TEST(YSFVolumePanorama, OneChannelPassesAudioWhateverTheStereoStagesHold) {
+  VolPanFixture f(1);
+  YSFVolumePanorama& m = f.Module();
+  VolPanFixture::Jump(m.GainRight, -24.0);
+  VolPanFixture::Jump(m.Panorama, 1.0);
+  VolPanFixture::Jump(m.Widening, 2.0);
+  const std::vector<float> left = Noise(64, 13), right = Noise(64, 14);
+  f.Run(left, right);
+  EXPECT_EQ(f.OutLeft, left);
+  for (float v : f.OutRight) EXPECT_EQ(v, -7.0f);  // the second channel is not touched
+}
+
 TEST(YSFVolumePanorama, BlockPathAllocatesNothing) {
   VolPanFixture f;
   YSFVolumePanorama& m = f.Module();

@@ -655,6 +655,23 @@ TEST(YSaturator, OutputGainAndCeilingFollowTheChain) {
   EXPECT_NEAR(limiter.GetLimiterCeiling(), std::pow(10.0, -6.0 / 20.0), 1e-12);
 }
 
+// An output gain coming back to 0 dB ramps there in amplitude over the block
+// (the stage leaves a block alone only once no ramp is left), then leaves
+// the next block at the level the chain gave it.
+TEST(YSaturator, OutputGainReturningToZeroDecibelsRampsThere) {
+  SaturatorFixture f;
+  f.Plain();
+  Jump(f.Module().OutputGain, 20.0 * std::log10(0.5));
+  const std::vector<float> in = UniformNoise(128, 7, 1.0f);
+  f.Run(in);
+  Move(f.Module().OutputGain, 0.0);
+  const std::vector<float> ramp = f.Run(in);
+  const double n = double(in.size());
+  for (size_t i = 0; i < in.size(); ++i) EXPECT_NEAR(ramp[i], in[i] * (0.5 + 0.5 * double(i) / n), 1e-6) << i;
+  const std::vector<float> next = f.Run(in);
+  for (size_t i = 0; i < in.size(); ++i) EXPECT_NEAR(next[i], in[i], 1e-7) << i;
+}
+
 TEST(YSaturator, LongBlocksRunInPiecesAndChannelsBeyondTheSetUpPassThrough) {
   SaturatorFixture longBlocks(2, 256);
   SaturatorFixture reference(2, 2048);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "ModularTestFixture.h"
 #include "plugin/YAudioPluginModular.h"
+#include "plugin/YAudioPluginWithFX.h"
 
 namespace {
 
@@ -77,6 +79,63 @@ class NestedChain {
   YModuleSlot* DelaySlot = nullptr;
   std::vector<float> InL, InR, OutL, OutR;
   std::vector<float> Left, Right;
+};
+
+// A module that passes its inputs to its outputs unchanged and, when
+// `Notes` is on, says so (NotePassedUnchanged).
+class PassingModule : public TestGainModule {
+ public:
+  static constexpr char TypeName[] = "TestPassing";
+  explicit PassingModule(const YPluginCreationInfo& creation) : TestGainModule(creation) {
+    SetClassName(YString(TypeName), YString("Utility"));
+  }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override {
+    for (int32_t c = 0; c < ChannelsToProcess(); ++c)
+      if (inputs[c] != outputs[c]) std::copy(inputs[c], inputs[c] + length, outputs[c]);
+    if (Notes) NotePassedUnchanged(length, ChannelsToProcess());
+  }
+  bool Notes = false;
+};
+
+std::unique_ptr<YAudioPlugin> CreatePassing(const YPluginCreationInfo& creation) {
+  return std::make_unique<PassingModule>(creation);
+}
+
+// A modular plug-in with its slots' meters on: a passing module in column 0,
+// a gain in column 1 of row 0, run as a host runs it.
+class MeteredPassChain {
+ public:
+  explicit MeteredPassChain(bool notes) {
+    RegisterTestModuleTypes(Plugin);
+    Plugin.RegisterModuleType(std::make_unique<YModuleType>(YString("Pass"), YString(PassingModule::TypeName),
+                                                            YString("Passing"), YString("Test"), &CreatePassing,
+                                                            YString(), 1, 1, 0));
+    Plugin.Initialize();
+    Plugin.FxFlags = uint8_t(Plugin.FxFlags | YAudioPluginWithFX::FxMetersOn);
+    PrepareForBlocks(Plugin, 48000.0, 64);
+    PassSlot = Plugin.SetModule(0, 0, *Plugin.FindModuleType(YTextView(PassingModule::TypeName)), false);
+    GainSlot = Plugin.SetModule(0, 1, *Plugin.FindModuleType(YTextView(TestGainModule::TypeName)), false);
+    for (YModuleSlot* slot : {PassSlot, GainSlot}) slot->GetPlugin().ChannelMode = 0;
+    Plugin.RebuildProcessors();
+    Plugin.Setup();
+    Pass().Notes = notes;
+  }
+  ~MeteredPassChain() { Plugin.Deinitialize(); }
+  MeteredPassChain(const MeteredPassChain&) = delete;
+  MeteredPassChain& operator=(const MeteredPassChain&) = delete;
+
+  PassingModule& Pass() { return static_cast<PassingModule&>(PassSlot->GetPlugin()); }
+
+  void Run(std::vector<float> left, std::vector<float> right) {
+    std::vector<float> outLeft(left.size()), outRight(right.size());
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    Plugin.ProcessBlock(inputs, outputs, int32_t(left.size()), YTransportInfo{});
+  }
+
+  YAudioPluginModular Plugin{TestCreationInfo()};
+  YModuleSlot* PassSlot = nullptr;
+  YModuleSlot* GainSlot = nullptr;
 };
 
 // Makes a module's every block take its whole block path: a module that may
@@ -230,4 +289,54 @@ TEST_F(NestedBlockCases, BlocksNeedingTheWholePathRunNothing) {
   EXPECT_EQ(Module->ProcessedSamples, 0);
   // Restored, the plain block runs.
   EXPECT_TRUE(RunShort(64));
+}
+
+// A module that passes its input unchanged hands the chain its output peak
+// without a search: the meters of its slot and of the next one read what
+// the search gives, also when the output clamp bounds a sample beyond the
+// output limit, when a NaN is cleared, and when the slot is muted.
+TEST(NestedBlock, APassedInputsPeakIsTheOutputsPeak) {
+  MeteredPassChain noting(true);
+  MeteredPassChain searching(false);
+  ASSERT_NE(noting.PassSlot->GetMeter(YEffectSlot::MeterOut), nullptr);
+  // The first blocks after set-up take the module's whole block path.
+  for (int32_t block = 0; block < 2; ++block)
+    for (MeteredPassChain* chain : {&noting, &searching})
+      chain->Run(std::vector<float>(64, 0.1f), std::vector<float>(64, -0.1f));
+  struct Case {
+    const char* What;
+    float Sample;  // written at sample 9 of the left channel
+    bool Muted;
+    double OutputDecibels;  // what the search gives; NaN: not checked
+  };
+  const double unchecked = std::nan("");
+  const Case cases[] = {
+      {"plain", 0.5f, false, 20.0 * std::log10(0.5)},   {"beyond the output limit", 3.0e5f, false, 100.0},
+      {"below minus the limit", -2.0e5f, false, 100.0}, {"not a number", std::nanf(""), false, unchecked},
+      {"an infinity", INFINITY, false, unchecked},      {"muted", 0.5f, true, -200.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> left(64), right(64);
+    for (size_t i = 0; i < 64; ++i) {
+      left[i] = float(0.3 * std::sin(0.1 * double(i)));
+      right[i] = float(-0.2 * std::cos(0.07 * double(i)));
+    }
+    left[9] = c.Sample;
+    for (MeteredPassChain* chain : {&noting, &searching}) {
+      chain->PassSlot->Mute = c.Muted ? 1 : 0;
+      chain->Run(left, right);
+    }
+    // Every block passed both channels; the search decides whether that
+    // gives the peak.
+    EXPECT_EQ(noting.Pass().GetPassedChannels(), 2) << c.What;
+    EXPECT_EQ(searching.Pass().GetPassedChannels(), 0) << c.What;
+    EXPECT_EQ(noting.PassSlot->GetLastOutputDecibels(), searching.PassSlot->GetLastOutputDecibels()) << c.What;
+    EXPECT_EQ(noting.GainSlot->GetLastInputDecibels(), searching.GainSlot->GetLastInputDecibels()) << c.What;
+    for (YEffectSlot::Meter meter : {YEffectSlot::MeterOut, YEffectSlot::MeterOutDB})
+      EXPECT_EQ(noting.PassSlot->GetMeter(meter)->GetNumber(), searching.PassSlot->GetMeter(meter)->GetNumber())
+          << c.What;
+    if (!std::isnan(c.OutputDecibels)) {
+      EXPECT_NEAR(searching.PassSlot->GetLastOutputDecibels(), c.OutputDecibels, 1e-4) << c.What;
+    }
+  }
 }
