@@ -252,10 +252,12 @@ void YAudioPlugin::SetupLatencyCompensation() {
   }
 
   // The block path's own scratch, as many channels of the largest host block
-  // as its copies need.
+  // as its copies need. Not emptied: every channel is written by the step
+  // that reads it (the zero channel by each use), so room for a copy the
+  // configuration never makes stays untouched, and costs the process no
+  // resident pages.
   BlockScratchChannels = GetBlockScratchChannels();
   BlockScratch.Resize(BlockScratchChannels * std::max(MaxBlockLength, 1), false);
-  BlockScratch.Clear();
 }
 
 // ---- latency ----

@@ -55,6 +55,33 @@ TEST(DryLine, FeedingLeavesTheLineAsProcessingDoes) {
   }
 }
 
+// Each new length leaves room for the ring alone, and the line delays as a
+// latency delay of that length does: silence first, then the input of a
+// length ago.
+TEST(DryLine, RingHoldsNoRoomBeyondItsLength) {
+  YDryLine line;
+  for (const int32_t length : {8672, 100, 9000, 8672, 1, 0, 37}) {
+    SCOPED_TRACE(length);
+    EXPECT_TRUE(line.SetLength(length));
+    const int32_t ring = length < 2 ? 1 : length;
+    EXPECT_EQ(line.GetBuffer().Count(), ring);
+    EXPECT_EQ(line.GetBuffer().Capacity(), ring);
+    YLatencyDelay reference;
+    reference.SetLength(length);
+    line.GetBuffer().Clear();
+    reference.GetBuffer().Clear();
+    float start = 1.0f;
+    for (const int32_t n : {64, 512, 3000, 7}) {
+      const std::vector<float> in = Ramp(n, start);
+      std::vector<float> out(static_cast<size_t>(n)), expected(static_cast<size_t>(n));
+      line.Process(in.data(), out.data(), n);
+      reference.Process(in.data(), expected.data(), n);
+      ASSERT_EQ(out, expected);
+      start += float(n);
+    }
+  }
+}
+
 TEST(DryLine, NothingToFeedChangesNothing) {
   YDryLine line;
   line.SetLength(16);

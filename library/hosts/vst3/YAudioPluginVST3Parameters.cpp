@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "core/YFormat.h"
 #include "core/YGuard.h"
@@ -100,14 +99,7 @@ void YAudioPluginVST3Adapter::UpdateParameterNames() {
       ReadHostParameter(i, name, steps, defaultValue);
       // Parameters added after initialize have no object; hosts learn of
       // them only when they create the plug-in again.
-      if (ParameterInfo* info = Parameters.FindInfo(ParamID(i))) {
-        const ParameterInfo before = *info;
-        YVST3ParameterContainer::CopyTitle(info->title, name);
-        info->stepCount = StepCountFor(steps);
-        changed = changed || std::memcmp(before.title, info->title, sizeof before.title) != 0 ||
-                  std::memcmp(before.units, info->units, sizeof before.units) != 0 ||
-                  before.stepCount != info->stepCount;
-      }
+      if (Parameters.Retitle(ParamID(i), name, StepCountFor(steps))) changed = true;
     }
     // Hosts rebuild their parameter lists on a title change: only for a real one.
     if (changed) RestartComponent(kParamValuesChanged | kParamTitlesChanged);
@@ -127,10 +119,7 @@ void YAudioPluginVST3Adapter::NotifyValuesChanged() { RestartComponent(kParamVal
 int32 YAudioPluginVST3Adapter::getParameterCount() { return Parameters.GetCount(); }
 
 tresult YAudioPluginVST3Adapter::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
-  const ParameterInfo* found = Parameters.GetInfo(paramIndex);
-  if (!found) return kResultFalse;
-  info = *found;
-  return kResultOk;
+  return Parameters.GetInfo(paramIndex, info) ? kResultOk : kResultFalse;
 }
 
 bool YAudioPluginVST3Adapter::IsBypassOn() const {
