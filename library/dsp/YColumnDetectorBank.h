@@ -36,6 +36,26 @@
 
 class YDynamicsDetector;
 
+// The column kernels' arrays of the detector state a record keeps (GetGains'
+// pieces and the column bank): Gather copies record r's into column i.
+struct YColumnState {
+  double* Powers;
+  double* Levels;
+  double* AttackCoefficients;
+  double* ReleaseCoefficients;
+  double* LoggedLevels;
+  double* LevelLogs;
+
+  void Gather(const YLevelDetector& r, int32_t i) const {
+    Powers[i] = r.Power;
+    Levels[i] = r.Level;
+    AttackCoefficients[i] = r.AttackCoefficient;
+    ReleaseCoefficients[i] = r.ReleaseCoefficient;
+    LoggedLevels[i] = r.LoggedLevel;
+    LevelLogs[i] = r.LevelLog;
+  }
+};
+
 class YColumnDetectorBank {
  public:
   // A column's coefficients, level and settle record, wherever they lie (a

@@ -574,25 +574,6 @@ void ToShapeDomain(YEnvelope& envelope, int32_t mode) {
   envelope.MarkChanged();
 }
 
-// The column kernels' arrays of the detector state a record keeps (GetGains'
-// pieces and the column bank): Gather copies record r's into column i.
-struct ColumnState {
-  double* Powers;
-  double* Levels;
-  double* AttackCoefficients;
-  double* ReleaseCoefficients;
-  double* LoggedLevels;
-  double* LevelLogs;
-
-  void Gather(const YLevelDetector& r, int32_t i) const {
-    Powers[i] = r.Power;
-    Levels[i] = r.Level;
-    AttackCoefficients[i] = r.AttackCoefficient;
-    ReleaseCoefficients[i] = r.ReleaseCoefficient;
-    LoggedLevels[i] = r.LoggedLevel;
-    LevelLogs[i] = r.LevelLog;
-  }
-};
 
 }  // namespace
 
@@ -810,7 +791,7 @@ void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* v
   constexpr int32_t PrefetchAhead = 8;
   double inputs[Piece], powers[Piece], levels[Piece], attack[Piece], release[Piece], logged[Piece], logs[Piece],
       gainLogs[Piece];
-  const ColumnState state{powers, levels, attack, release, logged, logs};
+  const YColumnState state{powers, levels, attack, release, logged, logs};
   DetectorColumnStep step{inputs, powers, levels, attack, release, logged, logs, gainLogs, ColumnSettings(averaging)};
   const bool logarithmic = GainFunction == GainLogarithmic;
   for (int32_t done = 0; done < count; done += Piece) {

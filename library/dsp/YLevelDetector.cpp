@@ -194,12 +194,9 @@ void YColumnDetectorBank::Describe(DetectorColumnBank& k) {
 
 // Audio thread.
 void YColumnDetectorBank::StoreSteppedState(int32_t i, const YLevelDetector& r) {
-  Powers[i] = r.Power;
-  Levels[i] = r.Level;
-  AttackCoefficients[i] = r.AttackCoefficient;
-  ReleaseCoefficients[i] = r.ReleaseCoefficient;
-  LoggedLevels[i] = r.LoggedLevel;
-  LevelLogs[i] = r.LevelLog;
+  YColumnState{Powers.Data(),       Levels.Data(),   AttackCoefficients.Data(), ReleaseCoefficients.Data(),
+               LoggedLevels.Data(), LevelLogs.Data()}
+      .Gather(r, i);
 }
 
 // Audio thread.
