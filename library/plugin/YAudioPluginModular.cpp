@@ -127,7 +127,7 @@ void YAudioPluginModular::Setup_Locked() {
   const int64_t longest = int64_t(std::max(MaxBlockLength, 1)) * int64_t(std::max(Options.OversamplingFactor, 1));
   RowBufferLength =
       int32_t(std::clamp<int64_t>(longest, MinRowBufferSamples, std::numeric_limits<int32_t>::max() / 8));
-  ResizeRowBuffers(RowBuffers, GridRows, channels, stride, RowBufferLength);
+  ResizeRowBuffers(RowBuffers, GridRows, channels, stride, RowBufferLength, false);
   Scratch.Resize(RowBufferLength, false);
   Silence.ResizeZeroed(RowBufferLength, false);
   Silence.Clear();
@@ -297,6 +297,7 @@ void YAudioPluginModular::BuildChain_Locked(bool notify) {
   layout.Cells = ModuleGrid.GetData();
   layout.OutputEnabled = OutputEnabled.GetCount() >= GridRows ? OutputEnabled.GetData() : nullptr;
   layout.RowBuffers = &RowBuffers;
+  layout.RowBufferLength = RowBufferLength;
   layout.QueryModuleLatency = QueryModuleLatency != 0;
   layout.Notify = notify;
   YChainBuilder::Build(layout, Chain);

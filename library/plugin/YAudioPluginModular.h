@@ -45,8 +45,15 @@ using YRowBufferTable = YArray<YRowBuffer, 12>;
 // Sizes a row buffer table: rows x stride entries (channels is cut to the
 // stride, so rows never overlap); both buffers of channels below `channels`
 // hold `samples` floats (new samples zero), the others are freed. Entry
-// row x stride + ch belongs to channel ch of that row. Set-up only.
-void ResizeRowBuffers(YRowBufferTable& table, int32_t rows, int32_t channels, int32_t stride, int32_t samples);
+// row x stride + ch belongs to channel ch of that row. Without `makeAll` only
+// the buffers already made are resized and the others stay empty: a chain
+// build given the length (YChainLayout::RowBufferLength) makes the ones it
+// points at. Set-up only.
+void ResizeRowBuffers(YRowBufferTable& table, int32_t rows, int32_t channels, int32_t stride, int32_t samples,
+                      bool makeAll = true);
+// Set-up: gives an empty buffer of a table entry `samples` zeros; a buffer
+// already made stays as it is (its block never moves here).
+void MakeRowBuffer(YRowBufferTable& table, int32_t entry, int32_t buffer, int32_t samples);
 
 
 // Prepares an internal channel for a block of n samples and c channels:
@@ -293,6 +300,11 @@ struct YChainLayout {
   // One byte per row: 1 = the row reaches the outputs.
   const uint8_t* OutputEnabled = nullptr;
   YRowBufferTable* RowBuffers = nullptr;
+  // Above 0: the build makes the row buffers it points at with this many
+  // samples (zeros) and leaves the others empty, so rows no module, delay or
+  // output sum uses hold no memory. 0: every buffer the grid may use must be
+  // made already.
+  int32_t RowBufferLength = 0;
   bool QueryModuleLatency = true;
   // Every new processor's slot hands the set-up to its module.
   bool Notify = false;

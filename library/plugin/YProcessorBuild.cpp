@@ -9,6 +9,17 @@
 
 namespace {
 
+// Makes the buffers of the rows a column delay runs (a delay above 0, read
+// later): it copies a host input into them or delays them in place.
+void MakeDelayedRows(const YColumnDelay& delay, YRowBufferTable& table, int32_t length) {
+  for (int32_t r = 0; r < delay.GetRows(); ++r) {
+    if (delay.Delay[r] <= 0 || (delay.UnreadRows & RowBit(r)) != 0) continue;
+    for (int32_t ch = 0; ch < delay.GetChannels(); ++ch) {
+      MakeRowBuffer(table, delay.RowStart[r] + ch, delay.BufferIndex[r], length);
+    }
+  }
+}
+
 // Where a row's current signal is: (Row, -1) the host input of lane row Row;
 // (Row, k) row buffer Row, last written in column k.
 struct RowSource {
@@ -19,8 +30,10 @@ struct RowSource {
 // Marks the rows of each column delay that nothing after it reads: no later
 // processor's input, no later column delay that keeps its row, no output sum.
 // Their delay lines are not run (overwrites are not followed, so a row may be
-// kept that is not needed, never the other way round).
-void MarkUnreadDelayRows(YChainBuild& build, int32_t stride) {
+// kept that is not needed, never the other way round). With a buffer length
+// the buffers of the rows that are run are made (the others stay as they
+// are) and the delay points at them again.
+void MarkUnreadDelayRows(YChainBuild& build, int32_t stride, YRowBufferTable& table, int32_t length) {
   uint64_t read = 0;
   for (const YSummingEntry& entry : build.SummingList) read |= RowBit(entry.BufferRow);
   for (int32_t i = build.Processors.GetCount() - 1; i >= 0; --i) {
@@ -35,7 +48,12 @@ void MarkUnreadDelayRows(YChainBuild& build, int32_t stride) {
           read |= RowBit(r);  // it delays what the row holds
         }
       }
-      delay->SizeLines();
+      if (length > 0) {
+        MakeDelayedRows(*delay, table, length);
+        delay->Prepare(table);
+      } else {
+        delay->SizeLines();
+      }
     }
     // The column's delay runs after its processors, which read before it.
     for (const int32_t start : processor.InputRowStart) {
@@ -52,7 +70,8 @@ float* RowBufferData(YRowBufferTable& table, int32_t entry, int32_t buffer) {
 
 // ---- buffers ----
 
-void ResizeRowBuffers(YRowBufferTable& table, int32_t rows, int32_t channels, int32_t stride, int32_t samples) {
+void ResizeRowBuffers(YRowBufferTable& table, int32_t rows, int32_t channels, int32_t stride, int32_t samples,
+                      bool makeAll) {
   rows = std::max(rows, 0);
   stride = std::max(stride, 1);
   channels = std::clamp(channels, 0, stride);
@@ -65,14 +84,20 @@ void ResizeRowBuffers(YRowBufferTable& table, int32_t rows, int32_t channels, in
     for (int32_t ch = 0; ch < stride; ++ch) {
       YRowBuffer& entry = table[row * stride + ch];
       for (YAlignedVector<float>& buffer : entry.Buffers) {
-        if (ch < channels) {
-          buffer.ResizeZeroed(samples, false);
-        } else {
+        if (ch >= channels) {
           buffer.Resize(0, true);
+        } else if (makeAll || buffer.Count() > 0) {
+          buffer.ResizeZeroed(samples, false);
         }
       }
     }
   }
+}
+
+void MakeRowBuffer(YRowBufferTable& table, int32_t entry, int32_t buffer, int32_t samples) {
+  if (entry < 0 || entry >= table.GetCount() || samples <= 0) return;
+  YAlignedVector<float>& made = table[entry].Buffers[buffer & 1];
+  if (made.Count() == 0) made.ResizeZeroed(samples, false);
 }
 
 // ---- column delay ----
@@ -186,6 +211,7 @@ class ChainCompiler {
         K(std::clamp(layout.Columns, 0, YChainLayout::MaxColumns)),
         C(std::max(layout.Channels, 0)),
         S(layout.Stride),
+        Length(std::max(layout.RowBufferLength, 0)),
         NI(std::max(layout.InputBusCount, 0)),
         NO(std::max(layout.OutputBusCount, 0)),
         Live(build.LiveRows),
@@ -198,6 +224,8 @@ class ChainCompiler {
   int32_t GetRows() const { return R; }
   int32_t GetColumns() const { return K; }
   int32_t GetStride() const { return S; }
+  int32_t GetRowBufferLength() const { return Length; }
+  YRowBufferTable& GetTable() const { return *Table; }
   bool HasHostInput() const { return NI > 0; }
 
   // The stride must hold every processed channel and the second pointer of
@@ -206,6 +234,8 @@ class ChainCompiler {
     if (R == 0 || S < 2 || S < C || Layout.RowBuffers == nullptr) return false;
     Table = Layout.RowBuffers;
     if (Table->GetCount() < R * S) return false;
+    // Buffers the build makes as it points at them need not exist yet.
+    if (Length > 0) return true;
     for (int32_t r = 0; r < R; ++r) {
       for (int32_t ch = 0; ch < C; ++ch) {
         const YRowBuffer& entry = (*Table)[r * S + ch];
@@ -399,7 +429,7 @@ class ChainCompiler {
         Consumed[a] = 1;
         const int32_t t = Toggle[a];
         for (int32_t ch = 0; ch < C; ++ch) {
-          processor.InputPointers[g * S + ch] = RowBufferData(*Table, a * S + ch, t);
+          processor.InputPointers[g * S + ch] = UseRow(a * S + ch, t);
         }
         processor.InputRowStart.Add(a * S);
         processor.InputBufferIndex.Add(t);
@@ -431,7 +461,7 @@ class ChainCompiler {
       Consumed[o] = 0;
       const int32_t nt = 1 - Toggle[o];
       for (int32_t ch = 0; ch < C; ++ch) {
-        processor.OutputPointers[j * S + ch] = RowBufferData(*Table, o * S + ch, nt);
+        processor.OutputPointers[j * S + ch] = UseRow(o * S + ch, nt);
       }
       processor.OutputRowStart.Add(o * S);
       processor.OutputBufferIndex.Add(nt);
@@ -467,6 +497,14 @@ class ChainCompiler {
   void SumRow(int32_t r) {
     const int32_t a = Source[r].Row;
     Result.SummingList.Add(YSummingEntry{a, Toggle[a], r});
+    for (int32_t ch = 0; ch < C; ++ch) UseRow(a * S + ch, Toggle[a]);
+  }
+
+  // A buffer the chain reads or writes: made now when the build makes the
+  // table's buffers.
+  float* UseRow(int32_t entry, int32_t buffer) {
+    if (Length > 0) MakeRowBuffer(*Table, entry, buffer, Length);
+    return RowBufferData(*Table, entry, buffer);
   }
 
   const YChainLayout& Layout;
@@ -475,6 +513,8 @@ class ChainCompiler {
   const int32_t K;
   const int32_t C;
   const int32_t S;
+  // The length of the buffers the build makes; 0 makes none.
+  const int32_t Length;
   const int32_t NI;
   const int32_t NO;
   YRowBufferTable* Table = nullptr;
@@ -509,6 +549,6 @@ bool YChainBuilder::Build(const YChainLayout& layout, YChainBuild& build) {
   for (int32_t k = 0; k < compiler.GetColumns(); ++k) compiler.CompileColumn(k);
   build.TotalLatency = compiler.GetTotalLatency();
   compiler.RouteOutputs();
-  MarkUnreadDelayRows(build, compiler.GetStride());
+  MarkUnreadDelayRows(build, compiler.GetStride(), compiler.GetTable(), compiler.GetRowBufferLength());
   return true;
 }

@@ -662,6 +662,31 @@ TEST_F(ModularChain, RebuildAfterLongerBlocksUsesTheNewRowBuffers) {
   EXPECT_NEAR(peaks[0].second, 2.0f, 1e-5f);
 }
 
+TEST_F(ModularChain, RowsNoModuleUsesHoldNoMemory) {
+  // One row of a gain and a delay: row 0's two buffers of each channel carry
+  // the signal (the delay's latency sends the row through the output sums);
+  // the other rows of the grid get no buffers at all.
+  Plugin.SetModule(0, 0, *Gain, false);
+  Plugin.SetModule(0, 3, *Delay, false);
+  Plugin.RebuildProcessors();
+  const YRowBufferTable& rows = Plugin.GetRowBuffers();
+  const int32_t stride = rows.GetCount() / Plugin.GetRowCount();
+  ASSERT_GE(stride, 2);
+  for (int32_t entry = 0; entry < rows.GetCount(); ++entry) {
+    for (const YAlignedVector<float>& buffer : rows[entry].Buffers) {
+      if (entry < 2) {
+        EXPECT_EQ(buffer.Count(), Plugin.GetRowBufferLength()) << entry;
+      } else {
+        EXPECT_EQ(buffer.Capacity(), 0) << entry;
+      }
+    }
+  }
+  const PeakList peaks = Peaks(Run(ChainRig::Impulse(200), 64));
+  ASSERT_EQ(peaks.size(), 1u);
+  EXPECT_EQ(peaks[0].first, TestDelayModule::DefaultDelay);
+  EXPECT_NEAR(peaks[0].second, 1.0f, 1e-5f);
+}
+
 TEST_F(ModularChain, BlockLongerThanPreparedPassesThrough) {
   Plugin.SetModule(0, 0, *Gain, false);
   static_cast<TestGainModule&>(Plugin.GetModule(0, 0)->GetPlugin()).SetGainDb(6.0);

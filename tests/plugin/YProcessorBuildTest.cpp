@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "plugin/YAudioPluginModular.h"
@@ -38,13 +41,17 @@ class BuildSlot : public YModuleRouting {
   int32_t SetupCopies = 0;
 };
 
-// A 6 x 16 grid with row buffers set up for C channels and stride S.
+constexpr int32_t BufferLength = 64;
+
+// A 6 x 16 grid with row buffers set up for C channels and stride S: all of
+// them made at set-up, or (MadeByBuild) made by the build as it uses them.
 class ChainGrid {
  public:
-  explicit ChainGrid(int32_t channels = 2, int32_t stride = 2) : Channels(channels), Stride(stride) {
+  explicit ChainGrid(int32_t channels = 2, int32_t stride = 2, bool madeByBuild = false)
+      : Channels(channels), Stride(stride), MadeByBuild(madeByBuild) {
     Cells.assign(Rows * Columns, nullptr);
     for (uint8_t& enabled : OutputEnabled) enabled = 1;
-    ResizeRowBuffers(Table, Rows, std::max(channels, 2), stride, 64);
+    ResizeRowBuffers(Table, Rows, std::max(channels, 2), stride, BufferLength, !madeByBuild);
   }
 
   BuildSlot& Place(int32_t row, int32_t column, int32_t inputs = 1, int32_t outputs = 1, int32_t latency = 0) {
@@ -65,6 +72,7 @@ class ChainGrid {
     layout.Cells = Cells.data();
     layout.OutputEnabled = OutputEnabled;
     layout.RowBuffers = &Table;
+    layout.RowBufferLength = MadeByBuild ? BufferLength : 0;
     layout.Notify = notify;
     return YChainBuilder::Build(layout, Result);
   }
@@ -89,6 +97,7 @@ class ChainGrid {
 
   int32_t Channels;
   int32_t Stride;
+  bool MadeByBuild;
   std::vector<YModuleRouting*> Cells;
   std::vector<std::unique_ptr<BuildSlot>> Slots;
   uint8_t OutputEnabled[Rows];
@@ -437,6 +446,128 @@ TEST(ProcessorBuild, RowBuffersFollowTheirSize) {
   ResizeRowBuffers(table, 2, 8, 2, 16);
   ASSERT_EQ(table.GetCount(), 4);
   EXPECT_EQ(table[3].Buffers[1].Count(), 16);
+}
+
+// The buffers (entry, buffer) a build uses: its processors' row inputs and
+// outputs, the rows its column delays run and the summed rows.
+std::set<std::pair<int32_t, int32_t>> UsedBuffers(ChainGrid& grid) {
+  std::set<std::pair<int32_t, int32_t>> used;
+  auto add = [&](int32_t start, int32_t buffer) {
+    for (int32_t ch = 0; ch < grid.Channels; ++ch) used.insert({start + ch, buffer});
+  };
+  for (const YChainProcessor* processor : grid.Result.Processors) {
+    for (int32_t g = 0; g < processor->InputRowStart.GetCount(); ++g) {
+      if (processor->InputRowStart[g] >= 0) add(processor->InputRowStart[g], processor->InputBufferIndex[g]);
+    }
+    for (int32_t j = 0; j < processor->OutputRowStart.GetCount(); ++j) {
+      add(processor->OutputRowStart[j], processor->OutputBufferIndex[j]);
+    }
+    if (const YColumnDelay* delay = processor->ColumnDelay.get()) {
+      for (int32_t r = 0; r < delay->GetRows(); ++r) {
+        if (delay->Delay[r] > 0 && (delay->UnreadRows & RowBit(r)) == 0)
+          add(delay->RowStart[r], delay->BufferIndex[r]);
+      }
+    }
+  }
+  for (const YSummingEntry& e : grid.Result.SummingList) add(e.BufferRow * grid.Stride, e.BufferIndex);
+  return used;
+}
+
+// Built on a table whose buffers the build makes, a chain is the one built on
+// a table made whole; the buffers it uses are made and silent, every other
+// one is left without memory, and every pointer it holds points at a buffer.
+TEST(ProcessorBuild, TheBuildMakesTheRowBuffersItUsesAndNoOthers) {
+  struct Case {
+    const char* Name;
+    std::function<void(ChainGrid&)> Place;
+    int32_t InputBuses, OutputBuses, Lanes;
+  };
+  const Case cases[] = {
+      {"one module", [](ChainGrid& g) { g.Place(0, 0); }, 1, 1, 1},
+      {"one row ping-pongs", [](ChainGrid& g) { g.Place(0, 0), g.Place(0, 1), g.Place(0, 2); }, 1, 1, 1},
+      {"latency delays the host rows read later",
+       [](ChainGrid& g) { g.Place(0, 0, 1, 1, 64), g.Place(1, 0), g.Place(3, 1), g.Place(5, 2); }, 1, 1, 1},
+      {"a row read again is summed", [](ChainGrid& g) { g.Place(0, 0), g.Place(1, 1).InputIndex[0] = 0; }, 1, 1, 1},
+      {"an unwritten first row passes", [](ChainGrid& g) { g.Place(2, 0); }, 1, 1, 1},
+      {"side chain and two output buses",
+       [](ChainGrid& g) {
+         g.Place(1, 0), g.Place(2, 0).InputIndex[0] = 5, g.Place(3, 0);
+         g.Place(0, 1, 2, 1).InputIndex[1] = 4;
+       },
+       2, 2, 2},
+  };
+  for (const Case& c : cases) {
+    ChainGrid whole;
+    ChainGrid made(2, 2, true);
+    c.Place(whole);
+    c.Place(made);
+    ASSERT_TRUE(whole.Build(c.InputBuses, c.OutputBuses, c.Lanes)) << c.Name;
+    ASSERT_TRUE(made.Build(c.InputBuses, c.OutputBuses, c.Lanes)) << c.Name;
+    ASSERT_EQ(made.Result.Processors.GetCount(), whole.Result.Processors.GetCount()) << c.Name;
+    EXPECT_EQ(made.Summing(), whole.Summing()) << c.Name;
+    EXPECT_EQ(made.Result.TotalLatency, whole.Result.TotalLatency) << c.Name;
+    for (int32_t i = 0; i < made.Result.Processors.GetCount(); ++i) {
+      EXPECT_EQ(made.InputMap(i), whole.InputMap(i)) << c.Name;
+      EXPECT_EQ(made.OutputMap(i), whole.OutputMap(i)) << c.Name;
+      const YChainProcessor& p = made.Processor(i);
+      for (int32_t at = 0; at < p.InputPointers.GetCount(); ++at) {
+        if (p.InputMap[at] == -1 && at % made.Stride < made.Channels) {
+          EXPECT_NE(p.InputPointers[at], nullptr) << c.Name;
+        }
+      }
+      for (int32_t at = 0; at < p.OutputPointers.GetCount(); ++at) {
+        if (p.OutputMap[at] == -1 && at % made.Stride < made.Channels) {
+          EXPECT_NE(p.OutputPointers[at], nullptr) << c.Name;
+        }
+      }
+      if (const YColumnDelay* delay = p.ColumnDelay.get()) {
+        EXPECT_EQ(delay->UnreadRows, whole.Processor(i).ColumnDelay->UnreadRows) << c.Name;
+        for (int32_t r = 0; r < delay->GetRows(); ++r) {
+          if (delay->Delay[r] <= 0 || (delay->UnreadRows & RowBit(r)) != 0) continue;
+          for (int32_t ch = 0; ch < delay->GetChannels(); ++ch) {
+            EXPECT_EQ(delay->ChannelPointers[r * delay->GetChannels() + ch],
+                      made.RowBuffer(r, ch, delay->BufferIndex[r]))
+                << c.Name << ", row " << r;
+            EXPECT_NE(delay->ChannelPointers[r * delay->GetChannels() + ch], nullptr) << c.Name << ", row " << r;
+          }
+        }
+      }
+    }
+    const std::set<std::pair<int32_t, int32_t>> used = UsedBuffers(made);
+    for (int32_t entry = 0; entry < made.Table.GetCount(); ++entry) {
+      for (int32_t b = 0; b < 2; ++b) {
+        const YAlignedVector<float>& buffer = made.Table[entry].Buffers[b];
+        if (used.count({entry, b}) == 0) {
+          EXPECT_EQ(buffer.Capacity(), 0) << c.Name << ", entry " << entry << ", buffer " << b;
+          continue;
+        }
+        ASSERT_EQ(buffer.Count(), BufferLength) << c.Name << ", entry " << entry << ", buffer " << b;
+        for (int32_t i = 0; i < BufferLength; ++i) ASSERT_EQ(buffer[i], 0.0f) << c.Name << ", entry " << entry;
+      }
+    }
+  }
+}
+
+TEST(ProcessorBuild, RowBuffersMadeByTheBuildKeepTheirBlocksAcrossSetUps) {
+  YRowBufferTable table;
+  ResizeRowBuffers(table, 6, 2, 2, 100, false);
+  ASSERT_EQ(table.GetCount(), 12);
+  for (const YRowBuffer& entry : table) EXPECT_EQ(entry.Buffers[0].Capacity() + entry.Buffers[1].Capacity(), 0);
+  MakeRowBuffer(table, 3, 1, 100);
+  ASSERT_EQ(table[3].Buffers[1].Count(), 100);
+  table[3].Buffers[1][7] = 1.0f;
+  const float* block = table[3].Buffers[1].Data();
+  MakeRowBuffer(table, 3, 1, 100);  // made already: left as it is
+  EXPECT_EQ(table[3].Buffers[1].Data(), block);
+  EXPECT_EQ(table[3].Buffers[1][7], 1.0f);
+  MakeRowBuffer(table, 12, 0, 100);  // outside the table: nothing
+  // A longer set-up grows the made buffer (new samples zero) and makes no other.
+  ResizeRowBuffers(table, 6, 2, 2, 300, false);
+  EXPECT_EQ(table[3].Buffers[1].Count(), 300);
+  EXPECT_EQ(table[3].Buffers[1][7], 1.0f);
+  for (int32_t i = 100; i < 300; ++i) ASSERT_EQ(table[3].Buffers[1][i], 0.0f) << i;
+  EXPECT_EQ(table[3].Buffers[0].Capacity(), 0);
+  EXPECT_EQ(table[2].Buffers[1].Capacity(), 0);
 }
 
 }  // namespace
