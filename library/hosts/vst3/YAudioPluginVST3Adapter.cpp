@@ -39,8 +39,7 @@ tresult Hand(Face* face, void** object) {
 
 }  // namespace
 
-YAudioPluginVST3Adapter::YAudioPluginVST3Adapter(std::unique_ptr<YAudioPlugin> plugin)
-    : MIDIOutQueue(new QueuedEvent[MIDIOutCapacity]) {
+YAudioPluginVST3Adapter::YAudioPluginVST3Adapter(std::unique_ptr<YAudioPlugin> plugin) {
   AttachPlugin(std::move(plugin), YString(FormatNameText));
 }
 
@@ -125,6 +124,12 @@ tresult YAudioPluginVST3Adapter::initialize(FUnknown* context) {
     if (YAudioPlugin* plugin = GetPlugin()) {
       if (WantsMIDIInput(*plugin)) EventInputs.push_back(YVST3Bus{YString(MIDIInBusName), kMain});
       if (WantsMIDIOutput(*plugin)) EventOutputs.push_back(YVST3Bus{YString(MIDIOutBusName), kMain});
+    }
+    if (!EventOutputs.empty()) {
+      // The host's set-up thread, before any block: the queue the blocks
+      // append to (an initialize after a terminate keeps the one made).
+      YLocker queue(&MIDIOutLock);
+      if (!MIDIOutQueue) MIDIOutQueue.reset(new QueuedEvent[MIDIOutCapacity]);
     }
     CreateParameters();
     UpdateChannelCountForHost(false);

@@ -67,7 +67,8 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   static constexpr YVST3::ParamID MIDIControllerBase = 10000;
   static constexpr int32_t ControllersPerChannel = 130;
   static constexpr int32_t ProgramCount = 128;
-  // Events the MIDI output queue holds between two deliveries.
+  // Events the MIDI output queue holds between two deliveries. The queue is
+  // made only for a plug-in with an event output bus.
   static constexpr int32_t MIDIOutCapacity = 2048;
 
   static constexpr char FormatNameText[] = "VST3";
@@ -385,6 +386,9 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   YVST3ParameterContainer Parameters;
 
   YCriticalSection MIDIOutLock;
+  // Made (under MIDIOutLock) when initialize gives the plug-in an event
+  // output bus; without one the plug-in's MIDI has nowhere to go and is
+  // counted as dropped.
   std::unique_ptr<QueuedEvent[]> MIDIOutQueue;
   int32_t MIDIOutCount = 0;
   // Set with an append, cleared by the drain (both under MIDIOutLock): a

@@ -344,9 +344,10 @@ void YAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t position, const uint8_t*
 
 bool YAudioPluginVST3Adapter::AppendMIDIOut(const QueuedEvent& entry) {
   // The plug-in calls this from its block path: the lock is only tried. It is
-  // held elsewhere only for another append or the drain, both short.
+  // held elsewhere only for another append or the drain, both short. Without
+  // an event output bus there is no queue.
   YTryLocker lock(MIDIOutLock);
-  if (!lock.IsHeld() || MIDIOutCount >= MIDIOutCapacity) return false;
+  if (!lock.IsHeld() || !MIDIOutQueue || MIDIOutCount >= MIDIOutCapacity) return false;
   MIDIOutQueue[size_t(MIDIOutCount++)] = entry;
   MIDIOutPending.store(true, std::memory_order_release);
   return true;

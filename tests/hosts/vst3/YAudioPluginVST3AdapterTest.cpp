@@ -46,6 +46,14 @@ class VST3Adapter : public testing::Test {
 
   void SetUp() override { Make(std::make_unique<VST3ListeningPlugin>()); }
 
+  // The plug-in again as one that sends MIDI: it gets an event output bus
+  // and the queue its messages wait in.
+  void MakeSender() {
+    auto made = std::make_unique<VST3ListeningPlugin>();
+    made->SendsMIDI = true;
+    Make(std::move(made));
+  }
+
   void Make(std::unique_ptr<VST3ListeningPlugin> made, bool initialize = true) {
     processor.Reset();
     plugin = made.get();
@@ -1197,6 +1205,7 @@ TEST_F(VST3Adapter, TransportTakesWhatTheContextMarksValid) {
 TEST_F(VST3Adapter, CallWithoutSamplesTakesOnlyParameterPoints) {
   // Hosts flush parameter changes while no audio runs: no samples, no
   // buffers. Parameters and the bypass are taken; MIDI and audio are not.
+  MakeSender();
   withAudio = false;
   ASSERT_EQ(controller->setParamNormalized(0, 0.2), kResultOk);
   auto changes = MakeVST3Object<YVST3ParameterChanges>();
@@ -1593,6 +1602,7 @@ TEST_F(VST3Adapter, AProcessCallMarksItsThreadAsABlockThread) {
 // MIDI output
 
 TEST_F(VST3Adapter, GeneratedMidiGoesOutAsItsProperEventKind) {
+  MakeSender();
   struct Case {
     const char* name;
     std::array<uint8_t, 4> message;
@@ -1662,6 +1672,7 @@ TEST_F(VST3Adapter, GeneratedMidiGoesOutAsItsProperEventKind) {
 }
 
 TEST_F(VST3Adapter, MessagesWithoutAStatusByteAreNotSent) {
+  MakeSender();
   for (const auto& message : {std::array<uint8_t, 4>{0x45, 1, 2, 1}, std::array<uint8_t, 4>{0xF0, 1, 2, 1},
                               std::array<uint8_t, 4>{0xF7, 0, 0, 1}}) {
     adapter->GenerateMIDIEvent(0, message.data());
@@ -1669,7 +1680,27 @@ TEST_F(VST3Adapter, MessagesWithoutAStatusByteAreNotSent) {
   EXPECT_EQ(adapter->GetMIDIOutQueueCount(), 0);
 }
 
+TEST_F(VST3Adapter, APluginWithoutAnEventOutputQueuesNoMidi) {
+  // No event output bus: the host takes no events from this plug-in, so its
+  // messages are counted as dropped and no block hands any out.
+  ASSERT_EQ(component->getBusCount(kEvent, kOutput), 0);
+  plugin->Outgoing = {{3, {0x90, 60, 100, 1}}};
+  VST3FixedEventList output;
+  ASSERT_EQ(Process(BlockLength, nullptr, nullptr, nullptr, &output), kResultOk);
+  adapter->GenerateMIDIEvent(5, std::array<uint8_t, 4>{0x80, 60, 0, 1}.data());
+  EXPECT_EQ(output.getEventCount(), 0);
+  EXPECT_EQ(adapter->GetMIDIOutQueueCount(), 0);
+  EXPECT_EQ(adapter->GetDroppedMIDIOutCount(), 2);
+  // A plug-in that sends MIDI gets the bus and, with it, the queue.
+  MakeSender();
+  ASSERT_EQ(component->getBusCount(kEvent, kOutput), 1);
+  adapter->GenerateMIDIEvent(5, std::array<uint8_t, 4>{0x80, 60, 0, 1}.data());
+  EXPECT_EQ(adapter->GetMIDIOutQueueCount(), 1);
+  EXPECT_EQ(adapter->GetDroppedMIDIOutCount(), 0);
+}
+
 TEST_F(VST3Adapter, MidiOutputWaitsForAListAndIsBounded) {
+  MakeSender();
   const std::array<uint8_t, 4> note{0x90, 60, 100, 1};
   const int32_t capacity = YAudioPluginVST3Adapter::MIDIOutCapacity;
   for (int32_t i = 0; i < capacity + 10; ++i) adapter->GenerateMIDIEvent(i % BlockLength, note.data());
@@ -1701,6 +1732,7 @@ TEST_F(VST3Adapter, MidiOutputWaitsForAListAndIsBounded) {
 }
 
 TEST_F(VST3Adapter, SteadyBlocksAllocateNothing) {
+  MakeSender();
   plugin->Outgoing = {{3, {0x90, 60, 100, 1}}, {9, {0xF8, 0, 0, 1}}};
   auto changes = MakeVST3Object<YVST3ParameterChanges>();
   changes->AddPoint(0, 100, 0.2);
