@@ -19,7 +19,10 @@
 // 128-entry tables; nothing allocates while processing. The note tables are
 // part of the object: a channel's tables "exist" from its first note event
 // until the next Reset, which only changes which channels take part in the
-// totals.
+// totals. A channel's tables are written first when they come to exist
+// (EnsureChannelArrays empties them) and read only while they do, so the
+// object's construction leaves them untouched: 24 kB of every plug-in object
+// and modulator trigger that never sees a note take no memory pages.
 
 #include <cstdint>
 
@@ -158,9 +161,11 @@ class YMIDIProcessorBase {
   bool SustainDown = false;
   bool SostenutoDown = false;
   bool ChannelArraysExist[ChannelTotal] = {};
-  int32_t Held[ChannelTotal][NoteTotal] = {};           // instances sounding
-  int32_t SustainHeld[ChannelTotal][NoteTotal] = {};    // note-offs deferred by sustain
-  int32_t SostenutoHeld[ChannelTotal][NoteTotal] = {};  // instances captured by sostenuto
+  // Left uninitialised by construction: a channel's rows are emptied when its
+  // tables come to exist (ChannelArraysExist) and read only while they do.
+  int32_t Held[ChannelTotal][NoteTotal];           // instances sounding
+  int32_t SustainHeld[ChannelTotal][NoteTotal];    // note-offs deferred by sustain
+  int32_t SostenutoHeld[ChannelTotal][NoteTotal];  // instances captured by sostenuto
   int32_t SustainTotal[NoteTotal] = {};
   int32_t HeldTotal[NoteTotal] = {};
   int32_t ChannelCount[ChannelTotal] = {};

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -644,6 +645,56 @@ TEST_F(NoteCountingTest, ResetFreesTablesAndLiftsPedals) {
   p.NoteOn(2, 60);  // new tables start at 0
   EXPECT_EQ(p.GetHeld(2, 60), 1);
   EXPECT_EQ(p.GetSostenutoHeld(2, 60), 0);
+}
+
+// The note tables are not emptied when the processor is made, only when a
+// channel's tables come to exist: a processor made over memory full of other
+// values counts, holds and ends notes as one made over zeros.
+TEST(YMIDIProcessorTablesTest, AProcessorMadeOverUsedMemoryCountsAsOneMadeOverZeros) {
+  auto play = [](Recorder& r) {
+    for (int ch = 0; ch < 16; ch += 5) EXPECT_EQ(r.GetHeld(ch, 60), 0) << ch;
+    r.NoteOn(0, 60);
+    r.NoteOn(0, 60);
+    r.NoteOn(4, 61);
+    r.Sustain(true);
+    r.NoteOff(0, 60);
+    r.NoteOn(9, 62);
+    r.Sostenuto(true, 9);
+    r.NoteOff(9, 62);
+    r.Sostenuto(false, 9);
+    r.Sustain(false);
+    r.NoteOn(11, 63);
+    r.Send(0xBB, 123, 0);  // all notes off
+    r.NoteOn(2, 64);
+    r.NoteOff(2, 64);
+  };
+  alignas(Recorder) static unsigned char used[sizeof(Recorder)];
+  std::memset(used, 0x5A, sizeof used);
+  Log usedLog, zeroLog;
+  auto* overUsed = new (used) Recorder(&usedLog, Root);  // nothing empties the memory first
+  Recorder overZeros(&zeroLog, Root);
+  play(*overUsed);
+  play(overZeros);
+  const std::vector<Entry> expected = zeroLog.NotesOf(Root);
+  const std::vector<Entry> got = usedLog.NotesOf(Root);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].Channel, expected[i].Channel) << i;
+    EXPECT_EQ(got[i].Number, expected[i].Number) << i;
+    EXPECT_EQ(got[i].Kind, expected[i].Kind) << i;
+    EXPECT_EQ(got[i].Held, expected[i].Held) << i;
+    EXPECT_EQ(got[i].NoteCount, expected[i].NoteCount) << i;
+    EXPECT_EQ(got[i].ChannelCount, expected[i].ChannelCount) << i;
+  }
+  for (int ch = 0; ch < 16; ++ch) {
+    for (int note = 0; note < 128; note += 7) {
+      EXPECT_EQ(overUsed->GetHeld(ch, note), overZeros.GetHeld(ch, note)) << ch << " " << note;
+      EXPECT_EQ(overUsed->GetSustainHeld(ch, note), 0) << ch << " " << note;
+      EXPECT_EQ(overUsed->GetSostenutoHeld(ch, note), 0) << ch << " " << note;
+    }
+  }
+  EXPECT_EQ(overUsed->GetTotalCount(), overZeros.GetTotalCount());
+  overUsed->~Recorder();
 }
 
 // ---------------------------------------------------------------------------
