@@ -89,7 +89,7 @@ class YUndoHistory::RestoreScope {
 };
 
 YUndoHistory::YUndoHistory(YUndoTarget& target)
-    : Target(target), Deferred(std::make_unique<DeferredEdit[]>(size_t(DeferredEditCapacity))) {}
+    : Target(target), Deferred(std::make_unique_for_overwrite<DeferredEdit[]>(size_t(DeferredEditCapacity))) {}
 
 YUndoHistory::~YUndoHistory() = default;
 
@@ -195,7 +195,7 @@ void YUndoHistory::DeferEdit(int32_t index, double oldValue) {
     DroppedEdits.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  Deferred[size_t(DeferredCount++)] = DeferredEdit{index, oldValue, now};
+  Deferred[size_t(DeferredCount++)] = DeferredEdit{oldValue, index, now};
   HasDeferred.store(true, std::memory_order_release);
 }
 

@@ -238,11 +238,16 @@ class YUndoHistory {
   std::atomic<int32_t> SuspendCount{1};
   static std::atomic<int32_t> RestoreCount;
   // Parked edits (under the history's lock), and whether any are waiting.
+  // The value first: 16 bytes an edit with no padding. The list is not
+  // emptied when made (only the first DeferredCount are ever read), so a
+  // history whose edits are never parked (the nested plug-ins', a session's
+  // without automation) leaves its pages untouched.
   struct DeferredEdit {
-    int32_t Index;
     double Value;
+    int32_t Index;
     uint32_t Time;
   };
+  static_assert(sizeof(DeferredEdit) == 16);
   std::unique_ptr<DeferredEdit[]> Deferred;
   int32_t DeferredCount = 0;
   std::atomic<bool> HasDeferred{false};
