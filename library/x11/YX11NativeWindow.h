@@ -74,6 +74,9 @@ class YNativeWindow {
 
   // ---- X11 ----
   YX11InputTranslator Input;
+  // The keys pressed in this window and not yet released here: a release
+  // reaches its controls only after its press did.
+  std::vector<int32_t> PressedKeys;
   YX11Id Colormap = 0;
   void* Visual = nullptr;     // the Xlib Visual the window was made with
   bool OpenGLVisual = false;  // that Visual is the GLX configuration's

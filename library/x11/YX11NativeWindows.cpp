@@ -726,6 +726,8 @@ void YX11WindowSystem::HideWindow(YControl* window) {
   record->ShowWhenHosted = false;
   // Closed while it waited for its host: it stays hidden when the host shows.
   record->WaitsForHost = false;
+  // Keys held as it hides come up elsewhere: shown again, it starts afresh.
+  record->PressedKeys.clear();
   Display* x = display->Get();
   YX11ErrorTrap trap(x);
   ReleasePopup(record->Native);
@@ -1091,25 +1093,17 @@ bool YX11WindowSystem::DispatchCounted(YControl* window, YControlEvent& event, i
   return true;
 }
 
-bool YX11WindowSystem::TakesRedirectedKey(const YControlEvent& event) {
-  // A release is the dialog's only when its press was: the release of the
-  // Return that picked a menu entry reaches the editor after the dialog the
-  // entry opened, and its default button would take it as a press of its own
-  // and close the dialog at once.
+bool YX11WindowSystem::TakesKey(YNativeWindow& target, const YControlEvent& event) {
+  std::vector<int32_t>& pressed = target.PressedKeys;
   if (event.Type == YControlEvent::KeyDown) {
-    if (std::find(redirectedKeys.begin(), redirectedKeys.end(), event.Key) == redirectedKeys.end())
-      redirectedKeys.push_back(event.Key);
+    if (std::find(pressed.begin(), pressed.end(), event.Key) == pressed.end()) pressed.push_back(event.Key);
     return true;
   }
   if (event.Type != YControlEvent::KeyUp) return true;
-  const auto pressed = std::find(redirectedKeys.begin(), redirectedKeys.end(), event.Key);
-  if (pressed == redirectedKeys.end()) return false;
-  redirectedKeys.erase(pressed);
+  const auto found = std::find(pressed.begin(), pressed.end(), event.Key);
+  if (found == pressed.end()) return false;
+  pressed.erase(found);
   return true;
-}
-
-void YX11WindowSystem::ForgetRedirectedKey(int32_t key) {
-  redirectedKeys.erase(std::remove(redirectedKeys.begin(), redirectedKeys.end(), key), redirectedKeys.end());
 }
 
 void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& record, XEvent& event) {
@@ -1129,14 +1123,21 @@ void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& recor
     }
     if (blocker != nullptr && IsKeyEvent(translated.Type)) {
       // Keys that still reach such a window (a window manager focused it, or
-      // its host gave it the focus) are the dialog's.
-      if (!TakesRedirectedKey(translated)) continue;
+      // its host gave it the focus) are the dialog's; a release only when
+      // its press went to the dialog too (the Return that picked a menu
+      // entry comes up here after the entry opened its dialog, whose default
+      // button would take the release as a press of its own).
+      YNativeWindow* held = GetNativeWindow(blocker);
+      if (held != nullptr && !TakesKey(*held, translated)) continue;
       translated.Window = blocker;
       int32_t handled = 0;
       DispatchCounted(blocker, translated, handled);
       continue;
     }
-    if (translated.Type == YControlEvent::KeyUp) ForgetRedirectedKey(translated.Key);
+    // The same for the window's own keys: the dialog a menu entry opens may
+    // hold the focus before the Return that picked the entry comes up (and a
+    // key pressed in another client's window may come up in ours).
+    if (IsKeyEvent(translated.Type) && !TakesKey(record, translated)) continue;
     if (IsMouseEvent(translated.Type)) {
       const int32_t action = GateMouse(window, record, translated);
       if (action == YMouseGateResult::UpdateCursorOnly || action == YMouseGateResult::Swallow) continue;

@@ -260,10 +260,11 @@ class YX11WindowSystem : public YWindowSystem {
   static bool IsOwnFocusChange(const YNativeWindow& record, const _XEvent& event);
   // The input event's translation, through the mouse gate, to the controls.
   void DispatchInputEvent(YControl* window, YNativeWindow& record, _XEvent& event);
-  // Whether a key event for a modal dialog's owner goes on to the dialog:
-  // presses and characters do, a release only after its press went there.
-  bool TakesRedirectedKey(const YControlEvent& event);
-  void ForgetRedirectedKey(int32_t key);
+  // Whether a key event goes on to the window of the record (the window it
+  // reached, or the modal dialog that holds that window): presses and
+  // characters do and a press is noted; a release only after its press went
+  // there, and its press is then forgotten.
+  static bool TakesKey(YNativeWindow& target, const YControlEvent& event);
   // The mouse gate's action for the event (YMouseGateResult::Action).
   int32_t GateMouse(YControl* window, const YNativeWindow& record, const YControlEvent& translated);
   // Dispatches inside the message-loop count; false when the count refused.
@@ -343,9 +344,6 @@ class YX11WindowSystem : public YWindowSystem {
   // back.
   YX11Window grabbingPopup = 0;
   std::vector<YX11Window> shownPopups;
-  // The keys pressed into a window a modal dialog holds and handed to the
-  // dialog, until their release.
-  std::vector<int32_t> redirectedKeys;
   YControl* captureWindow = nullptr;
   // Requests posted to the loop hold it weakly: the loop may outlive the
   // window system.

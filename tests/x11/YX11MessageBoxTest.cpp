@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "X11GuiTestSupport.h"
 #include "XmlAttributes.h"
@@ -94,6 +95,56 @@ TEST_F(MessageBoxTest, EnterAnswersTheDefaultEscapeDoesNothingTabMoves) {
     EXPECT_EQ(AskQuestion(Asker, Line("The folder is not empty."), Line("Merge"), Line("Replace"), Line("Cancel"), 2,
                           YString("Replace")),
               3);
+    EXPECT_FALSE(driver.get().empty());
+  }
+}
+
+// The keys its control was pressed with.
+class KeyRecorder : public YControl {
+ public:
+  explicit KeyRecorder(YControl* parent) : YControl(parent, YString("Keys")) {}
+  int32_t OnEvent(YControlEvent* event) override {
+    if (event->Type == YControlEvent::KeyDown) Presses.push_back(event->Key);
+    return YControl::OnEvent(event);
+  }
+  std::vector<int32_t> Presses;
+};
+
+// Enter pressed in the owner and released once a box holds it (as the Return
+// that picks a menu entry is pressed in the menu and let go after the entry's
+// box opened) is not a press of the box's default button, whether it comes up
+// in the box, which has the keyboard, or in the owner, which hands its keys to
+// the box: the box stays, and its own keys answer it.
+TEST_F(MessageBoxTest, EnterPressedElsewhereAndReleasedOverTheBoxAnswersNothing) {
+  NEEDS_DISPLAY();
+  auto* keys = new KeyRecorder(Window.get());
+  GuiTest::Place(*keys, 20, 60, 100, 24);
+  const std::string owner = std::to_string(YWindows::GetWindowSystem()->GetNativeHandle(Window.get()));
+  // Held while the box opens, Enter would repeat, and each repeat is a
+  // press and release of its own.
+  Tool("xset r off");
+  struct RepeatBack {
+    ~RepeatBack() { Tool("xset r on"); }
+  } repeatBack;
+  const struct {
+    const char* name;
+    std::string release;
+  } cases[] = {
+      {"in the box", "keyup Return"},
+      {"in the owner", "windowfocus --sync " + owner + " keyup Return"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tool(X11Test::FocusWindow(owner));
+    keys->SetFocus();
+    ASSERT_TRUE(RunUntil([&] { return keys->HasFocus(); }));
+    keys->Presses.clear();
+    Tool("xdotool keydown Return");
+    ASSERT_TRUE(RunUntil([&] { return !keys->Presses.empty(); }));
+    EXPECT_EQ(keys->Presses, std::vector<int32_t>{13});
+    // Released, then Tab to No and Enter there.
+    auto driver = Drive("Question", c.release + " sleep 0.3 key Tab sleep 0.2 key Return");
+    EXPECT_FALSE(AskYesNoQuestion(Asker, Line("Delete the preset?"), true));
     EXPECT_FALSE(driver.get().empty());
   }
 }
