@@ -55,12 +55,12 @@ void AddLinks(BenchPlugin& plugin, YMultiParameter& multi, bool shapeAndExpressi
       link.BankValues[b] = double((b * 7 + i) % 10) / 10.0;
     if (!shapeAndExpression) continue;
     link.ShapeEnabled = true;
-    link.Shape.Reset(0.0, 1.0);
+    link.GetShape().Reset(0.0, 1.0);
     auto point = std::make_unique<YEnvelopePoint>(0.5, 0.8, 0.0);
-    point->CopyShapeFrom(link.Shape.GetPoint(0));
-    link.Shape.InsertPoint(1, std::move(point));
-    link.Shape.Validate();
-    link.ShapeCurve.Build(link.Shape);
+    point->CopyShapeFrom(link.GetShape().GetPoint(0));
+    link.GetShape().InsertPoint(1, std::move(point));
+    link.GetShape().Validate();
+    link.ShapeCurve.Build(link.GetShape());
     link.ExpressionEnabled = true;
     link.ExpressionText = YString("x*x+0.1*mp2");
     link.CompileExpression(false);

@@ -91,8 +91,6 @@ YParameterLink::YParameterLink(YLinkOwner* owner)
   Value.Init(nullptr, YString("Value"), YString(), YString());
   MaxValue.Init(nullptr, YString("MaxValue"), YString(), YString());
   Range.Init(nullptr, YString("Range"), YString(), YString());
-  Shape.Reset(0.0, 1.0);
-  ShapeCurve.Build(Shape);
 }
 
 YParameterLink::~YParameterLink() = default;
@@ -144,7 +142,7 @@ void YParameterLink::Serialize(const YSettingsArchive& archive) {
     if (!(ExpressionText == YTextView(DefaultExpression)))
       node.SetAttribute(keys.Expression, YVariant(ExpressionText));
     WriteFlag(node, keys.ShapeEnabled, ShapeEnabled);
-    if (ShapeEnabled) Shape.Serialize(archive.ForSubItem(node.AddSubItem(YString(ShapeElement))), false);
+    if (ShapeEnabled) GetShape().Serialize(archive.ForSubItem(node.AddSubItem(YString(ShapeElement))), false);
     return;
   }
 
@@ -163,10 +161,13 @@ void YParameterLink::Serialize(const YSettingsArchive& archive) {
   ExpressionText = node.HasAttribute(keys.Expression) ? node.GetAttribute().ToString() : YString(DefaultExpression);
   if (node.HasSubItem(YString(ShapeElement))) {
     YXmlNode& shape = node.GetSubItem();
-    ShapeEnabled = ReadFlag(node, keys.ShapeEnabled, false);
-    if (ShapeEnabled) {
-      Shape.Serialize(archive.ForSubItem(shape), true);
-      ShapeCurve.Build(Shape);
+    // The shape is made and loaded before its switch turns it on.
+    if (ReadFlag(node, keys.ShapeEnabled, false)) {
+      GetShape().Serialize(archive.ForSubItem(shape), true);
+      ShapeCurve.Build(GetShape());
+      ShapeEnabled = true;
+    } else {
+      ShapeEnabled = false;
     }
   }
   if (ExpressionEnabled) CompileExpression(false);

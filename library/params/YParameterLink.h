@@ -25,11 +25,10 @@
 
 #include "core/YCriticalSection.h"
 #include "core/YString.h"
-#include "envelope/YEnvelope.h"
-#include "envelope/YEnvelopeCurve.h"
 #include "params/YLinkExpression.h"
 #include "params/YLinkOwner.h"
 #include "params/YLinkRangeParameter.h"
+#include "params/YLinkShape.h"
 #include "params/YTypedParameters.h"
 
 class YLinkArray;
@@ -152,9 +151,9 @@ class YParameterLink {
   // What a block reads and writes comes first and together (a modulator's
   // writes and a meter's reads, every block): the switches, the range mode,
   // the run state, the last write, the owner, the target and the
-  // expression. The link is 10 kB, most of it the range parameters and the
-  // shape after them, of which a block reads only the numbers; spread among
-  // them, its state cost a block three pages a link.
+  // expression. The range parameters after them are over a kilobyte each,
+  // of which a block reads only the numbers; spread among them, its state
+  // cost a block three pages a link.
   int32_t RangeMode = ModeValueToMaxValue;
   bool Invert = false;
   bool UseFirstRange = false;
@@ -198,8 +197,12 @@ class YParameterLink {
   YLinkRangeParameter Value;
   YLinkRangeParameter MaxValue;
   YPercentParameter Range;
-  YEnvelope Shape;
-  YEnvelopeCurve ShapeCurve;
+  // The shape and its curve, made when first asked for: most links never
+  // switch their shape on.
+  YLinkShape ShapeCurve;
+  // The shape's envelope, made as the line on the first call (not on the
+  // audio thread).
+  YEnvelope& GetShape() { return ShapeCurve.GetEnvelope(); }
   YString ExpressionText{DefaultExpression};
 
  private:

@@ -204,8 +204,8 @@ TEST(MultiParameterSettings, EveryModeSurvivesARoundTrip) {
     second.ExpressionEnabled = true;
     second.ExpressionText = YString("x*x");
     second.ShapeEnabled = true;
-    second.Shape.Reset(1.0, 0.0);
-    second.ShapeCurve.Build(second.Shape);
+    second.GetShape().Reset(1.0, 0.0);
+    second.ShapeCurve.Build(second.GetShape());
 
     YXmlNode written;
     Save(multi, written);

@@ -241,7 +241,7 @@ TEST(ParameterLinkTest, SettingsRoundTrip) {
   link.ExpressionPostProcess = true;
   link.ExpressionText = YString("sqr(x)");
   link.ShapeEnabled = true;
-  link.Shape.Reset(1.0, 0.0);
+  link.GetShape().Reset(1.0, 0.0);
 
   YXmlNode node;
   link.Serialize(Storing(node));
@@ -318,6 +318,57 @@ TEST(ParameterLinkTest, AShapeElementWithoutItsSwitchTurnsTheShapeOff) {
   link.ShapeEnabled = true;
   link.Serialize(Loading(node));
   EXPECT_FALSE(link.ShapeEnabled);
+}
+
+// ---- the shape made when first used ----
+
+// A link's shape is made only where a shape is used: loading a link whose
+// shape is off, or storing it, makes none; loading one whose shape is on
+// makes it, and the loaded shape is what the link then evaluates.
+TEST(ParameterLinkTest, TheShapeIsMadeOnlyByALinkThatSwitchesItOn) {
+  LinkTestOwner owner;
+  YParameterLink plain(&owner);
+  plain.SetTargetName(YString("Mix"));
+  EXPECT_FALSE(plain.ShapeCurve.IsMade());
+  YXmlNode stored;
+  plain.Serialize(Storing(stored));
+  EXPECT_FALSE(plain.ShapeCurve.IsMade());
+  YParameterLink loadedPlain(&owner);
+  loadedPlain.Serialize(Loading(stored));
+  EXPECT_FALSE(loadedPlain.ShapeCurve.IsMade());
+
+  YParameterLink shaped(&owner);
+  shaped.SetTargetName(YString("Mix"));
+  shaped.ShapeEnabled = true;
+  shaped.GetShape().Reset(1.0, 0.0);
+  YXmlNode node;
+  shaped.Serialize(Storing(node));
+  YParameterLink loaded(&owner);
+  loaded.Serialize(Loading(node));
+  EXPECT_TRUE(loaded.ShapeEnabled);
+  EXPECT_TRUE(loaded.ShapeCurve.IsMade());
+  for (double s : {0.0, 0.25, 1.0}) EXPECT_NEAR(loaded.ShapeCurve.GetValue(s), 1.0 - s, 1e-12) << s;
+}
+
+// Until a link's shape is made it evaluates the line every shape starts
+// with: the same numbers as a made curve of that line, whatever the made
+// curve's lookup last found, at and beyond the ends, at infinities and NaN.
+TEST(ParameterLinkTest, AnUnmadeShapeEvaluatesAsAMadeLine) {
+  LinkTestOwner owner;
+  YParameterLink made(&owner);
+  made.GetShape();
+  YParameterLink unmade(&owner);
+  const double inf = HUGE_VAL;
+  for (double x : {0.5, 0.0, 1.0, 0.25, -0.5, 1.5, 0.999999, -inf, inf, 0.75, std::nan(""), 0.1}) {
+    const double expected = made.ShapeCurve.GetValue(x);
+    const double value = unmade.ShapeCurve.GetValue(x);
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(value)) << x;
+    } else {
+      EXPECT_DOUBLE_EQ(value, expected) << x;
+    }
+  }
+  EXPECT_FALSE(unmade.ShapeCurve.IsMade());
 }
 
 TEST(ParameterLinkTest, AnEmptyTargetNameLoadsDisabledAndIgnoresEveryOtherKey) {
