@@ -632,6 +632,82 @@ TEST(MultiParameterActivity, TheProcessingFlagFollowsModesAndTimes) {
   }
 }
 
+// The block's scan asks again only the multiparameters its last pass found
+// with work and those a write marked since. Each way a resting
+// multiparameter's target can move is seen by the next block: a slew of 1 s
+// (0.01 a block of 480 samples) that rested at 0 moves one step. A meter
+// keeps the scan running; the slew sits at the first and the last index the
+// marks cover, and past them in a longer list.
+TEST(MultiParameterActivity, TheScanSeesEveryWriteOfARestingTarget) {
+  struct Case {
+    const char* Name;
+    int32_t Count;
+    int32_t Index;
+    void (*Write)(Rig& rig, YMultiParameter& multi);
+  };
+  const auto host = [](Rig& rig, YMultiParameter& multi) { rig.Host(multi, 1.0); };
+  const auto jump = [](Rig&, YMultiParameter& multi) {
+    multi.Value.SetNormalized(1.0);
+    multi.Value.CommitProcessingValue();
+  };
+  const auto both = [](Rig&, YMultiParameter& multi) { multi.Value.SetBoth(1.0); };
+  const auto other = [](Rig& rig, YMultiParameter& multi) {
+    std::thread writer([&] { rig.Plugin.SetParameterFromHost(0, rig.Plugin.IndexOfParameter(&multi.Value), 1.0); });
+    writer.join();
+  };
+  const Case cases[] = {
+      {"a host change", 3, 1, host},
+      {"a host change on another thread", 3, 1, other},
+      {"a committed jump (a preset's value)", 3, 1, jump},
+      {"both numbers written (a stored value)", 3, 1, both},
+      {"the first index", 3, 0, host},
+      {"the last index the marks cover", 63, 62, host},
+      {"past the marks in a longer list", 70, 66, host},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rig rig(c.Count);
+    YMultiParameter& meter = rig.Multi(c.Index == 0 ? 1 : 0);
+    meter.Mode = YMultiParameter::ModeMeter;
+    rig.Link(meter, "Depth");
+    YMultiParameter& multi = rig.Multi(c.Index);
+    rig.Link(multi, "Mix");
+    rig.Host(multi, 0.0);
+    Rig::Commit(multi.Speed, 0.1);
+    rig.Plugin.UpdateMultiParameterActivity();
+    rig.Blocks(3);
+    ASSERT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.0);
+    ASSERT_FALSE(multi.NeedsProcessing());
+    c.Write(rig, multi);
+    EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.0) << "a slew starts in the block";
+    rig.Blocks(1);
+    EXPECT_NEAR(rig.Plugin.MixNumber, 0.01, 1e-9);
+    rig.Blocks(1);
+    EXPECT_NEAR(rig.Plugin.MixNumber, 0.02, 1e-9);
+  }
+}
+
+// A switch without switch time whose value a modulator moves (its own number
+// alone, no commit) snaps its target to that side in the next block, also
+// when it drives no link and rested for blocks before.
+TEST(MultiParameterActivity, TheScanSeesARestingSwitchMovedWithoutACommit) {
+  Rig rig(2);
+  YMultiParameter& meter = rig.Multi(0);
+  meter.Mode = YMultiParameter::ModeMeter;
+  rig.Link(meter, "Depth");
+  YMultiParameter& multi = rig.Multi(1);
+  multi.Mode = YMultiParameter::ModeSwitch;
+  rig.Plugin.UpdateMultiParameterActivity();
+  rig.Host(multi, 0.0);
+  rig.Blocks(3);
+  ASSERT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.0);
+  multi.Value.SetNormalized(1.0);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.0);
+  rig.Blocks(1);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 1.0);
+  EXPECT_FALSE(multi.TransitionRunning);
+}
+
 // ---- settings ----
 
 // The plug-in's settings carry one element per active multiparameter with
