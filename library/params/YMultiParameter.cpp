@@ -731,7 +731,27 @@ int32_t YMultiParameter::GetDependent(int32_t position) const {
 
 // ---- handlers ----
 
-void YMultiParameter::OnValueChanged(YEventArgs*) { ApplyValue(false, false); }
+void YMultiParameter::OnValueChanged(YEventArgs*) {
+  if (HasNothingToApply()) {
+    // What the application would end in.
+    Value.PostUpdate();
+    return;
+  }
+  ApplyValue(false, false);
+}
+
+bool YMultiParameter::HasNothingToApply() const {
+  // A following mode at its target (the application's only write would put
+  // the same number back), enabled, with no enabled link and no dependent,
+  // nothing pending and no application running on any thread, not the Y
+  // axis of a pad.
+  if (Mode != ModeNormal && Mode != ModeBanks) return false;
+  if (CurrentValue != TargetNumber || PeekEnabledLinks() != EnabledLinks::None) return false;
+  if (ApplyPending.load(std::memory_order_acquire) || DependentsListed.load(std::memory_order_acquire)) return false;
+  if (ApplyThread.load(std::memory_order_acquire) != std::thread::id{}) return false;
+  if (!GUIFuncDisabled && !Enabled.IsOn()) return false;
+  return GetXYPartner() == nullptr;
+}
 
 void YMultiParameter::OnActivityChanged(YEventArgs*) {
   if (PluginOwner != nullptr) PluginOwner->UpdateMultiParameterActivity();

@@ -420,7 +420,12 @@ class YMultiParameter : public YModulationSource {
   void ApplyDependents();
   void NoteDependentsListed();
   void RecomputeIncrements();
+  // The value's notification: a modulator tells its target of every
+  // block's value, and a multiparameter that drives nothing would run the
+  // whole application (its claim of the thread among it) only to post its
+  // update; HasNothingToApply says when the post is all it does.
   void OnValueChanged(YEventArgs* args);
+  bool HasNothingToApply() const;
   void OnActivityChanged(YEventArgs* args);
   void OnTargetSlotChanged(YEventArgs* args);
   void ConnectTargetSlots();

@@ -225,6 +225,45 @@ TEST(MultiParameterValue, XYPadBlendsTheBanksWithBothValues) {
   EXPECT_NEAR(rig.Plugin.MixNumber, 0.35, 1e-12);
 }
 
+// A notification whose target did not move (a modulator's write of the
+// number alone) still drives what the multiparameter drives: its links, or
+// as the Y axis of a pad the X axis's links. A target moved meanwhile by
+// other hands is put back.
+TEST(MultiParameterValue, ANotificationAtTheTargetStillDrivesLinksAndThePad) {
+  struct Case {
+    const char* Name;
+    bool Pad;
+    double Driven;
+  };
+  const Case cases[] = {
+      {"an enabled link", false, 0.25},
+      {"the Y axis of a pad", true, 0.1875 + 0.5 * 0.1875 + 0.25 * 0.0625},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rig rig;
+    YMultiParameter& x = rig.Multi(0);
+    YMultiParameter& y = rig.Multi(1);
+    if (c.Pad) {
+      YMultiParameterLink& link = rig.Link(x, "Mix");
+      const double banks[4] = {0.0, 1.0, 0.5, 0.25};
+      std::copy(std::begin(banks), std::end(banks), link.BankValues);
+      // Y applied once before the pad: it knows it has no link of its own.
+      rig.Host(y, 0.4);
+      x.Mode = YMultiParameter::ModeBanks;
+      x.XYPad4Banks = true;
+      rig.Host(x, 0.25);
+    } else {
+      rig.Link(y, "Mix");
+    }
+    rig.Host(y, c.Pad ? 0.75 : 0.25);
+    ASSERT_NEAR(rig.Plugin.MixNumber, c.Driven, 1e-12);
+    rig.Plugin.Mix.SetNormalized(0.9);
+    y.Value.NotifyChanged();
+    EXPECT_NEAR(rig.Plugin.MixNumber, c.Driven, 1e-12);
+  }
+}
+
 // ---- switch and trigger ----
 
 TEST(MultiParameterValue, SwitchMovesOverTheSwitchTime) {
