@@ -80,6 +80,8 @@ class YMultiParameterOwner {
     ScanMarks.fetch_or(bit, std::memory_order_release);
   }
   void MarkAllForScan() { ScanMarks.fetch_or(ScanAllMark, std::memory_order_release); }
+  // Whether a mark waits (a plain read: the scan's first test).
+  bool HasScanMarks() const { return ScanMarks.load(std::memory_order_relaxed) != 0; }
   // The scan's take of the marks (the block path, one thread at a time): a
   // plain read first, as most blocks find none.
   uint64_t TakeScanMarks() {

@@ -342,6 +342,7 @@ void YAudioPlugin::ScanMultiParameterActivity(bool all) {
     }
   }
   ScanKept = kept;
+  ScanKeptMetersOnly = FollowersActive == 0 && count <= ScanMarkCount;
   BlockMeterCount = meters;
   if (meters != 0 || FollowersActive != 0) MultiParameterInMeterMode = 1;
 }

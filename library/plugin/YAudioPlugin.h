@@ -1124,6 +1124,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
     const bool requested = MultiParameterProcessingRequest.load(std::memory_order_relaxed) &&
                            MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
     if (MultiParametersNeedProcessing == 0 && !requested) return;
+    // Nothing marked since a pass that kept the meters alone: its list of
+    // them stands, and no other multiparameter has work.
+    if (ScanKeptMetersOnly && !requested && !HasScanMarks()) {
+      if (BlockMeterCount != 0) MultiParameterInMeterMode = 1;
+      return;
+    }
     ScanMultiParameterActivity(requested);
   }
   // The check's pass over the multiparameters: sets FollowersActive and
@@ -1138,6 +1144,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The multiparameters the last pass found with work or in Meter mode, a
   // bit by index (block path only).
   uint64_t ScanKept = 0;
+  // The last pass kept only meters (no multiparameter with other work) and
+  // asked by the marks.
+  bool ScanKeptMetersOnly = false;
   void ProcessMultiParameters(int32_t samples);
   // The meters the block's check found, in list order, for the meters' pass
   // of its sub-blocks: the pass then calls only them. With more meters than
