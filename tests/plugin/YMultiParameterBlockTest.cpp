@@ -726,6 +726,39 @@ TEST(MultiParameterActivity, TheScanSeesEveryWriteOfARestingTarget) {
   }
 }
 
+// Host changes on another thread while blocks run: however the marks and
+// the scan's take of them interleave, the last target (0.25) is not lost.
+// The slew of 1 ms rests between most changes, so that each change must be
+// seen through its mark; once the writer is done the slew reaches the last
+// target within a few blocks.
+TEST(MultiParameterActivity, HostChangesDuringBlocksReachTheLastTarget) {
+  Rig rig(3);
+  YMultiParameter& meter = rig.Multi(0);
+  meter.Mode = YMultiParameter::ModeMeter;
+  rig.Link(meter, "Depth");
+  YMultiParameter& multi = rig.Multi(2);
+  rig.Link(multi, "Mix");
+  rig.Host(multi, 0.0);
+  Rig::Commit(multi.Speed, 0.0001);  // 1 ms, 48 samples
+  rig.Plugin.UpdateMultiParameterActivity();
+  const int32_t index = rig.Plugin.IndexOfParameter(&multi.Value);
+  constexpr int32_t Writes = 401;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int32_t i = 1; i <= Writes; ++i) rig.Plugin.SetParameterFromHost(0, index, (i % 4) / 4.0);
+    done.store(true);
+  });
+  while (!done.load()) rig.Blocks(1, 32);
+  writer.join();
+  const double last = (Writes % 4) / 4.0;
+  // A change that met a busy lock is applied by the next block.
+  rig.Blocks(4);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), last);
+  EXPECT_DOUBLE_EQ(multi.CurrentValue, last);
+  EXPECT_NEAR(rig.Plugin.MixNumber, last, 1e-12);
+  EXPECT_FALSE(multi.NeedsProcessing());
+}
+
 // A switch without switch time whose value a modulator moves (its own number
 // alone, no commit) snaps its target to that side in the next block, also
 // when it drives no link and rested for blocks before.
