@@ -191,6 +191,8 @@ void YMultiParameter::Reset() {
   GUIGroupColor = DefaultColor;
   RecomputeIncrements();
   Value.GetDoubleValue().SetQuantisationSteps(GetEffectiveStepCount());
+  // The mode and the switch state changed: the scan asks again.
+  MarkForScan();
 }
 
 bool YMultiParameter::CreateTargets() {
@@ -345,6 +347,7 @@ void YMultiParameter::RefreshValue() {
 
 void YMultiParameter::MarkApplyPending() {
   ApplyPending.store(true, std::memory_order_release);
+  MarkForScan();
   if (PluginOwner != nullptr) PluginOwner->RequestMultiParameterProcessing();
 }
 
@@ -517,7 +520,8 @@ bool YMultiParameter::NeedsSwitchProcessing(bool pending) {
     const bool on = Value.GetParameterValue() >= Half;
     TransitionRunning = true;
     Direction = on ? 1.0 : -1.0;
-    Value.SetBoth(on ? 1.0 : 0.0);
+    // No mark: the scan keeps a running transition.
+    Value.WriteOwnBoth(Value.Limit(on ? 1.0 : 0.0));
   }
   return TransitionRunning || pending;
 }
@@ -539,7 +543,7 @@ void YMultiParameter::ProcessBlock(int32_t sampleCount) {
       if (Mode == ModeTrigger) {
         // The pulse falls back.
         Direction = -Direction;
-        Value.SetBoth(0.0);
+        Value.WriteOwnBoth(Value.Limit(0.0));
       } else {
         TransitionRunning = false;
       }
@@ -594,7 +598,8 @@ void YMultiParameter::ProcessMeter() {
   if (!std::isfinite(t)) t = 0.0;
   const double v = Value.Limit(t);
   if (MeterPosted && v == Value.GetParameterValue() && v == Value.GetTargetValue()) return;
-  Value.SetBoth(t);
+  // The scan keeps a meter: no mark.
+  Value.WriteOwnBoth(v);
   MeterPosted = noWait ? Value.TryPostUpdate() : Value.PostUpdate();
 }
 
@@ -726,7 +731,27 @@ int32_t YMultiParameter::GetDependent(int32_t position) const {
 
 // ---- handlers ----
 
-void YMultiParameter::OnValueChanged(YEventArgs*) { ApplyValue(false, false); }
+void YMultiParameter::OnValueChanged(YEventArgs*) {
+  if (HasNothingToApply()) {
+    // What the application would end in.
+    Value.PostUpdate();
+    return;
+  }
+  ApplyValue(false, false);
+}
+
+bool YMultiParameter::HasNothingToApply() const {
+  // A following mode at its target (the application's only write would put
+  // the same number back), enabled, with no enabled link and no dependent,
+  // nothing pending and no application running on any thread, not the Y
+  // axis of a pad.
+  if (Mode != ModeNormal && Mode != ModeBanks) return false;
+  if (CurrentValue != TargetNumber || PeekEnabledLinks() != EnabledLinks::None) return false;
+  if (ApplyPending.load(std::memory_order_acquire) || DependentsListed.load(std::memory_order_acquire)) return false;
+  if (ApplyThread.load(std::memory_order_acquire) != std::thread::id{}) return false;
+  if (!GUIFuncDisabled && !Enabled.IsOn()) return false;
+  return GetXYPartner() == nullptr;
+}
 
 void YMultiParameter::OnActivityChanged(YEventArgs*) {
   if (PluginOwner != nullptr) PluginOwner->UpdateMultiParameterActivity();

@@ -112,7 +112,18 @@ class YMultiParameter : public YModulationSource {
 
   YMultiParameterOwner* GetMultiParameterOwner() const { return PluginOwner; }
   int32_t GetIndex() const { return Index; }
-  void SetIndex(int32_t index) { Index = index; }
+  // A new index moves the multiparameter's mark for the activity scan: the
+  // next pass asks every one.
+  void SetIndex(int32_t index) {
+    Index = index;
+    if (PluginOwner != nullptr) PluginOwner->MarkAllForScan();
+  }
+  // Marks the multiparameter for the plug-in's activity scan (any thread,
+  // no lock): its next pass asks NeedsProcessing again. Called after a write
+  // that can give a multiparameter at rest work in blocks.
+  void MarkForScan() {
+    if (PluginOwner != nullptr) PluginOwner->MarkForScan(Index);
+  }
 
   // ---- source operations ----
   // Deletes the links and returns every member to its state after
@@ -159,8 +170,10 @@ class YMultiParameter : public YModulationSource {
   // Only when GUIRandomizable is set.
   void Randomize(bool small);
   // Once per block: starts switch transitions; true while the multiparameter
-  // has work for ProcessBlock. Inline for the modes that follow their target
-  // (the plug-in asks each multiparameter every block, and most are at rest).
+  // has work for ProcessBlock. Inline for the modes that follow their target.
+  // The plug-in asks the multiparameters it found with work in its last pass
+  // and those marked since (MarkForScan): one that answered false is asked
+  // again only once a write marks it.
   bool NeedsProcessing() {
     if (Mode == ModeMeter) return false;
     const bool pending = ApplyPending.load(std::memory_order_acquire);
@@ -407,7 +420,12 @@ class YMultiParameter : public YModulationSource {
   void ApplyDependents();
   void NoteDependentsListed();
   void RecomputeIncrements();
+  // The value's notification: a modulator tells its target of every
+  // block's value, and a multiparameter that drives nothing would run the
+  // whole application (its claim of the thread among it) only to post its
+  // update; HasNothingToApply says when the post is all it does.
   void OnValueChanged(YEventArgs* args);
+  bool HasNothingToApply() const;
   void OnActivityChanged(YEventArgs* args);
   void OnTargetSlotChanged(YEventArgs* args);
   void ConnectTargetSlots();

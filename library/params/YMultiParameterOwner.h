@@ -63,6 +63,31 @@ class YMultiParameterOwner {
   // next block asks every multiparameter whether it needs processing. Never
   // waits.
   virtual void RequestMultiParameterProcessing() = 0;
+
+  // ---- the block's activity scan ----
+  // The multiparameters the plug-in's block scan asks again at its next
+  // pass, beside those its last pass found with work: bit i for the one at
+  // index i (below ScanMarkCount), ScanAllMark for every one. Every change
+  // that can give a multiparameter at rest work in blocks marks it (its
+  // value's target or switch position written, its pending flag, its
+  // settings loaded), from any thread, without a lock and after the
+  // change's own writes; a change of its mode or of its activity settings
+  // is followed by the plug-in's activity update, which marks all.
+  static constexpr int32_t ScanMarkCount = 63;
+  static constexpr uint64_t ScanAllMark = uint64_t(1) << ScanMarkCount;
+  void MarkForScan(int32_t index) {
+    const uint64_t bit = uint32_t(index) < uint32_t(ScanMarkCount) ? uint64_t(1) << index : ScanAllMark;
+    ScanMarks.fetch_or(bit, std::memory_order_release);
+  }
+  void MarkAllForScan() { ScanMarks.fetch_or(ScanAllMark, std::memory_order_release); }
+  // Whether a mark waits (a plain read: the scan's first test).
+  bool HasScanMarks() const { return ScanMarks.load(std::memory_order_relaxed) != 0; }
+  // The scan's take of the marks (the block path, one thread at a time): a
+  // plain read first, as most blocks find none.
+  uint64_t TakeScanMarks() {
+    if (ScanMarks.load(std::memory_order_relaxed) == 0) return 0;
+    return ScanMarks.exchange(0, std::memory_order_acq_rel);
+  }
   virtual const YMultiParameterPublishing& GetMultiParameterPublishing() const = 0;
   // Adds a parameter to the host list under group with an ordering key;
   // automatable 1 sets, 0 clears, -1 keeps the parameter's automatable flag.
@@ -117,4 +142,6 @@ class YMultiParameterOwner {
  private:
   bool AdvancedControls = false;
   std::atomic<int32_t> BusyCount{0};
+  // The first pass asks every multiparameter.
+  std::atomic<uint64_t> ScanMarks{ScanAllMark};
 };

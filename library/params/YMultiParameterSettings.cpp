@@ -233,6 +233,8 @@ void YMultiParameter::Serialize(const YSettingsArchive& archive) {
   // Ranges of a multiparameter without links have nothing to show.
   if (!storing && ranges && !archive.GetNode().HasSubItem(YString(YModulationSource::LinkElement))) ranges = false;
   SetRangesEnabled(ranges);
+  // A loaded mode and value: the plug-in's activity scan asks again.
+  if (!storing) MarkForScan();
 }
 
 void YMultiParameter::SerializeEditorMode(const YSettingsArchive& archive) {

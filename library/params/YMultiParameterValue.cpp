@@ -65,9 +65,31 @@ YMultiParameterValueParameter::YMultiParameterValueParameter(YMultiParameter* ow
 bool YMultiParameterValueParameter::SetNormalized(double x) {
   if (std::fabs(YContinuousParameterOf::GetNormalized() - x) < ChangeThreshold) return false;
   YMultiParameter* owner = GetMultiParameter();
-  if (!(owner->SwitchTime.GetOwnNumber() > SwitchTimeOff)) owner->SwitchPosition = x;
+  if (!(owner->SwitchTime.GetOwnNumber() > SwitchTimeOff)) {
+    owner->SwitchPosition = x;
+    // Only a switch or a trigger reads the position in the scan; a modulator
+    // moving any other mode's value every block pays no mark.
+    if (owner->Mode == YMultiParameter::ModeSwitch || owner->Mode == YMultiParameter::ModeTrigger) MarkForScan();
+  }
   return YContinuousParameterOf::SetNormalized(x);
 }
+
+void YMultiParameterValueParameter::SetProcessingNormalized(double x) {
+  YContinuousParameterOf::SetProcessingNormalized(x);
+  MarkForScan();
+}
+
+void YMultiParameterValueParameter::CommitProcessingValue() {
+  YContinuousParameterOf::CommitProcessingValue();
+  MarkForScan();
+}
+
+void YMultiParameterValueParameter::Serialize(const YSettingsArchive& archive, bool baseName) {
+  YContinuousParameterOf::Serialize(archive, baseName);
+  MarkForScan();
+}
+
+void YMultiParameterValueParameter::MarkForScan() { GetMultiParameter()->MarkForScan(); }
 
 double YMultiParameterValueParameter::GetNormalized() const {
   const double x = YContinuousParameterOf::GetNormalized();

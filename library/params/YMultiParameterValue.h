@@ -50,10 +50,14 @@ class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParame
   // The target value (processing number) and the parameter's own number.
   double GetTargetValue() const { return GetProcessingNumber(); }
   double GetParameterValue() const { return GetOwnNumber(); }
-  // Writes both copies (changed flags set), limited to the range. Inline
-  // with Limit: the meters' pass limits a number to compare it and then
-  // writes the same number, one range check for both.
-  void SetBoth(double number) { WriteOwnBoth(Limit(number)); }
+  // Writes both copies (changed flags set), limited to the range, and marks
+  // the multiparameter for the plug-in's activity scan. The block path's own
+  // writes (the meters' pass, a running transition) write with WriteOwnBoth
+  // and no mark: the scan keeps those multiparameters already.
+  void SetBoth(double number) {
+    WriteOwnBoth(Limit(number));
+    MarkForScan();
+  }
   // The number limited to the range (the member itself: its class is known
   // here, no call through the value accessor).
   double Limit(double number) const {
@@ -63,8 +67,14 @@ class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParame
   }
 
   // Ignores changes below 1e-8; with no switch time the switch position
-  // follows at once.
+  // follows at once (in Switch and Trigger mode a mark for the scan).
   bool SetNormalized(double x) override;
+  // The writes of the target (the processing number), each followed by the
+  // mark for the plug-in's activity scan: a committed change, a jump to the
+  // number, loaded settings.
+  void SetProcessingNormalized(double x) override;
+  void CommitProcessingValue() override;
+  void Serialize(const YSettingsArchive& archive, bool baseName) override;
   // Quantised to the step count when it is 3 or more (halves to even).
   double GetNormalized() const override;
   int32_t GetStepCount() const override;
@@ -84,4 +94,8 @@ class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParame
   // "Visible", the title-enable link, hide on bypass), not this
   // parameter's flags: UpdateControls. The answer is false.
   bool UpdateControl() override;
+
+ private:
+  // The multiparameter's mark for the plug-in's activity scan.
+  void MarkForScan();
 };

@@ -1,6 +1,7 @@
 #include "plugin/YAudioPlugin.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/YLocker.h"
@@ -248,6 +249,7 @@ void YAudioPlugin::CreateMultiParameters(int32_t count) {
     // with every other source's.
     LinkSources.Add(MultiParameters[index]);
   }
+  MarkAllForScan();
   Options.StoreFlags = uint8_t(Options.StoreFlags | YPluginOptions::MultiParametersExist);
 }
 
@@ -285,6 +287,9 @@ void YAudioPlugin::UpdateMultiParameterActivity() {
   bool active = false;
   for (const YMultiParameter* multi : MultiParameters) active = active || multi->IsActiveInBlocks();
   MultiParametersNeedProcessing = active ? 1 : 0;
+  // A mode or an activity setting changed: the next scan asks every
+  // multiparameter.
+  MarkAllForScan();
 }
 
 void YAudioPlugin::PublishMultiParameterPart(YParameter* parameter, const YString& group, int32_t key,
@@ -304,18 +309,40 @@ void YAudioPlugin::AddMultiParameterValue(YParameter* parameter, const YString& 
   if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
 }
 
-void YAudioPlugin::ScanMultiParameterActivity() {
+// Inline into both of the scan's loops: the block asks it for every meter.
+[[gnu::always_inline]] inline bool YAudioPlugin::ScanMultiParameter(YMultiParameter& multi, int32_t& meters) {
+  // A meter never needs the followers' processing (NeedsProcessing says no
+  // at once); it only asks for the meters' pass.
+  if (multi.Mode == YMultiParameter::ModeMeter) {
+    if (meters < MaxBlockMeters) BlockMeters[meters] = &multi;
+    ++meters;
+    return true;
+  }
+  if (!multi.NeedsProcessing()) return false;
+  FollowersActive = 1;
+  return true;
+}
+
+void YAudioPlugin::ScanMultiParameterActivity(bool all) {
   int32_t meters = 0;
-  for (YMultiParameter* multi : MultiParameters) {
-    // A meter never needs the followers' processing (NeedsProcessing says no
-    // at once); it only asks for the meters' pass.
-    if (multi->Mode == YMultiParameter::ModeMeter) {
-      if (meters < MaxBlockMeters) BlockMeters[meters] = multi;
-      ++meters;
-    } else if (multi->NeedsProcessing()) {
-      FollowersActive = 1;
+  const uint64_t marks = TakeScanMarks();
+  const int32_t count = MultiParameters.GetCount();
+  YMultiParameter* const* multis = MultiParameters.GetData();
+  uint64_t kept = 0;
+  if (all || (marks & ScanAllMark) != 0 || count > ScanMarkCount) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (ScanMultiParameter(*multis[i], meters) && i < ScanMarkCount) kept |= uint64_t(1) << i;
+    }
+  } else {
+    // In index order, as the meters' pass wants them. A multiparameter left
+    // out answered false when last asked and has not been written since.
+    for (uint64_t asked = ScanKept | marks; asked != 0; asked &= asked - 1) {
+      const int32_t i = std::countr_zero(asked);
+      if (i < count && ScanMultiParameter(*multis[i], meters)) kept |= uint64_t(1) << i;
     }
   }
+  ScanKept = kept;
+  ScanKeptMetersOnly = FollowersActive == 0 && count <= ScanMarkCount;
   BlockMeterCount = meters;
   if (meters != 0 || FollowersActive != 0) MultiParameterInMeterMode = 1;
 }

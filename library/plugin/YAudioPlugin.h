@@ -1124,11 +1124,29 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
     const bool requested = MultiParameterProcessingRequest.load(std::memory_order_relaxed) &&
                            MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
     if (MultiParametersNeedProcessing == 0 && !requested) return;
-    ScanMultiParameterActivity();
+    // Nothing marked since a pass that kept the meters alone: its list of
+    // them stands, and no other multiparameter has work.
+    if (ScanKeptMetersOnly && !requested && !HasScanMarks()) {
+      if (BlockMeterCount != 0) MultiParameterInMeterMode = 1;
+      return;
+    }
+    ScanMultiParameterActivity(requested);
   }
   // The check's pass over the multiparameters: sets FollowersActive and
-  // MultiParameterInMeterMode.
-  void ScanMultiParameterActivity();
+  // MultiParameterInMeterMode. It asks the meters and the multiparameters
+  // its last pass found with work (ScanKept) and those marked since
+  // (YMultiParameterOwner::MarkForScan); a request, a mark of all or more
+  // multiparameters than the marks cover asks every one.
+  void ScanMultiParameterActivity(bool all);
+  // Whether the multiparameter is a meter or has work in this block; a
+  // meter is listed for the meters' pass.
+  bool ScanMultiParameter(YMultiParameter& multi, int32_t& meters);
+  // The multiparameters the last pass found with work or in Meter mode, a
+  // bit by index (block path only).
+  uint64_t ScanKept = 0;
+  // The last pass kept only meters (no multiparameter with other work) and
+  // asked by the marks.
+  bool ScanKeptMetersOnly = false;
   void ProcessMultiParameters(int32_t samples);
   // The meters the block's check found, in list order, for the meters' pass
   // of its sub-blocks: the pass then calls only them. With more meters than

@@ -225,6 +225,45 @@ TEST(MultiParameterValue, XYPadBlendsTheBanksWithBothValues) {
   EXPECT_NEAR(rig.Plugin.MixNumber, 0.35, 1e-12);
 }
 
+// A notification whose target did not move (a modulator's write of the
+// number alone) still drives what the multiparameter drives: its links, or
+// as the Y axis of a pad the X axis's links. A target moved meanwhile by
+// other hands is put back.
+TEST(MultiParameterValue, ANotificationAtTheTargetStillDrivesLinksAndThePad) {
+  struct Case {
+    const char* Name;
+    bool Pad;
+    double Driven;
+  };
+  const Case cases[] = {
+      {"an enabled link", false, 0.25},
+      {"the Y axis of a pad", true, 0.1875 + 0.5 * 0.1875 + 0.25 * 0.0625},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rig rig;
+    YMultiParameter& x = rig.Multi(0);
+    YMultiParameter& y = rig.Multi(1);
+    if (c.Pad) {
+      YMultiParameterLink& link = rig.Link(x, "Mix");
+      const double banks[4] = {0.0, 1.0, 0.5, 0.25};
+      std::copy(std::begin(banks), std::end(banks), link.BankValues);
+      // Y applied once before the pad: it knows it has no link of its own.
+      rig.Host(y, 0.4);
+      x.Mode = YMultiParameter::ModeBanks;
+      x.XYPad4Banks = true;
+      rig.Host(x, 0.25);
+    } else {
+      rig.Link(y, "Mix");
+    }
+    rig.Host(y, c.Pad ? 0.75 : 0.25);
+    ASSERT_NEAR(rig.Plugin.MixNumber, c.Driven, 1e-12);
+    rig.Plugin.Mix.SetNormalized(0.9);
+    y.Value.NotifyChanged();
+    EXPECT_NEAR(rig.Plugin.MixNumber, c.Driven, 1e-12);
+  }
+}
+
 // ---- switch and trigger ----
 
 TEST(MultiParameterValue, SwitchMovesOverTheSwitchTime) {
@@ -630,6 +669,115 @@ TEST(MultiParameterActivity, TheProcessingFlagFollowsModesAndTimes) {
     rig.Plugin.Setup();
     EXPECT_EQ(rig.Plugin.MultiParametersNeedProcessing != 0, c.Active) << c.Name << " after set-up";
   }
+}
+
+// The block's scan asks again only the multiparameters its last pass found
+// with work and those a write marked since. Each way a resting
+// multiparameter's target can move is seen by the next block: a slew of 1 s
+// (0.01 a block of 480 samples) that rested at 0 moves one step. A meter
+// keeps the scan running; the slew sits at the first and the last index the
+// marks cover, and past them in a longer list.
+TEST(MultiParameterActivity, TheScanSeesEveryWriteOfARestingTarget) {
+  struct Case {
+    const char* Name;
+    int32_t Count;
+    int32_t Index;
+    void (*Write)(Rig& rig, YMultiParameter& multi);
+  };
+  const auto host = [](Rig& rig, YMultiParameter& multi) { rig.Host(multi, 1.0); };
+  const auto jump = [](Rig&, YMultiParameter& multi) {
+    multi.Value.SetNormalized(1.0);
+    multi.Value.CommitProcessingValue();
+  };
+  const auto both = [](Rig&, YMultiParameter& multi) { multi.Value.SetBoth(1.0); };
+  const auto other = [](Rig& rig, YMultiParameter& multi) {
+    std::thread writer([&] { rig.Plugin.SetParameterFromHost(0, rig.Plugin.IndexOfParameter(&multi.Value), 1.0); });
+    writer.join();
+  };
+  const Case cases[] = {
+      {"a host change", 3, 1, host},
+      {"a host change on another thread", 3, 1, other},
+      {"a committed jump (a preset's value)", 3, 1, jump},
+      {"both numbers written (a stored value)", 3, 1, both},
+      {"the first index", 3, 0, host},
+      {"the last index the marks cover", 63, 62, host},
+      {"past the marks in a longer list", 70, 66, host},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rig rig(c.Count);
+    YMultiParameter& meter = rig.Multi(c.Index == 0 ? 1 : 0);
+    meter.Mode = YMultiParameter::ModeMeter;
+    rig.Link(meter, "Depth");
+    YMultiParameter& multi = rig.Multi(c.Index);
+    rig.Link(multi, "Mix");
+    rig.Host(multi, 0.0);
+    Rig::Commit(multi.Speed, 0.1);
+    rig.Plugin.UpdateMultiParameterActivity();
+    rig.Blocks(3);
+    ASSERT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.0);
+    ASSERT_FALSE(multi.NeedsProcessing());
+    c.Write(rig, multi);
+    EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.0) << "a slew starts in the block";
+    rig.Blocks(1);
+    EXPECT_NEAR(rig.Plugin.MixNumber, 0.01, 1e-9);
+    rig.Blocks(1);
+    EXPECT_NEAR(rig.Plugin.MixNumber, 0.02, 1e-9);
+  }
+}
+
+// Host changes on another thread while blocks run: however the marks and
+// the scan's take of them interleave, the last target (0.25) is not lost.
+// The slew of 1 ms rests between most changes, so that each change must be
+// seen through its mark; once the writer is done the slew reaches the last
+// target within a few blocks.
+TEST(MultiParameterActivity, HostChangesDuringBlocksReachTheLastTarget) {
+  Rig rig(3);
+  YMultiParameter& meter = rig.Multi(0);
+  meter.Mode = YMultiParameter::ModeMeter;
+  rig.Link(meter, "Depth");
+  YMultiParameter& multi = rig.Multi(2);
+  rig.Link(multi, "Mix");
+  rig.Host(multi, 0.0);
+  Rig::Commit(multi.Speed, 0.0001);  // 1 ms, 48 samples
+  rig.Plugin.UpdateMultiParameterActivity();
+  const int32_t index = rig.Plugin.IndexOfParameter(&multi.Value);
+  constexpr int32_t Writes = 401;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int32_t i = 1; i <= Writes; ++i) rig.Plugin.SetParameterFromHost(0, index, (i % 4) / 4.0);
+    done.store(true);
+  });
+  while (!done.load()) rig.Blocks(1, 32);
+  writer.join();
+  const double last = (Writes % 4) / 4.0;
+  // A change that met a busy lock is applied by the next block.
+  rig.Blocks(4);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), last);
+  EXPECT_DOUBLE_EQ(multi.CurrentValue, last);
+  EXPECT_NEAR(rig.Plugin.MixNumber, last, 1e-12);
+  EXPECT_FALSE(multi.NeedsProcessing());
+}
+
+// A switch without switch time whose value a modulator moves (its own number
+// alone, no commit) snaps its target to that side in the next block, also
+// when it drives no link and rested for blocks before.
+TEST(MultiParameterActivity, TheScanSeesARestingSwitchMovedWithoutACommit) {
+  Rig rig(2);
+  YMultiParameter& meter = rig.Multi(0);
+  meter.Mode = YMultiParameter::ModeMeter;
+  rig.Link(meter, "Depth");
+  YMultiParameter& multi = rig.Multi(1);
+  multi.Mode = YMultiParameter::ModeSwitch;
+  rig.Plugin.UpdateMultiParameterActivity();
+  rig.Host(multi, 0.0);
+  rig.Blocks(3);
+  ASSERT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.0);
+  multi.Value.SetNormalized(1.0);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.0);
+  rig.Blocks(1);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 1.0);
+  EXPECT_FALSE(multi.TransitionRunning);
 }
 
 // ---- settings ----
