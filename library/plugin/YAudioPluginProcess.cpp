@@ -720,8 +720,10 @@ bool YAudioPlugin::RunNestedBlock(float* const* inputs, float* const* outputs, i
                      n <= MaxBlockLength && entries <= MaxPointerEntries &&
                      int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
   if (!plain) return false;
-  const YBlockHold processing(GetProcessingLock());
-  if (!processing.IsHeld()) return false;
+  // A module's processing lock is its parent's, which this thread holds for
+  // the parent's block: nothing to take or release. A module with a lock of
+  // its own takes the whole path, which tries it.
+  if (!GetProcessingLock().IsHeldByCurrentThread()) return false;
 
   TakeCleanStart();
   UpdateTransport(host);
