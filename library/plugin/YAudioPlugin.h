@@ -872,6 +872,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
     PassedChannels = 0;
     if (!RunNestedBlock(inputs, outputs, n, host)) ProcessBlock(inputs, outputs, n, host);
   }
+  // The short way (RunNestedBlock); with `passed` given, ProcessNestedBlock:
+  // the whole path where the short way does not run, then
+  // GetPassedChannels() into *passed. The slot's call, handed on without a
+  // frame of its own. Answers whether the short way ran.
+  bool ProcessNestedBlockCounted(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host,
+                                 int32_t* passed);
   // A module's block path (audio thread): its call passed the first
   // `channels` input channels of `length` samples to the outputs unchanged.
   // The short way of a nested block counts these calls over its sub-blocks.

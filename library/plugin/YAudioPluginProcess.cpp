@@ -697,76 +697,94 @@ struct YSubBlockChannels {
 // processing lock on: what ProcessBlock does then, without the steps that
 // state leaves idle. The parent's sub-blocks running on this thread hold the
 // set-up lock the module shares, so its set-up cannot change meanwhile.
-bool YAudioPlugin::RunNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
-  if (n <= 0 || outputs == nullptr || Parent == nullptr ||
-      Parent->RunningSubBlocks.load(std::memory_order_relaxed) == 0 || &Parent->GetSetupLock() != &GetSetupLock() ||
-      !GetSetupLock().IsHeldByCurrentThread())
-    return false;
-  const int32_t s = BufferChannelCount;
-  const int32_t P = Min(ProcessedChannels, s);
-  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
-  const int32_t bo = GetOutputBusCount();
-  const int32_t entries = s * Max(Max(bi, bo), 1);
-  // A module that may sleep, wakes, is bypassed or fading, passes channels
-  // it does not process, measures or limits its level, oversamples, works in
-  // a channel mode, subtracts its input or processes in place takes the
-  // whole path; so does a block the buffers of set-up do not fit.
-  const uint8_t run = Options.RunOptions;
-  const bool maySleep = (run & YPluginOptions::AlwaysResetAfterSetup) != 0 &&
-                        (run & YPluginOptions::IntelligentSleep) != 0;
-  const bool plain = !maySleep && !NotProcessing && BypassOn == 0 && BypassState == 0 && !IsBypassMixing() &&
-                     HostChannels <= P && AGCActive == 0 && LimiterActive == 0 && Options.OversamplingFactor <= 1 &&
-                     EffectiveChannelMode == 0 && AuditionDifference == 0 && (bi == 0 || inputs[0] != outputs[0]) &&
-                     n <= MaxBlockLength && entries <= MaxPointerEntries &&
-                     int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
-  if (!plain) return false;
-  const YBlockHold processing(GetProcessingLock());
-  if (!processing.IsHeld()) return false;
+bool YAudioPlugin::ProcessNestedBlockCounted(float* const* inputs, float* const* outputs, int32_t n,
+                                             const YTransportInfo& host, int32_t* passed) {
+  if (passed != nullptr) PassedChannels = 0;
+  // One copy of the short way, inline here: the wrapper below and the slot
+  // both come through this function.
+  auto shortWay = [&]() __attribute__((always_inline))->bool {
+    if (n <= 0 || outputs == nullptr || Parent == nullptr ||
+        Parent->RunningSubBlocks.load(std::memory_order_relaxed) == 0 || &Parent->GetSetupLock() != &GetSetupLock() ||
+        !GetSetupLock().IsHeldByCurrentThread())
+      return false;
+    const int32_t s = BufferChannelCount;
+    const int32_t P = Min(ProcessedChannels, s);
+    const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+    const int32_t bo = GetOutputBusCount();
+    const int32_t entries = s * Max(Max(bi, bo), 1);
+    // A module that may sleep, wakes, is bypassed or fading, passes channels
+    // it does not process, measures or limits its level, oversamples, works in
+    // a channel mode, subtracts its input or processes in place takes the
+    // whole path; so does a block the buffers of set-up do not fit.
+    const uint8_t run = Options.RunOptions;
+    const bool maySleep = (run & YPluginOptions::AlwaysResetAfterSetup) != 0 &&
+                          (run & YPluginOptions::IntelligentSleep) != 0;
+    const bool plain = !maySleep && !NotProcessing && BypassOn == 0 && BypassState == 0 && !IsBypassMixing() &&
+                       HostChannels <= P && AGCActive == 0 && LimiterActive == 0 && Options.OversamplingFactor <= 1 &&
+                       EffectiveChannelMode == 0 && AuditionDifference == 0 && (bi == 0 || inputs[0] != outputs[0]) &&
+                       n <= MaxBlockLength && entries <= MaxPointerEntries &&
+                       int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
+    if (!plain) return false;
+    // A module's processing lock is its parent's, which this thread holds for
+    // the parent's block: nothing to take or release. A module with a lock of
+    // its own takes the whole path, which tries it.
+    if (!GetProcessingLock().IsHeldByCurrentThread()) return false;
 
-  TakeCleanStart();
-  UpdateTransport(host);
-  LastBlockLength = n;
-  // The bypass switch followed with nothing switched.
-  if (SmartBypass == 0) BypassFade = 1.0f;
-  UpdateLFOBlockSizes();
+    TakeCleanStart();
+    UpdateTransport(host);
+    LastBlockLength = n;
+    // The bypass switch followed with nothing switched.
+    if (SmartBypass == 0) BypassFade = 1.0f;
+    UpdateLFOBlockSizes();
 
-  // The sub-blocks, with the parent's block time. The module's view of the
-  // channels is its buses' pointers and nulls past them up to `entries`:
-  // with as many input buses as output buses the chain's tables are that
-  // view already (both hold those buses' entries and the module reads no
-  // further), otherwise it is copied.
-  LastBlockTime.store(Parent->LastBlockTime.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  float* in[MaxPointerEntries];
-  float* out[MaxPointerEntries];
-  float* const* procIn = inputs;
-  float* const* procOut = outputs;
-  if (bi != bo || bo == 0) {
-    for (int32_t i = 0; i < entries; ++i) {
-      in[i] = bi > 0 && i < bi * s ? inputs[i] : nullptr;
-      out[i] = i < bo * s ? outputs[i] : nullptr;
+    // The sub-blocks, with the parent's block time. The module's view of the
+    // channels is its buses' pointers and nulls past them up to `entries`:
+    // with as many input buses as output buses the chain's tables are that
+    // view already (both hold those buses' entries and the module reads no
+    // further), otherwise it is copied.
+    LastBlockTime.store(Parent->LastBlockTime.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    float* in[MaxPointerEntries];
+    float* out[MaxPointerEntries];
+    float* const* procIn = inputs;
+    float* const* procOut = outputs;
+    if (bi != bo || bo == 0) {
+      for (int32_t i = 0; i < entries; ++i) {
+        in[i] = bi > 0 && i < bi * s ? inputs[i] : nullptr;
+        out[i] = i < bo * s ? outputs[i] : nullptr;
+      }
+      procIn = in;
+      procOut = out;
     }
-    procIn = in;
-    procOut = out;
-  }
-  PassedSamples = 0;
-  PassedChannelCount = s;
-  {
-    const SubBlocksRunning running(RunningSubBlocks);
-    PreProcess(bi > 0 ? procIn : nullptr, procOut, n);
-    RunSubBlocks(bi > 0 ? procIn : nullptr, procOut, bi, bo, entries, n);
-  }
-  if (!DryDelays.IsEmpty())
-    MixBypassOrFeedDryLines(inputs, outputs, n);
-  else if (PassedSamples == n)
-    PassedChannels = PassedChannelCount;
-  for (int32_t b = 0; b < bo; ++b) gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
+    PassedSamples = 0;
+    PassedChannelCount = s;
+    {
+      const SubBlocksRunning running(RunningSubBlocks);
+      PreProcess(bi > 0 ? procIn : nullptr, procOut, n);
+      RunSubBlocks(bi > 0 ? procIn : nullptr, procOut, bi, bo, entries, n);
+    }
+    if (!DryDelays.IsEmpty())
+      MixBypassOrFeedDryLines(inputs, outputs, n);
+    else if (PassedSamples == n)
+      PassedChannels = PassedChannelCount;
+    for (int32_t b = 0; b < bo; ++b) gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
 
-  if (DeferredSetupCountdown >= 0) {
-    DeferredSetupCountdown -= n;
-    if (DeferredSetupCountdown < 0) DeferredSetupCountdown = RequestLatencyRefresh() ? -1 : 0;
+    if (DeferredSetupCountdown >= 0) {
+      DeferredSetupCountdown -= n;
+      if (DeferredSetupCountdown < 0) DeferredSetupCountdown = RequestLatencyRefresh() ? -1 : 0;
+    }
+    if (OversamplingSetupPending.load(std::memory_order_acquire)) RequestOversamplingSetup();
+    return true;
+  };
+  const bool ran = shortWay();
+  if (passed != nullptr) {
+    if (!ran) ProcessBlock(inputs, outputs, n, host);
+    *passed = PassedChannels;
   }
-  if (OversamplingSetupPending.load(std::memory_order_acquire)) RequestOversamplingSetup();
-  return true;
+  return ran;
+}
+
+bool YAudioPlugin::RunNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
+  return ProcessNestedBlockCounted(inputs, outputs, n, host, nullptr);
 }
 
 [[gnu::always_inline]] inline void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels,

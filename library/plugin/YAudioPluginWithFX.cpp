@@ -158,9 +158,13 @@ double YEffectSlot::FeedOutputMeters(const float* const* buffers, int32_t n, int
 // meter updates are made once for the four meters. A peak below 0 means the
 // pair is not fed (a peak that is not a number is fed, as GetPeak found it).
 void YEffectSlot::FeedLevelMeters(double inputPeak, double outputPeak, int32_t n) {
+  if (MetersFed()) FeedLevelMetersFed(inputPeak, outputPeak, n);
+}
+
+void YEffectSlot::FeedLevelMetersFed(double inputPeak, double outputPeak, int32_t n) {
   const bool inputFed = !(inputPeak < 0.0);
   const bool outputFed = !(outputPeak < 0.0);
-  if ((!inputFed && !outputFed) || !MetersFed()) return;
+  if (!inputFed && !outputFed) return;
   const YSignalOperations operations = Owner->GetSignalOperations();
   // The same decay and often the same peak serve every slot's meters of a
   // block: each is worked out once (the answers are the same numbers).

@@ -105,6 +105,10 @@ class YEffectSlot {
   // left alone. The meters take the same values as from FeedInputMeters and
   // then FeedOutputMeters. Nothing while MetersFed() is false.
   void FeedLevelMeters(double inputPeak, double outputPeak, int32_t n);
+  // FeedLevelMeters for a caller that found MetersFed() true this block (the
+  // chain asks it before it measures the peaks): the same writes without
+  // asking again.
+  void FeedLevelMetersFed(double inputPeak, double outputPeak, int32_t n);
   // True while the owner's meters are on and the slot has meters: only then
   // do the feeds above write anything (a caller measures peaks only then).
   bool MetersFed() const;

@@ -229,8 +229,9 @@ bool CrossesChannels(float* const* inputs, float* const* outputs, int32_t channe
 // always does) the clamp moved no sample that could be the peak, so the
 // search would find the input's peak again. A muted slot's outputs are
 // cleared; crossed pointers (CrossedBlockPointers) copy an input over
-// another.
-bool YChainProcessor::PassedPeak(bool blockPath, double inputPeak, int32_t channels) const {
+// another. Inline in Process: its call cost more than its tests.
+[[gnu::always_inline]] inline bool YChainProcessor::PassedPeak(bool blockPath, double inputPeak,
+                                                               int32_t channels) const {
   return blockPath && Slot->Mute == 0 && !CrossedBlockPointers && inputPeak >= 0.0 &&
          inputPeak <= double(YAudioPlugin::OutputLimit) && Slot->ModulePassedChannels >= channels;
 }
@@ -287,7 +288,8 @@ void YChainProcessor::Process(const YChainContext& context) {
   const bool ran = YGuard(ProcessOperation, false, [&] {
     // A bypassed module, or one without inputs, takes its block path (which
     // knows the bypass).
-    if (bypassed || in == nullptr || !RunDirect(in, out, n)) {
+    // (A chain without a direct path asks no further: most modules have none.)
+    if (bypassed || in == nullptr || DirectModulation == nullptr || !RunDirect(in, out, n)) {
       slot.ProcessModule(in, out, n);
       blockPath = true;
     }

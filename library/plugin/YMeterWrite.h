@@ -14,7 +14,8 @@ namespace YMeterWrite {
 // Writes a meter's new level: the processing number always, the value when it
 // differs, both changed flags, then the coalesced update for the GUI tick.
 // `value` is the meter's own (its GetDoubleValue), looked up once by the caller.
-inline void Write(YContinuousParameter& meter, YDoubleValue& value, double level) {
+// `before` is the value's number as the caller read it this block.
+inline void Write(YContinuousParameter& meter, YDoubleValue& value, double before, double level) {
   const double v = std::max(value.GetMin(), std::min(level, value.GetMax()));
   YValueStore& processing = meter.GetProcessingStore();
   processing.Get<double>() = v;
@@ -22,12 +23,16 @@ inline void Write(YContinuousParameter& meter, YDoubleValue& value, double level
   // The value's number when it differs, then its changed flag (set once: the
   // number's own setter would set it as well).
   YValueStore& store = value.GetStore();
-  if (store.Load<double>() != v) store.Put<double>(v);
+  if (before != v) store.Put<double>(v);
   store.MarkChanged();
   // The audio thread never waits: a busy event lock skips this redraw, the
   // next block posts again. With nobody listening (no editor open) there is
   // nothing to post (TryPostUpdate asks that inline).
   meter.TryPostUpdate();
+}
+
+inline void Write(YContinuousParameter& meter, YDoubleValue& value, double level) {
+  Write(meter, value, value.GetStore().Load<double>(), level);
 }
 
 // A slot's two peak meters: `linear` decays by decayOverBlock and takes level
@@ -37,10 +42,14 @@ inline void Write(YContinuousParameter& meter, YDoubleValue& value, double level
                                                  YDoubleParameter& decibels, double decibelLevel, int32_t n,
                                                  double fallRate) {
   // Their values without the virtual look-up: both meters are plain doubles.
+  // Each number is read once: the decay or fall starts from it and the
+  // write compares with it (only this thread writes a meter's number).
   YDoubleValue& linearValue = linear.GetTypedValue();
-  Write(linear, linearValue, std::max(decayOverBlock * linearValue.GetNumber(), level));
+  const double linearBefore = linearValue.GetNumber();
+  Write(linear, linearValue, linearBefore, std::max(decayOverBlock * linearBefore, level));
   YDoubleValue& decibelValue = decibels.GetTypedValue();
-  Write(decibels, decibelValue, std::max(decibelValue.GetNumber() - n * fallRate, decibelLevel));
+  const double decibelBefore = decibelValue.GetNumber();
+  Write(decibels, decibelValue, decibelBefore, std::max(decibelBefore - n * fallRate, decibelLevel));
 }
 
 }  // namespace YMeterWrite

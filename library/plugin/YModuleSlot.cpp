@@ -138,9 +138,7 @@ int32_t YModuleSlot::GetModuleMinChannels() const { return GetPlugin().Options.M
 
 // Audio thread.
 void YModuleSlot::ProcessModule(float* const* inputs, float* const* outputs, int32_t n) {
-  YAudioPlugin& module = GetPlugin();
-  module.ProcessNestedBlock(inputs, outputs, n, Modular->Transport);
-  ModulePassedChannels = module.GetPassedChannels();
+  GetPlugin().ProcessNestedBlockCounted(inputs, outputs, n, Modular->Transport, &ModulePassedChannels);
 }
 
 void YModuleSlot::HandOverSnapshotTransport() { GetPlugin().TakeSnapshotTransport(Modular->Transport); }

@@ -208,7 +208,8 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
                                 float* const* outputs, int32_t n, bool privateBuffers) override;
   bool FeedsModuleMeters() const override { return MetersFed(); }
   void FeedModuleMeters(double inputPeak, double outputPeak, int32_t n) override {
-    FeedLevelMeters(inputPeak, outputPeak, n);
+    // The chain calls this only after FeedsModuleMeters() said yes.
+    FeedLevelMetersFed(inputPeak, outputPeak, n);
   }
 
   // Free text kept with the slot.

@@ -198,7 +198,8 @@ TEST(NestedBlock, ChainOutputIsTheWholeBlockPaths) {
 }
 
 // Which blocks the short way takes, called as the parent's chain calls it:
-// inside the parent's sub-blocks, with the set-up lock they share held.
+// inside the parent's sub-blocks, with the set-up and processing locks they
+// share held.
 class NestedBlockCases : public ModularPluginTest {
  protected:
   void SetUp() override {
@@ -216,16 +217,20 @@ class NestedBlockCases : public ModularPluginTest {
   }
 
   // The short way's answer for a block of n, run in the parent's scope or
-  // outside it.
-  bool RunShort(int32_t n, bool inParentBlock = true, bool inPlace = false) {
+  // outside it; `processingHeld` false: the parent's processing lock is not
+  // this thread's.
+  bool RunShort(int32_t n, bool inParentBlock = true, bool inPlace = false, bool processingHeld = true) {
     float* inputs[2] = {InL.data(), InR.data()};
     float* outputs[2] = {OutL.data(), OutR.data()};
     YCriticalSection& setup = Plugin.GetSetupLock();
+    YCriticalSection& processing = Plugin.GetProcessingLock();
     if (!inParentBlock) return Module->RunNestedBlock(inputs, inPlace ? inputs : outputs, n, Plugin.Transport);
     setup.Lock(true, YLockable::Shared, false);
+    if (processingHeld) processing.Lock(true, YLockable::Shared, false);
     Plugin.RunningSubBlocks.store(1);
     const bool ran = Module->RunNestedBlock(inputs, inPlace ? inputs : outputs, n, Plugin.Transport);
     Plugin.RunningSubBlocks.store(0);
+    if (processingHeld) processing.Unlock(YLockable::Shared);
     setup.Unlock(YLockable::Shared);
     return ran;
   }
@@ -283,9 +288,11 @@ TEST_F(NestedBlockCases, BlocksNeedingTheWholePathRunNothing) {
     Module->HostChannels = 2;
     Module->Options.RunOptions = runOptions;
   }
-  // In place, or longer than set-up prepared.
+  // In place, longer than set-up prepared, or without the processing lock
+  // held by this thread.
   EXPECT_FALSE(RunShort(64, true, true));
   EXPECT_FALSE(RunShort(MaxBlock + 1));
+  EXPECT_FALSE(RunShort(64, true, false, false));
   EXPECT_EQ(Module->ProcessedSamples, 0);
   // Restored, the plain block runs.
   EXPECT_TRUE(RunShort(64));
