@@ -32,6 +32,10 @@ int32_t Scale(double value, int32_t top) {
   return scaled > double(top) ? top : int32_t(scaled);
 }
 
+// The record of a block whose host tells nothing, made once: every block
+// starts from it (a copy, where asking for it was a call a block).
+const YTransportInfo NothingKnown = YAudioPluginInterface::UnknownTransport();
+
 }  // namespace
 
 // ---- the process call ----
@@ -83,7 +87,8 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
 
     // 2. Transport, then 3. events.
     FillTransport(data.processContext);
-    ScheduleEvents(data.inputEvents);
+    // Most blocks bring no events: the list is asked for its count here.
+    if (data.inputEvents && data.inputEvents->getEventCount() > 0) ScheduleEvents(data.inputEvents);
 
     if (data.numInputs <= 0 && data.numOutputs <= 0) return;
 
@@ -113,8 +118,8 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     // 5. The block (this call marked the thread already).
     ProcessMarkedAudio(inputBuses > 0 ? inputs : nullptr, outputEntries > 0 ? outputs : nullptr, n);
 
-    // 6. MIDI the plug-in generated.
-    DeliverMIDIOutput(data.outputEvents);
+    // 6. MIDI the plug-in generated (most blocks generate none).
+    if (MIDIOutPending.load(std::memory_order_acquire)) DeliverMIDIOutput(data.outputEvents);
   });
   return kResultOk;
 }
@@ -182,7 +187,7 @@ void YAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
 // ---- transport ----
 
 void YAudioPluginVST3Adapter::FillTransport(const ProcessContext* context) {
-  Transport = UnknownTransport();
+  Transport = NothingKnown;
   if (!context) return;
   const uint32_t state = context->state;
   Transport.SamplePosition = context->projectTimeSamples;

@@ -1174,6 +1174,10 @@ TEST_F(VST3Adapter, TransportTakesWhatTheContextMarksValid) {
       {"cycle", true, C::kCycleActive, 0, 0, 0, 4.0, 8.0, 0, 0, -1, -1, -1, 4.0, 8.0, 4, 4, 0},
       {"empty cycle", true, C::kCycleActive, 0, 0, 0, 4.0, 4.0, 0, 0, -1, -1, -1, -1, -1, 4, 4, 0},
       {"cycle not active", true, 0, 0, 0, 0, 4.0, 8.0, 0, 0, -1, -1, -1, -1, -1, 4, 4, 0},
+      // After blocks that told everything, a block without a context knows nothing again.
+      {"full context", true, all | C::kCycleActive | C::kPlaying, 100, 5, 4.0, 2.0, 6.0, 3, 4, 100, 5, 4.0, 2.0, 6.0,
+       3, 4, 1},
+      {"no context after one", false, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, 4, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
