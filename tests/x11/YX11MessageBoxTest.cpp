@@ -142,8 +142,10 @@ TEST_F(MessageBoxTest, EnterPressedElsewhereAndReleasedOverTheBoxAnswersNothing)
     Tool("xdotool keydown Return");
     ASSERT_TRUE(RunUntil([&] { return !keys->Presses.empty(); }));
     EXPECT_EQ(keys->Presses, std::vector<int32_t>{13});
-    // Released, then Tab to No and Enter there.
-    auto driver = Drive("Question", c.release + " sleep 0.3 key Tab sleep 0.2 key Return");
+    // Released, then Tab to No and Enter there: the box's loop takes the
+    // three in the order they were sent, so no pause is needed between them
+    // (a box the release closed is gone before Tab arrives).
+    auto driver = Drive("Question", c.release + " key Tab key Return");
     EXPECT_FALSE(AskYesNoQuestion(Asker, Line("Delete the preset?"), true));
     EXPECT_FALSE(driver.get().empty());
   }
