@@ -72,7 +72,9 @@ class YNoWaitScope {
           Mode(mode),
           Held(section == nullptr || section->Lock(!inScope, mode, false)),
           Plain(true) {}
-    ~Locker() {
+    // Inline wherever it is used: the block path's forwarded sets release a
+    // lock every block, and an out-of-line release is a call each.
+    [[gnu::always_inline]] ~Locker() {
       if (!Held || Lockable == nullptr) return;
       if (Plain) {
         static_cast<YCriticalSection*>(Lockable)->Unlock(Mode);

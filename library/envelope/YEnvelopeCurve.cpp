@@ -281,19 +281,19 @@ void YEnvelopeCurve::CopyFrom(const YEnvelopeCurve& other) {
   Source = nullptr;
 }
 
-double YEnvelopeCurve::GetValue(double x) {
+double YEnvelopeCurve::GetValueFrom(double x, int32_t& lookupIndex, double& lookupPosition) const {
   const int32_t count = Segments.GetCount();
   if (count == 0) return 0.0;
-  int32_t k = std::min(LookupIndex, count - 1);
+  int32_t k = std::min(lookupIndex, count - 1);
   // Walks back also when either position is not comparable, so that one NaN
   // does not leave the lookup stuck at a later segment; the forward walk stops
   // at the last segment whatever x is.
-  if (!(x >= LookupPosition)) {
+  if (!(x >= lookupPosition)) {
     while (k > 0 && x < Segments[k - 1].End()) --k;
   }
   while (k < count - 1 && x >= Segments[k].End()) ++k;
-  LookupIndex = k;
-  LookupPosition = x;
+  lookupIndex = k;
+  lookupPosition = x;
   return Segments[k].Value(x);
 }
 

@@ -46,7 +46,10 @@ class YEnvelopeCurve {
   // envelope, so its next Build always rebuilds.
   void CopyFrom(const YEnvelopeCurve& other);
 
-  double GetValue(double x);
+  double GetValue(double x) { return GetValueFrom(x, LookupIndex, LookupPosition); }
+  // The same lookup from, and moving, a lookup state of the caller's: a
+  // curve that several users share read-only, each keeping its own place.
+  double GetValueFrom(double x, int32_t& lookupIndex, double& lookupPosition) const;
   // out[i] := the value at xs[i]; one segment call per run of positions in
   // the same segment. The lookup state is neither read nor changed.
   void EvaluateArray(float* out, const float* xs, int32_t n) const;

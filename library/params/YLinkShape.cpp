@@ -1,7 +1,5 @@
 #include "params/YLinkShape.h"
 
-#include <algorithm>
-
 namespace {
 
 // The curve of the line from (0, 0) to (1, 1), built once for the process
@@ -37,16 +35,4 @@ YLinkShape::Record& YLinkShape::Get() {
   return *Made;
 }
 
-double YLinkShape::GetLineValue(double x) {
-  const YEnvelopeCurve& curve = LineCurve();
-  const int32_t count = curve.GetSegmentCount();
-  if (count == 0) return 0.0;
-  int32_t k = std::min(LineLookupIndex, count - 1);
-  if (!(x >= LineLookupPosition)) {
-    while (k > 0 && x < curve.GetSegment(k - 1).End()) --k;
-  }
-  while (k < count - 1 && x >= curve.GetSegment(k).End()) ++k;
-  LineLookupIndex = k;
-  LineLookupPosition = x;
-  return curve.GetSegment(k).Value(x);
-}
+double YLinkShape::GetLineValue(double x) { return LineCurve().GetValueFrom(x, LineLookupIndex, LineLookupPosition); }

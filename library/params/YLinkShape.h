@@ -41,9 +41,8 @@ class YLinkShape {
   bool IsMade() const { return Made != nullptr; }
 
  private:
-  // The line's value at x, looked up as YEnvelopeCurve::GetValue looks up
-  // its own segments, from where this shape's last lookup stood (which
-  // segment a NaN reads depends on it).
+  // The line's value at x, looked up from where this shape's last lookup
+  // stood (which segment a NaN reads depends on it).
   double GetLineValue(double x);
 
   struct Record {

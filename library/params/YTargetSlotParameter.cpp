@@ -52,26 +52,6 @@ double GetNormalizedOf(const P& parameter) {
   return parameter.P::GetNormalized();
 }
 
-// The source's lock for one forwarded value operation, taken as
-// YNoWaitScope::Locker takes a critical section (waiting, or only tried
-// inside a no-wait scope) and released inline: the block path's sets and
-// reads forward every block, and the locker's release is a call.
-class SlotHold {
- public:
-  explicit SlotHold(YCriticalSection* lock) noexcept
-      : Lock(lock), Held(lock == nullptr || lock->Lock(!YNoWaitScope::IsActive(), YLockable::Exclusive, false)) {}
-  [[gnu::always_inline]] ~SlotHold() {
-    if (Held && Lock != nullptr) Lock->Unlock(YLockable::Exclusive);
-  }
-  SlotHold(const SlotHold&) = delete;
-  SlotHold& operator=(const SlotHold&) = delete;
-  bool IsHeld() const { return Held; }
-
- private:
-  YCriticalSection* Lock;
-  bool Held;
-};
-
 }  // namespace
 
 YParameter* YTargetSlotParameter::GetAttached() const {
@@ -89,7 +69,7 @@ YParameter* YTargetSlotParameter::GetAttached() const {
 
 template <class Op>
 YTargetSlotParameter::Forwarded YTargetSlotParameter::ForwardValue(Op&& op) const {
-  const SlotHold lock(Lock);
+  YNoWaitScope::Locker lock(Lock);
   if (!lock.IsHeld()) return Forwarded::Busy;
   // The lock is the source's recursive one: a call that comes back while an
   // operation forwards holds it already, and finds the mark.
