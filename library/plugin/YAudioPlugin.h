@@ -867,15 +867,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // automation, update hook, DSP, dry lines and output clamp without the
   // other steps of ProcessBlock; any other block, or a call outside the
   // parent's sub-blocks, takes ProcessBlock. The output is ProcessBlock's.
-  // Inline: a call less for every nested module and block.
-  void ProcessNestedBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
-    PassedChannels = 0;
-    if (!RunNestedBlock(inputs, outputs, n, host)) ProcessBlock(inputs, outputs, n, host);
-  }
-  // The short way (RunNestedBlock); with `passed` given, ProcessNestedBlock:
-  // the whole path where the short way does not run, then
-  // GetPassedChannels() into *passed. The slot's call, handed on without a
-  // frame of its own. Answers whether the short way ran.
+  // GetPassedChannels() then goes into *passed. Without `passed` it is the
+  // short way alone (RunNestedBlock): nothing else runs when it cannot. The
+  // slot calls it, with the short way inline here (no frame of its own).
+  // Answers whether the short way ran.
   bool ProcessNestedBlockCounted(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host,
                                  int32_t* passed);
   // A module's block path (audio thread): its call passed the first
@@ -885,7 +880,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
     PassedSamples += length;
     if (channels < PassedChannelCount) PassedChannelCount = channels;
   }
-  // After ProcessNestedBlock: how many of the first output channels hold the
+  // After ProcessNestedBlockCounted: how many of the first output channels hold the
   // input's samples as they came, up to the output clamp (every sub-block of
   // the short way passed them; 0 for any other block). The chain then knows
   // the output's peak from the input's.

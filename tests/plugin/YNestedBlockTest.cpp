@@ -1,4 +1,4 @@
-// A nested module's block run from its parent's chain (ProcessNestedBlock):
+// A nested module's block run from its parent's chain (ProcessNestedBlockCounted):
 // which blocks take the short way, and that the parent's output is the one
 // the modules' own block path gives, through ramps, update hooks, latency
 // and bypass crossfades.
