@@ -43,10 +43,15 @@ YX11Clipboard::YX11Clipboard(Display* display_, Window window_, std::function<vo
   utf8Atom = XInternAtom(display, "UTF8_STRING", False);
   incrAtom = XInternAtom(display, "INCR", False);
   propertyAtom = XInternAtom(display, "TARNWICK_CLIPBOARD", False);
+  multipleAtom = XInternAtom(display, "MULTIPLE", False);
+  atomPairAtom = XInternAtom(display, "ATOM_PAIR", False);
+  managerAtom = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+  saveTargetsAtom = XInternAtom(display, "SAVE_TARGETS", False);
   XSelectInput(display, window, PropertyChangeMask);
 }
 
 YX11Clipboard::~YX11Clipboard() {
+  HandOverToManager();
   YX11ErrorTrap trap(display);
   if (owned && XGetSelectionOwner(display, clipboardAtom) == window)
     XSetSelectionOwner(display, clipboardAtom, None, CurrentTime);
@@ -106,29 +111,86 @@ void YX11Clipboard::Serve(const XSelectionRequestEvent& request) {
   const Atom property = request.property != None ? request.property : request.target;
   YX11ErrorTrap trap(display);
   if (owned && request.selection == clipboardAtom) {
-    if (request.target == targetsAtom) {
-      const Atom offered[] = {targetsAtom, utf8Atom, XA_STRING};
-      XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(offered), 3);
-      reply.xselection.property = property;
-    } else if (request.target == utf8Atom || request.target == XA_STRING) {
-      const std::string& data = request.target == utf8Atom ? utf8Text : latin1Text;
-      if (data.size() > IncrChunk) {
-        // The requestor deleting the INCR property asks for the first chunk.
-        XSelectInput(display, request.requestor, PropertyChangeMask);
-        const long size = long(data.size());
-        XChangeProperty(display, request.requestor, property, incrAtom, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&size), 1);
-        transfers.push_back(Transfer{request.requestor, property, request.target, data, 0});
-      } else {
-        XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
-      }
-      reply.xselection.property = property;
-    }
+    const bool served = request.target == multipleAtom && request.property != None
+                            ? ServeMultiple(request.requestor, request.property)
+                            : ServeTarget(request.requestor, request.target, property);
+    if (served) reply.xselection.property = property;
   }
   XSendEvent(display, request.requestor, False, NoEventMask, &reply);
   XFlush(display);
+  trap.End();
+}
+
+bool YX11Clipboard::ServeTarget(Window requestor, Atom target, Atom property) {
+  if (target == targetsAtom) {
+    const Atom offered[] = {targetsAtom, utf8Atom, XA_STRING};
+    XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(offered), 3);
+    return true;
+  }
+  if (target != utf8Atom && target != XA_STRING) return false;
+  const std::string& data = target == utf8Atom ? utf8Text : latin1Text;
+  if (data.size() > IncrChunk) {
+    // The requestor deleting the INCR property asks for the first chunk.
+    XSelectInput(display, requestor, PropertyChangeMask);
+    const long size = long(data.size());
+    XChangeProperty(display, requestor, property, incrAtom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+    transfers.push_back(Transfer{requestor, property, target, data, 0});
+  } else {
+    XChangeProperty(display, requestor, property, target, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+  }
+  return true;
+}
+
+bool YX11Clipboard::ServeMultiple(Window requestor, Atom property) {
+  // A request names a few pairs; more than this is no request of ours to serve.
+  constexpr long MaxPairs = 64;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, requestor, property, 0, MaxPairs * 2, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) != Success)
+    return false;
+  if (data == nullptr) return false;
+  std::vector<Atom> pairs;
+  if (format == 32) {
+    const long* values = reinterpret_cast<const long*>(data);
+    pairs.assign(values, values + (count & ~1UL));
+  }
+  XFree(data);
+  if (pairs.empty()) return false;
+  for (size_t i = 0; i < pairs.size(); i += 2)
+    if (pairs[i] == multipleAtom || pairs[i + 1] == None || !ServeTarget(requestor, pairs[i], pairs[i + 1]))
+      pairs[i] = None;
+  XChangeProperty(display, requestor, property, atomPairAtom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(pairs.data()), int(pairs.size()));
+  return true;
+}
+
+void YX11Clipboard::HandOverToManager() {
+  if (!owned || XGetSelectionOwner(display, clipboardAtom) != window) return;
+  if (XGetSelectionOwner(display, managerAtom) == None) return;
+  YX11ErrorTrap trap(display);
+  // The targets to keep: the text in both forms.
+  const Atom saved[] = {utf8Atom, XA_STRING};
+  XChangeProperty(display, window, propertyAtom, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(saved), 2);
+  XConvertSelection(display, managerAtom, saveTargetsAtom, propertyAtom, window, CurrentTime);
+  handingOver = true;
+  XEvent done;
+  // The manager asks for the text meanwhile (WaitFor serves it); its answer
+  // or the time limit ends the hand-over, and the INCR transfers it began
+  // are served until then.
+  WaitFor(
+      [&](const XEvent& e) {
+        return e.type == SelectionNotify && e.xselection.requestor == window && e.xselection.selection == managerAtom;
+      },
+      done, HandOverMilliseconds);
+  handingOver = false;
+  XDeleteProperty(display, window, propertyAtom);
   trap.End();
 }
 
@@ -154,14 +216,14 @@ YString YX11Clipboard::GetText() {
   YClipboard::Raise(YClipboard::NoDataError, "The clipboard's owner offers no text.");
 }
 
-bool YX11Clipboard::WaitFor(const std::function<bool(const XEvent&)>& accept, XEvent& out) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WaitMilliseconds);
+bool YX11Clipboard::WaitFor(const std::function<bool(const XEvent&)>& accept, XEvent& out, int32_t milliseconds) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   XFlush(display);
   for (;;) {
     while (XPending(display) > 0) {
       XNextEvent(display, &out);
       if (accept(out)) return true;
-      if (!HandleEvent(out) && otherEvents) otherEvents(out);
+      if (!HandleEvent(out) && otherEvents && !handingOver) otherEvents(out);
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;

@@ -12,7 +12,11 @@
 // selection is still served. When we own the selection the text comes
 // straight from memory. More than YClipboard::MaxPasteBytes is refused.
 //
-// The selection is given up when the object goes (the window system ends).
+// When the object goes (the window system ends) and the text is still ours,
+// it is handed to a clipboard manager if one runs (the CLIPBOARD_MANAGER
+// selection's owner, asked to SAVE_TARGETS), serving its requests for at most
+// HandOverMilliseconds, so that copied text outlives the plug-in; then the
+// selection is given up. With no manager the text goes with us.
 
 #include <X11/Xlib.h>
 
@@ -27,6 +31,7 @@ class YX11Clipboard : public YClipboardBackend {
  public:
   static constexpr size_t IncrChunk = 64 * 1024;
   static constexpr int32_t WaitMilliseconds = 1000;
+  static constexpr int32_t HandOverMilliseconds = 1000;
 
   // Takes over the window (destroyed with this object). otherEvents receives
   // the events that arrive while a paste waits.
@@ -51,17 +56,28 @@ class YX11Clipboard : public YClipboardBackend {
     size_t Offset;
   };
   void Serve(const XSelectionRequestEvent& request);
+  // Writes one target into the requestor's property; false when the target
+  // is not one we serve.
+  bool ServeTarget(Window requestor, Atom target, Atom property);
+  // MULTIPLE: the requestor's property lists (target, property) pairs; each
+  // is served, and a pair we cannot serve has its target replaced by None.
+  bool ServeMultiple(Window requestor, Atom property);
+  void HandOverToManager();
   void SendChunk(Transfer& transfer);
   // The text of the target, or false when the owner refuses it.
   bool Convert(Atom target, std::string& bytes);
   // Waits for an event the predicate accepts; false on timeout.
-  bool WaitFor(const std::function<bool(const XEvent&)>& accept, XEvent& out);
+  bool WaitFor(const std::function<bool(const XEvent&)>& accept, XEvent& out, int32_t milliseconds = WaitMilliseconds);
   void ReadIncremental(std::string& bytes);
 
   Display* display;
   Window window;
   std::function<void(XEvent&)> otherEvents;
-  Atom clipboardAtom, targetsAtom, utf8Atom, incrAtom, propertyAtom;
+  Atom clipboardAtom, targetsAtom, utf8Atom, incrAtom, propertyAtom, multipleAtom, atomPairAtom, managerAtom,
+      saveTargetsAtom;
+  // While the text is handed over, events that are not the clipboard's are
+  // dropped: the window system is ending.
+  bool handingOver = false;
   bool owned = false;
   std::string utf8Text;
   std::string latin1Text;

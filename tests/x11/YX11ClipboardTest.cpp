@@ -1,15 +1,25 @@
 // The CLIPBOARD selection under Xvfb, checked against xclip in both
 // directions: non-ASCII text, CR LF, a 200 KB text that goes by INCR, the "$"
 // form of a settings tree (which base64 and zlib outside decode to YBX), no
-// owner, and a paste above the size limit.
+// owner, a paste above the size limit, and the text handed to a clipboard
+// manager when the window system ends.
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "X11TestSupport.h"
 #include "XclipOffer.h"
@@ -24,6 +34,144 @@
 namespace yx11clipboard_test {
 
 using X11Test::Tool;
+
+// A clipboard manager of the test's own, on a connection and thread of its
+// own: it owns CLIPBOARD_MANAGER and answers SAVE_TARGETS by fetching the
+// text from the clipboard's owner (each target alone, or both in one
+// MULTIPLE request), taking the clipboard and serving the text from then on.
+// One that never answers shows that the hand-over is bounded.
+class TestClipboardManager {
+ public:
+  enum class Fetch { EachTarget, Multiple, NeverAnswer };
+
+  explicit TestClipboardManager(Fetch fetch) : fetch(fetch) {
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    clipboard = XInternAtom(display, "CLIPBOARD", False);
+    manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+    saveTargets = XInternAtom(display, "SAVE_TARGETS", False);
+    utf8 = XInternAtom(display, "UTF8_STRING", False);
+    multiple = XInternAtom(display, "MULTIPLE", False);
+    atomPair = XInternAtom(display, "ATOM_PAIR", False);
+    utf8Property = XInternAtom(display, "MANAGER_UTF8", False);
+    latin1Property = XInternAtom(display, "MANAGER_LATIN1", False);
+    pairsProperty = XInternAtom(display, "MANAGER_PAIRS", False);
+    XSetSelectionOwner(display, manager, window, CurrentTime);
+    XSync(display, False);
+    thread = std::thread([this] { Run(); });
+  }
+  ~TestClipboardManager() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+    if (display != nullptr) XCloseDisplay(display);
+  }
+  bool Ready() const { return display != nullptr; }
+  bool WasAsked() const { return asked; }
+  // What the manager keeps: the UTF-8 and the Latin-1 form.
+  std::pair<std::string, std::string> Saved() {
+    std::lock_guard<std::mutex> hold(lock);
+    return {savedUtf8, savedLatin1};
+  }
+
+ private:
+  // The next event, waiting at most a second (false when none came or the
+  // test ends).
+  bool Next(XEvent& event) {
+    for (int waited = 0; waited < 1000 && !stop; waited += 20) {
+      if (XPending(display) > 0) {
+        XNextEvent(display, &event);
+        return true;
+      }
+      pollfd source{ConnectionNumber(display), POLLIN, 0};
+      poll(&source, 1, 20);
+    }
+    return false;
+  }
+  std::string Read(Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string bytes;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+      if (format == 8) bytes.assign(reinterpret_cast<const char*>(data), count);
+      XFree(data);
+    }
+    return bytes;
+  }
+  void FetchFromOwner() {
+    std::string utf8Text, latin1Text;
+    if (fetch == Fetch::Multiple) {
+      const Atom pairs[] = {utf8, utf8Property, XA_STRING, latin1Property};
+      XChangeProperty(display, window, pairsProperty, atomPair, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(pairs), 4);
+      XConvertSelection(display, clipboard, multiple, pairsProperty, window, CurrentTime);
+      XEvent reply;
+      while (Next(reply))
+        if (reply.type == SelectionNotify) break;
+      utf8Text = Read(utf8Property);
+      latin1Text = Read(latin1Property);
+    } else {
+      for (const auto& [target, property, text] :
+           {std::tuple{utf8, utf8Property, &utf8Text}, std::tuple{Atom(XA_STRING), latin1Property, &latin1Text}}) {
+        XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+        XEvent reply;
+        while (Next(reply))
+          if (reply.type == SelectionNotify) break;
+        *text = Read(property);
+      }
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    savedUtf8 = utf8Text;
+    savedLatin1 = latin1Text;
+  }
+  void Answer(const XSelectionRequestEvent& request, Atom property) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = property;
+    XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+    XFlush(display);
+  }
+  void Run() {
+    XEvent event;
+    while (!stop) {
+      if (!Next(event) || event.type != SelectionRequest) continue;
+      const XSelectionRequestEvent request = event.xselectionrequest;
+      if (request.selection == manager && request.target == saveTargets) {
+        asked = true;
+        if (fetch == Fetch::NeverAnswer) continue;
+        FetchFromOwner();
+        XSetSelectionOwner(display, clipboard, window, CurrentTime);
+        Answer(request, request.property);
+      } else if (request.selection == clipboard && request.target == utf8) {
+        const std::string text = Saved().first;
+        XChangeProperty(display, request.requestor, request.property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+        Answer(request, request.property);
+      } else {
+        Answer(request, None);
+      }
+    }
+  }
+
+  Fetch fetch;
+  Display* display = nullptr;
+  Window window = 0;
+  Atom clipboard = None, manager = None, saveTargets = None, utf8 = None, multiple = None, atomPair = None;
+  Atom utf8Property = None, latin1Property = None, pairsProperty = None;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> asked{false};
+  std::mutex lock;
+  std::string savedUtf8, savedLatin1;
+  std::thread thread;
+};
 
 YString Wide(const std::u16string& text) { return YString::FromUtf16(text.data(), int32_t(text.size())); }
 
@@ -128,6 +276,39 @@ TEST_F(X11ClipboardTest, NoOwnerAndOversizedPastesGiveNoData) {
   EXPECT_EQ(messageOfPaste(), "No data present in clipboard. The clipboard has no owner.");
   OfferWithXclip(std::string(size_t(YClipboard::MaxPasteBytes) + 1, 'z'));
   EXPECT_EQ(messageOfPaste(), "No data present in clipboard. The text is larger than 16 MB.");
+}
+
+// Text copied in the editor stays on the clipboard after the plug-in goes
+// when a clipboard manager runs: it is handed over (in either way a manager
+// fetches it) and pasted from the manager. A manager that never answers
+// holds the unload up only for the hand-over's time limit.
+TEST_F(X11ClipboardTest, CopiedTextOutlivesTheWindowSystemThroughAClipboardManager) {
+  X11_TEST_NEEDS_DISPLAY();
+  using Fetch = TestClipboardManager::Fetch;
+  const std::u16string text = u"Caf\u00e9 \u2192 preset";
+  const std::string utf8 = "Caf\xc3\xa9 \xe2\x86\x92 preset", latin1 = "Caf\xe9 ? preset";
+  for (Fetch fetch : {Fetch::EachTarget, Fetch::Multiple}) {
+    SCOPED_TRACE(fetch == Fetch::Multiple ? "MULTIPLE" : "each target");
+    TestClipboardManager manager(fetch);
+    ASSERT_TRUE(manager.Ready());
+    ClipboardSetText(Wide(text));
+    System.reset();
+    EXPECT_TRUE(manager.WasAsked());
+    EXPECT_EQ(manager.Saved(), std::make_pair(utf8, latin1));
+    System = std::make_unique<YX11WindowSystem>(Loop);
+    System->Initialize();
+    YWindows::SetWindowSystem(System.get());
+    EXPECT_TRUE(YString::Equals(ClipboardGetText(), Wide(text)));
+  }
+  TestClipboardManager silent(Fetch::NeverAnswer);
+  ASSERT_TRUE(silent.Ready());
+  ClipboardSetText(Wide(text));
+  System.reset();
+  EXPECT_TRUE(silent.WasAsked());
+  System = std::make_unique<YX11WindowSystem>(Loop);
+  System->Initialize();
+  YWindows::SetWindowSystem(System.get());
+  EXPECT_THROW(ClipboardGetText(), YException);
 }
 
 }  // namespace yx11clipboard_test
