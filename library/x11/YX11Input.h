@@ -45,8 +45,11 @@ union _XEvent;
 // Reads an X input event (buttons, motion, keys, leave, focus) into a record;
 // false for any other event (a changed key map is taken in on the way). The key's text comes from XLookupString (Latin-1
 // in the "C" locale) or, for the Unicode KeySyms that tools and input
-// methods use for other characters, from the KeySym itself.
-bool ReadX11InputRecord(const _XEvent& event, YX11InputRecord& record);
+// methods use for other characters, from the KeySym itself. With a compose
+// state, a press goes through it: dead keys and the Compose key type the
+// characters they compose (a focus change forgets a sequence begun).
+class YX11Compose;
+bool ReadX11InputRecord(const _XEvent& event, YX11InputRecord& record, YX11Compose* compose = nullptr);
 
 // The X state mask as the framework's input-state byte (buttons, Ctrl, Alt,
 // Shift).

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include "platform/YPlatformUtf8.h"
+#include "x11/YX11Compose.h"
 
 namespace {
 
@@ -22,9 +23,25 @@ std::string CodePointToUtf8(uint32_t c) {
   return PlatformToUtf8(units.data(), int32_t(units.size()));
 }
 
+// A press's text after the compose state saw its KeySym: unchanged, none
+// (inside a sequence), or the sequence's result.
+void ComposeText(YX11Compose& compose, uint32_t keySym, std::string& text) {
+  std::string composed;
+  switch (compose.Feed(keySym, composed)) {
+    case YX11Compose::Step::Pass:
+      break;
+    case YX11Compose::Step::Swallow:
+      text.clear();
+      break;
+    case YX11Compose::Step::Composed:
+      text = composed;
+      break;
+  }
+}
+
 }  // namespace
 
-bool ReadX11InputRecord(const XEvent& event, YX11InputRecord& record) {
+bool ReadX11InputRecord(const XEvent& event, YX11InputRecord& record, YX11Compose* compose) {
   record = YX11InputRecord{};
   switch (event.type) {
     case ButtonPress:
@@ -61,6 +78,7 @@ bool ReadX11InputRecord(const XEvent& event, YX11InputRecord& record) {
       } else {
         for (int i = 0; i < count; ++i) record.Text += CodePointToUtf8(static_cast<unsigned char>(latin1[i]));
       }
+      if (compose != nullptr && event.type == KeyPress) ComposeText(*compose, uint32_t(typed), record.Text);
       return true;
     }
     case LeaveNotify:
@@ -72,6 +90,7 @@ bool ReadX11InputRecord(const XEvent& event, YX11InputRecord& record) {
     case FocusIn:
     case FocusOut:
       record.Type = event.type == FocusIn ? YX11InputRecord::FocusGained : YX11InputRecord::FocusLost;
+      if (compose != nullptr) compose->Reset();
       return true;
     case MappingNotify: {
       // Tools that type other characters remap a spare key first; the

@@ -30,6 +30,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include "x11/YX11Compose.h"
 #include "x11/YX11Display.h"
 #include "x11/YX11DropTarget.h"
 
@@ -1108,7 +1109,8 @@ bool YX11WindowSystem::TakesKey(YNativeWindow& target, const YControlEvent& even
 
 void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& record, XEvent& event) {
   YX11InputRecord input;
-  if (!ReadX11InputRecord(event, input)) return;
+  if (!compose && event.type == KeyPress) compose = std::make_unique<YX11Compose>();
+  if (!ReadX11InputRecord(event, input, compose.get())) return;
   for (YControlEvent& translated : record.Input.Translate(input)) {
     translated.Window = window;
     // Shown popups take their input (the menus of a chain are all open,

@@ -20,6 +20,7 @@
 #include "x11/YDrawerOpenGL.h"
 #include "x11/YX11Clipboard.h"
 #include "x11/YX11Cursors.h"
+#include "x11/YX11Compose.h"
 #include "x11/YX11Display.h"
 #include "x11/YX11DropTarget.h"
 #include "x11/YX11EventLoop.h"

@@ -31,6 +31,7 @@
 class YNativeWindow;
 struct YControlEvent;
 class YX11Clipboard;
+class YX11Compose;
 class YX11Cursors;
 class YX11DropTarget;
 union _XEvent;
@@ -302,6 +303,9 @@ class YX11WindowSystem : public YWindowSystem {
   std::unique_ptr<YX11Display> display;
   std::unique_ptr<YX11WarningBox> warningBox;  // goes before the display
   std::unique_ptr<YX11Clipboard> clipboard;    // likewise
+  // Dead keys and the Compose key of every window's key presses (made with
+  // the first press).
+  std::unique_ptr<YX11Compose> compose;
   std::unique_ptr<YX11Cursors> cursors;        // likewise
   std::unique_ptr<YX11DropTarget> dropTarget;  // likewise
   DropHandler dropHandler;

@@ -1,18 +1,21 @@
 // An edit field under Xvfb against the X tools: text xclip offers pastes with
 // Ctrl+V (non-ASCII kept, CR LF two blanks in a single-line field), text
-// copied with Ctrl+C is what xclip prints, and xdotool's typing of non-ASCII
-// text lands as the right UTF-16 units.
+// copied with Ctrl+C is what xclip prints, xdotool's typing of non-ASCII
+// text lands as the right UTF-16 units, and dead keys and the Compose key of
+// a layout that has them type their characters.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "X11GuiTestSupport.h"
 #include "XclipOffer.h"
 #include "core/YException.h"
 #include "gui/controls/YEditControl.h"
+#include "x11/YX11Compose.h"
 #include "windows/YClipboard.h"
 
 namespace YX11EditControlTest {
@@ -78,6 +81,60 @@ TEST_F(EditTest, XdotoolTypingLandsAsUtf16Units) {
   }
   Settle();
   EXPECT_EQ(Units(Field->GetText()), u"a\u00e4\u00e9\u20ac");
+}
+
+// The compose tables of the locales a user may run under compose what dead
+// keys and the Compose key begin; a key that breaks a sequence types
+// nothing, and other keys pass.
+TEST(ComposeTest, TablesOfTheUsersLocalesComposeDeadKeysAndTheComposeKey) {
+  struct Case {
+    const char* Locale;
+    std::vector<uint32_t> Keys;
+    std::string Text;  // of the last key
+  };
+  // KeySyms: dead_acute 0xfe51, dead_tilde 0xfe53, dead_diaeresis 0xfe57,
+  // Multi_key 0xff20, Shift_L 0xffe1.
+  const Case cases[] = {
+      {"en_US.UTF-8", {0xfe51, 'e'}, "\xc3\xa9"}, {"en_US.UTF-8", {0xfe53, 0xffe1, 'N'}, "\xc3\x91"},
+      {"fr_FR.UTF-8", {0xfe57, 'u'}, "\xc3\xbc"}, {"de_DE.UTF-8", {0xff20, 'o', 'c'}, "\xc2\xa9"},
+      {"C", {0xfe51, 'e'}, "\xc3\xa9"},
+  };
+  for (const Case& c : cases) {
+    YX11Compose compose(c.Locale);
+    ASSERT_TRUE(compose.HasTable()) << c.Locale;
+    std::string text;
+    for (size_t i = 0; i + 1 < c.Keys.size(); ++i) {
+      const YX11Compose::Step step = compose.Feed(c.Keys[i], text);
+      EXPECT_TRUE(step == YX11Compose::Step::Swallow || (c.Keys[i] == 0xffe1 && step == YX11Compose::Step::Pass))
+          << c.Locale << " key " << i;
+    }
+    EXPECT_EQ(compose.Feed(c.Keys.back(), text), YX11Compose::Step::Composed) << c.Locale;
+    EXPECT_EQ(text, c.Text) << c.Locale;
+    EXPECT_EQ(compose.Feed('a', text), YX11Compose::Step::Pass) << c.Locale;
+  }
+  YX11Compose compose("en_US.UTF-8");
+  std::string text;
+  EXPECT_EQ(compose.Feed(0xfe51, text), YX11Compose::Step::Swallow);
+  EXPECT_EQ(compose.Feed(0xff0d, text), YX11Compose::Step::Swallow) << "Return breaks the sequence";
+  EXPECT_EQ(compose.Feed('e', text), YX11Compose::Step::Pass);
+}
+
+// Under a layout with dead keys ("us", variant "intl": the apostrophe and
+// grave keys are dead acute and dead tilde) and the Compose key on the right
+// Alt, a person types "Café", "ñ" and "©" into the field. The layout is put
+// back for the tests after.
+TEST_F(EditTest, DeadKeysAndTheComposeKeyTypeInAField) {
+  NEEDS_DISPLAY();
+  struct LayoutGuard {
+    ~LayoutGuard() { Tool("setxkbmap -layout us -variant '' -option ''"); }
+  } layout;
+  Tool("setxkbmap -layout us -variant intl -option compose:ralt");
+  const char* const keys[] = {"C", "a", "f", "dead_acute e", "dead_tilde n", "Multi_key o c"};
+  for (const char* key : keys)
+    X11Test::RunWhile(std::string("xdotool key --delay 60 ") + key, [this] { Loop->RunOnce(10); });
+  ASSERT_TRUE(RunUntil([&] { return Field->GetText().GetLength() >= 6; })) << Field->GetText().GetLength();
+  Settle();
+  EXPECT_EQ(Units(Field->GetText()), u"Caf\u00e9\u00f1\u00a9");
 }
 
 }  // namespace YX11EditControlTest
