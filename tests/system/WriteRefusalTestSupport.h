@@ -91,7 +91,10 @@ class HostileTargets {
         EXPECT_NE(said->find(c.message), std::string::npos) << *said;
       }
 
-      ExpectUntouched(at, c.linkText);
+      EXPECT_TRUE(std::filesystem::is_symlink(at));
+      std::error_code error;
+      EXPECT_EQ(std::filesystem::read_symlink(at, error).string(), c.linkText);
+      ExpectTargetsUntouched();
       EXPECT_EQ(Listing(Scratch.Path), scratchBefore);
       std::filesystem::remove(at);
       EXPECT_EQ(Listing(home), homeBefore);
@@ -99,16 +102,9 @@ class HostileTargets {
     }
   }
 
-  StreamTest::TempFolder Scratch;
-  const std::string Fifo;    // a FIFO nobody writes to
-  const std::string Folder;  // an empty folder
-  const std::string Loop;    // where the loop's second link goes
-
- private:
-  void ExpectUntouched(const std::string& at, const std::string& linkText) const {
-    EXPECT_TRUE(std::filesystem::is_symlink(at));
-    std::error_code error;
-    EXPECT_EQ(std::filesystem::read_symlink(at, error).string(), linkText);
+  // The FIFO and the folder are as they were: nothing written into the one,
+  // nothing created in the other, neither replaced.
+  void ExpectTargetsUntouched() const {
     struct stat info {};
     EXPECT_EQ(::lstat(Fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
@@ -118,6 +114,12 @@ class HostileTargets {
     EXPECT_TRUE(Listing(Folder).empty()) << "something was created in the folder";
   }
 
+  StreamTest::TempFolder Scratch;
+  const std::string Fifo;    // a FIFO nobody writes to
+  const std::string Folder;  // an empty folder
+  const std::string Loop;    // where the loop's second link goes
+
+ private:
   int Reader = -1;
 };
 

@@ -338,10 +338,8 @@ TEST_F(YFileStreamTest, WritesFollowLinksOnlyToRegularFiles) {
       return message;
     };
     hostile.ExpectRefused(at, [&]() -> std::optional<std::string> { return write(at); });
-    for (const Case& c : direct) {
-      EXPECT_EQ(write(c.path), c.message);
-      EXPECT_EQ(WriteRefusalTest::Listing(hostile.Folder).size(), 0u);
-    }
+    for (const Case& c : direct) EXPECT_EQ(write(c.path), c.message);
+    hostile.ExpectTargetsUntouched();
     // Forty links in a row still lead to the file.
     EXPECT_EQ(write(chainOf40), "");
     EXPECT_EQ(ReadFile(Folder.File("end.txt")), "new");
