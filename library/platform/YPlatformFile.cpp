@@ -1,17 +1,22 @@
 #include "platform/YPlatformFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/YPlatformFolders.h"
 
 namespace {
 
@@ -56,9 +61,7 @@ PlatformFileHandle OpenExisting(const std::string& path, int mode) {
 
 }  // namespace
 
-PlatformFileHandle PlatformOpenFile(const std::string& path, bool write) {
-  return OpenExisting(path, write ? O_RDWR : O_RDONLY);
-}
+PlatformFileHandle PlatformOpenFile(const std::string& path) { return OpenExisting(path, O_RDONLY); }
 
 PlatformFileHandle PlatformOpenFileNoWait(const std::string& path) {
   return OpenExisting(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
@@ -161,44 +164,199 @@ bool PlatformSyncFile(PlatformFileHandle file) {
   return result == 0;
 }
 
-std::string PlatformResolveSaveTarget(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;  // a dangling link: replaced like a missing file
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
+// ---- writing ----
+
+namespace {
+
+// Where a write lands: the target's folder, held open, and its name there.
+struct WriteTarget {
+  WriteTarget() = default;
+  WriteTarget(const WriteTarget&) = delete;
+  WriteTarget& operator=(const WriteTarget&) = delete;
+  ~WriteTarget() {
+    if (Folder >= 0) ::close(Folder);
+  }
+  // Hands the folder's handle over to the caller.
+  int TakeFolder() {
+    const int folder = Folder;
+    Folder = -1;
+    return folder;
+  }
+
+  int Folder = -1;
+  std::string Path;  // where the links led
+  std::string Name;
+  bool Exists = false;
+  struct stat Info {};
+};
+
+// Fails with the refusal and its errno.
+bool Refuse(PlatformWriteRefusal& refusal, PlatformWriteRefusal why, int error) {
+  refusal = why;
+  errno = error;
+  return false;
 }
 
-PlatformFileHandle PlatformCreateTempFileBeside(const std::string& target, std::string& tempPath) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string stem = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (stem.size() > MaxTempStem) stem.resize(MaxTempStem);
-  std::string pattern = folder + "." + stem + ".saving-XXXXXX";
-  const int file = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (file < 0) return PlatformInvalidFile;
+int OpenFolderOf(const std::string& path, std::string& name) {
+  const size_t slash = path.rfind('/');
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  int handle = -1;
+  do {
+    handle = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
 
-  struct stat info {};
-  const mode_t mode = ::stat(target.c_str(), &info) == 0 ? mode_t(info.st_mode & 07777)
-                                                         : mode_t(0666 & ~CurrentUmask());
+// Follows `path` through its links, one at a time and without opening any
+// of them, to the name a write lands on. Each step examines the name in its
+// folder's held handle, and the last folder stays held, so what was checked
+// is what the caller writes beside.
+bool ResolveWriteTarget(const std::string& path, WriteTarget& target, PlatformWriteRefusal& refusal) {
+  refusal = PlatformWriteRefusal::Accepted;
+  target.Path = path;
+  for (int32_t hops = 0;; ++hops) {
+    const int folder = OpenFolderOf(target.Path, target.Name);
+    if (folder < 0) return errno == ELOOP ? Refuse(refusal, PlatformWriteRefusal::LinkLoop, ELOOP) : false;
+    target.Folder = folder;
+    if (target.Name.empty() || target.Name == "." || target.Name == "..")
+      return Refuse(refusal, PlatformWriteRefusal::NotRegular, EISDIR);
+    if (::fstatat(folder, target.Name.c_str(), &target.Info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return false;
+      target.Exists = false;
+      return true;
+    }
+    if (S_ISREG(target.Info.st_mode)) {
+      target.Exists = true;
+      return true;
+    }
+    if (!S_ISLNK(target.Info.st_mode))
+      return Refuse(refusal, PlatformWriteRefusal::NotRegular, S_ISDIR(target.Info.st_mode) ? EISDIR : EINVAL);
+    if (hops == PlatformMaxLinkHops) return Refuse(refusal, PlatformWriteRefusal::LinkLoop, ELOOP);
+    std::string text;
+    if (!PlatformReadLinkAt(folder, target.Name, text)) return false;
+    ::close(target.TakeFolder());
+    if (text.empty()) {
+      errno = ENOENT;
+      return false;
+    }
+    const size_t slash = target.Path.rfind('/');
+    target.Path = text[0] == '/' || slash == std::string::npos ? text : target.Path.substr(0, slash + 1) + text;
+  }
+}
+
+// A name for a temporary file that no other save picks at the same time.
+std::string TempName(const std::string& target) {
+  static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<uint64_t> counter{0};
+  uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits))
+    bits = (uint64_t(::getpid()) << 32) ^ uint64_t(::time(nullptr));
+  bits ^= counter.fetch_add(0x9E3779B97F4A7C15u, std::memory_order_relaxed);
+  std::string name = "." + target.substr(0, MaxTempStem) + ".saving-";
+  for (int i = 0; i < 6; ++i, bits /= 62) name += Letters[bits % 62];
+  return name;
+}
+
+// Creates the temporary file in the held folder; never follows a link.
+int CreateTempFile(int folder, const std::string& target, std::string& tempName) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempName = TempName(target);
+    const int file = ::openat(folder, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file >= 0 || (errno != EEXIST && errno != EINTR)) return file;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+PlatformSave::~PlatformSave() { PlatformDropSave(*this); }
+
+PlatformFileHandle PlatformBeginSave(const std::string& path, PlatformSave& save) {
+  PlatformDropSave(save);
+  WriteTarget target;
+  const bool resolved = ResolveWriteTarget(path, target, save.Refusal);
+  save.Target = target.Path;
+  if (!resolved) return PlatformInvalidFile;
+
+  std::string tempName;
+  const int file = CreateTempFile(target.Folder, target.Name, tempName);
+  if (file < 0) return PlatformInvalidFile;
+  const mode_t mode = target.Exists ? mode_t(target.Info.st_mode & 07777) : mode_t(0666 & ~CurrentUmask());
   if (::fchmod(file, mode) != 0) {
     const int error = errno;
     ::close(file);
-    ::unlink(pattern.c_str());
+    ::unlinkat(target.Folder, tempName.c_str(), 0);
     errno = error;
     return PlatformInvalidFile;
   }
-  tempPath = pattern;
+  save.TargetName = target.Name;
+  save.TempName = tempName;
+  save.Folder = target.TakeFolder();
   return file;
 }
 
-bool PlatformRenameFile(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
+bool PlatformCommitSave(PlatformSave& save) {
+  if (!save.IsPending()) {
+    errno = EINVAL;
+    return false;
+  }
+  // The check and the rename use the folder held since the save began: only
+  // what is swapped in within this folder between the two can differ.
+  struct stat info {};
+  bool done = false;
+  if (::fstatat(save.Folder, save.TargetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
+    Refuse(save.Refusal, PlatformWriteRefusal::NotRegular, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  else
+    done = ::renameat(save.Folder, save.TempName.c_str(), save.Folder, save.TargetName.c_str()) == 0;
+  if (done) save.TempName.clear();
+  const int error = errno;
+  PlatformDropSave(save);
+  errno = error;
+  return done;
 }
 
-bool PlatformRemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+void PlatformDropSave(PlatformSave& save) {
+  if (!save.IsPending()) return;
+  if (!save.TempName.empty()) ::unlinkat(save.Folder, save.TempName.c_str(), 0);
+  ::close(save.Folder);
+  save.Folder = PlatformInvalidFile;
+  save.TempName.clear();
+  save.TargetName.clear();
+}
+
+PlatformFileHandle PlatformOpenFileToWrite(const std::string& path, PlatformWriteRefusal& refusal,
+                                           std::string& targetPath) {
+  WriteTarget target;
+  const bool resolved = ResolveWriteTarget(path, target, refusal);
+  targetPath = target.Path;
+  if (!resolved) return PlatformInvalidFile;
+  if (!target.Exists) {
+    errno = ENOENT;
+    return PlatformInvalidFile;
+  }
+  // Without waiting and without following a link, and checked on the handle:
+  // a name swapped for a FIFO or a device since the check is not written to.
+  int file = -1;
+  do {
+    file = ::openat(target.Folder, target.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (file < 0 && errno == EINTR);
+  if (file < 0) return PlatformInvalidFile;
+  if (!PlatformIsRegularFile(file)) {
+    ::close(file);
+    Refuse(refusal, PlatformWriteRefusal::NotRegular, EINVAL);
+    return PlatformInvalidFile;
+  }
+  const int flags = ::fcntl(file, F_GETFL);
+  if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(file);
+    errno = error;
+    return PlatformInvalidFile;
+  }
+  return file;
+}
 
 const void* PlatformMapFile(PlatformFileHandle file, int64_t size) {
   if (size <= 0 || uint64_t(size) > uint64_t(SIZE_MAX)) {

@@ -12,8 +12,8 @@ constexpr PlatformFileHandle PlatformInvalidFile = -1;
 constexpr PlatformFileHandle PlatformStandardInput = 0;
 constexpr PlatformFileHandle PlatformStandardOutput = 1;
 
-// Opens an existing file for reading, or for reading and writing.
-PlatformFileHandle PlatformOpenFile(const std::string& path, bool write);
+// Opens an existing file for reading.
+PlatformFileHandle PlatformOpenFile(const std::string& path);
 // Opens an existing file for reading without waiting: a FIFO with no writer
 // opens at once instead of blocking (the handle reads without waiting; for a
 // regular file that changes nothing). A folder fails with EISDIR.
@@ -39,18 +39,55 @@ bool PlatformTruncateFile(PlatformFileHandle file, int64_t length);
 // Makes the written data durable.
 bool PlatformSyncFile(PlatformFileHandle file);
 
-// Safe saving: the file a save to `path` must replace (a symbolic link is
-// followed to the file it names, so the link survives the save); `path`
-// itself when it does not exist yet.
-std::string PlatformResolveSaveTarget(const std::string& path);
-// Creates a new empty temporary file, open for reading and writing, in the
-// folder of `target`, with the access mode of `target` (or the process's
-// default mode for new files when it does not exist). Its path goes to
-// tempPath.
-PlatformFileHandle PlatformCreateTempFileBeside(const std::string& target, std::string& tempPath);
-// Replaces `to` by `from` in one step (same file system).
-bool PlatformRenameFile(const std::string& from, const std::string& to);
-bool PlatformRemoveFile(const std::string& path);
+// Writing. A write lands on the path itself or, when the path is a symbolic
+// link, on the name its chain of links ends at (so the link survives). It
+// lands only on a regular file, or on a missing name in an existing folder:
+// a FIFO, device, socket or folder there, or a link to one, is refused
+// (NotRegular; errno EISDIR for a folder, else EINVAL), and so is a loop of
+// links or a chain of more than PlatformMaxLinkHops (LinkLoop; errno ELOOP).
+// A refused write opens, creates and replaces nothing, and never waits: the
+// target is examined without being opened.
+enum class PlatformWriteRefusal : int32_t { Accepted, NotRegular, LinkLoop };
+constexpr int32_t PlatformMaxLinkHops = 40;
+
+// A save in progress: the folder of its target, held open from the check to
+// the rename, so that a path swapped in between cannot redirect the save.
+// Not copyable: it owns that folder's handle until the save ends.
+struct PlatformSave {
+  PlatformSave() = default;
+  PlatformSave(const PlatformSave&) = delete;
+  PlatformSave& operator=(const PlatformSave&) = delete;
+  ~PlatformSave();
+
+  bool IsPending() const { return Folder != PlatformInvalidFile; }
+
+  PlatformFileHandle Folder = PlatformInvalidFile;
+  std::string TargetName;  // the target's name in Folder
+  std::string TempName;    // the temporary file's name in Folder
+  // Where the links led (the path itself without a link), also when refused.
+  std::string Target;
+  PlatformWriteRefusal Refusal = PlatformWriteRefusal::Accepted;  // why the last call failed, if refused
+};
+
+// Begins a save to `path`: a new empty temporary file, open for reading and
+// writing, in the target's folder (never in any other), with the target's
+// access mode (the process's default mode for new files when it is missing).
+// On failure the invalid handle, the reason in errno and save.Refusal, and
+// nothing created.
+PlatformFileHandle PlatformBeginSave(const std::string& path, PlatformSave& save);
+// Ends a pending save by renaming the temporary file over the target in one
+// step, in the held folder, after checking there once more that the target
+// is a regular file or missing (else Refusal NotRegular). False when the
+// check or the rename fails; the temporary file is then removed. The save
+// has ended either way.
+bool PlatformCommitSave(PlatformSave& save);
+// Ends a pending save without touching the target: the temporary file is
+// removed. Nothing pending, nothing done.
+void PlatformDropSave(PlatformSave& save);
+// Opens an existing file for writing in place under the same rules (a
+// missing file fails with ENOENT); `target` receives where the links led.
+PlatformFileHandle PlatformOpenFileToWrite(const std::string& path, PlatformWriteRefusal& refusal,
+                                           std::string& target);
 
 // Maps `size` bytes of a file read-only; nullptr on failure (a size of 0 fails
 // with EINVAL). Unmap with the same size.

@@ -87,9 +87,13 @@ bool PlatformCreateLink(const std::string& target, const std::string& path) {
 }
 
 bool PlatformReadLink(const std::string& path, std::string& target) {
+  return PlatformReadLinkAt(AT_FDCWD, path, target);
+}
+
+bool PlatformReadLinkAt(int folder, const std::string& name, std::string& target) {
   std::vector<char> buffer(256);
   for (;;) {
-    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    const ssize_t length = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
     if (length < 0) return false;
     if (size_t(length) < buffer.size()) {
       target.assign(buffer.data(), size_t(length));

@@ -37,6 +37,9 @@ bool PlatformMoveNoReplace(const std::string& from, const std::string& to);
 bool PlatformCreateLink(const std::string& target, const std::string& path);
 // The text a link holds.
 bool PlatformReadLink(const std::string& path, std::string& target);
+// The same for the link `name` in an open folder handle (AT_FDCWD: the current
+// folder).
+bool PlatformReadLinkAt(int folder, const std::string& name, std::string& target);
 
 // Creation, last-write and last-access times of a file, in seconds since
 // 1970-01-01 UTC. The file is opened for reading first, so a folder or an

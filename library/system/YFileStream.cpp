@@ -9,6 +9,14 @@
 
 namespace {
 
+// Why a write is refused (nothing was written, created or replaced).
+constexpr char IrregularText[] = "File \"{0}\" is not a regular file; it is not written.";
+constexpr char LinkToIrregularText[] =
+    "File \"{0}\" is a link to \"{1}\", which is not a regular file; it is not written.";
+constexpr char LinkLoopText[] =
+    "File \"{0}\" is a link that never reaches a file (a loop of links, or more than {2} in a row); it is not "
+    "written.";
+
 [[noreturn]] void RaiseNegativeWrite() { ThrowException(YString("Trying to write a block of negative size.")); }
 [[noreturn]] void RaiseNegativeRead() { ThrowException(YString("Trying to read a block of negative size.")); }
 
@@ -52,14 +60,15 @@ int64_t YFileStream::Open(const YString& path, uint8_t flags) {
 
   const std::string systemPath = GetSystemPath(Name);
   PlatformFileHandle file = PlatformInvalidFile;
-  std::string tempPath;
-  std::string targetPath;
   if (flags & StreamOpenWrite) {
     if (flags & StreamOpenCreate) {
-      targetPath = PlatformResolveSaveTarget(systemPath);
-      file = PlatformCreateTempFileBeside(targetPath, tempPath);
+      file = PlatformBeginSave(systemPath, Save);
+      if (file == PlatformInvalidFile) RaiseIfRefused(Save.Refusal, Save.Target);
     } else {
-      file = PlatformOpenFile(systemPath, true);
+      PlatformWriteRefusal refusal = PlatformWriteRefusal::Accepted;
+      std::string target;
+      file = PlatformOpenFileToWrite(systemPath, refusal, target);
+      if (file == PlatformInvalidFile) RaiseIfRefused(refusal, target);
     }
   } else if (flags & StreamOpenRegular) {
     file = PlatformOpenFileNoWait(systemPath);
@@ -70,7 +79,7 @@ int64_t YFileStream::Open(const YString& path, uint8_t flags) {
       ThrowException(message, YException::StreamOpen);
     }
   } else if (flags & StreamOpenRead) {
-    file = PlatformOpenFile(systemPath, false);
+    file = PlatformOpenFile(systemPath);
   } else {
     errno = EINVAL;  // neither reading nor writing: no mode to open with
   }
@@ -88,8 +97,6 @@ int64_t YFileStream::Open(const YString& path, uint8_t flags) {
   OwnsHandles = true;
   WriteFailed = false;
   ExceptionsAtOpen = std::uncaught_exceptions();
-  TempPath = tempPath;
-  TargetPath = targetPath;
   SizeAtOpen = GetSize();
   return SizeAtOpen;
 }
@@ -111,11 +118,7 @@ void YFileStream::CloseHandles() {
   ReadHandle = WriteHandle = PlatformInvalidFile;
 }
 
-void YFileStream::DropSave() {
-  if (!TempPath.empty()) PlatformRemoveFile(TempPath);
-  TempPath.clear();
-  TargetPath.clear();
-}
+void YFileStream::DropSave() { PlatformDropSave(Save); }
 
 void YFileStream::Close() {
   if (IsSavePending() && WriteFailed) {
@@ -151,15 +154,15 @@ void YFileStream::Commit() {
   const bool closed = PlatformCloseFile(WriteHandle);
   if (synced && !closed) error = errno;
   ReadHandle = WriteHandle = PlatformInvalidFile;
-  const bool renamed = synced && closed && PlatformRenameFile(TempPath, TargetPath);
-  if (synced && closed && !renamed) error = errno;
-  if (!renamed) {
+  if (!synced || !closed) {
     DropSave();
     errno = error;
     RaiseWriteError();
   }
-  TempPath.clear();
-  TargetPath.clear();
+  if (!PlatformCommitSave(Save)) {
+    RaiseIfRefused(Save.Refusal, Save.Target);
+    RaiseWriteError();
+  }
 }
 
 void YFileStream::CheckOpen() const {
@@ -171,6 +174,18 @@ void YFileStream::RaiseWriteError() const {
   YFormat message("Error writing to file \"{0}\", error \"{1}\".");
   message << Name << GetErrnoText();
   ThrowException(message, YException::StreamData);
+}
+
+void YFileStream::RaiseIfRefused(PlatformWriteRefusal refusal, const std::string& target) const {
+  if (refusal == PlatformWriteRefusal::Accepted) return;
+  const std::u16string wide = PlatformFromUtf8(target);
+  const YString targetText = YString::FromUtf16(wide.data(), int32_t(wide.size()));
+  const bool throughLink = target != GetSystemPath(Name);
+  YFormat message(refusal == PlatformWriteRefusal::LinkLoop ? YString(LinkLoopText)
+                  : throughLink                             ? YString(LinkToIrregularText)
+                                                            : YString(IrregularText));
+  message << Name << targetText << PlatformMaxLinkHops;
+  ThrowException(message, YException::StreamOpen);
 }
 
 void YFileStream::RaiseSeekError() const {

@@ -14,6 +14,13 @@
 //   - Abort() drops the save explicitly.
 // A save whose write failed is never committed. Other modes work on the file
 // in place.
+//
+// Every write (a save or in place) follows symbolic links only to a regular
+// file, or, for a save, to a missing name in an existing folder; the
+// temporary file lies in that target's folder, never elsewhere. A FIFO,
+// device, socket or folder, a link to one, and a loop of links are refused
+// at the open without waiting, and nothing is written, created or replaced
+// (see PlatformBeginSave).
 
 #include <cstdint>
 #include <string>
@@ -49,7 +56,11 @@ class YFileStream : public YNamedStream {
   // Raises "Empty filename cannot be created. This is an internal error." and
   // the "could not be opened" / "could not be created" messages (code 257);
   // with StreamOpenRegular, "File "{0}" is not a regular file; it is not
-  // read." (code 257) for anything else.
+  // read." (code 257) for anything else. A refused write raises (code 257)
+  // "File "{0}" is not a regular file; it is not written.", "File "{0}" is a
+  // link to "{1}", which is not a regular file; it is not written." or "File
+  // "{0}" is a link that never reaches a file (a loop of links, or more than
+  // 40 in a row); it is not written."
   int64_t Open(const YString& path, uint8_t flags);
   // Opens a regular file for reading (StreamOpenRead | StreamOpenRegular) and
   // returns its size; one larger than maxSize is closed again before a byte
@@ -61,7 +72,8 @@ class YFileStream : public YNamedStream {
   void Close();
   // Closes the file and commits a pending save; on failure the old file stays
   // as it was, the temporary file is removed and "Error writing to file..."
-  // (code 256) is raised.
+  // (code 256) is raised, or the refusal of Open (code 257) when the target
+  // has been replaced by something other than a regular file meanwhile.
   void Commit();
   // Closes the file; a pending save is dropped (the old file stays).
   void Abort();
@@ -69,7 +81,7 @@ class YFileStream : public YNamedStream {
   void CheckOpen() const;
 
   // True while a save waits for its commit.
-  bool IsSavePending() const { return !TempPath.empty(); }
+  bool IsSavePending() const { return Save.IsPending(); }
   // The file size measured right after the last successful open.
   int64_t GetSizeAtOpen() const { return SizeAtOpen; }
 
@@ -89,6 +101,8 @@ class YFileStream : public YNamedStream {
 
   [[noreturn]] void RaiseWriteError() const;
   [[noreturn]] void RaiseSeekError() const;
+  // Raises the refusal's message, if any (`target`: where the links led).
+  void RaiseIfRefused(PlatformWriteRefusal refusal, const std::string& target) const;
 
   PlatformFileHandle ReadHandle = PlatformInvalidFile;
   PlatformFileHandle WriteHandle = PlatformInvalidFile;
@@ -102,8 +116,7 @@ class YFileStream : public YNamedStream {
   bool OwnsHandles = true;
   bool WriteFailed = false;
   int ExceptionsAtOpen = 0;
-  std::string TempPath;    // the temporary file of a pending save
-  std::string TargetPath;  // the file it replaces
+  PlatformSave Save;  // the pending save, if any
 };
 
 // The process console: reads standard input, writes standard output. It never

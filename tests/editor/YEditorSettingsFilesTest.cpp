@@ -19,6 +19,7 @@
 #include "gui/selector/YFileSelector.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YModalScript.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YXmlNode.h"
 
 namespace YEditorSettingsFilesTest {
@@ -67,6 +68,17 @@ TEST_F(SettingsFilesTest, ASavedFileIsOneDollarLineThatPythonDecodesToYbx) {
   EXPECT_EQ(Macros(), (std::vector<double>{0.25, 0.5, 0.75}));
   // The same text is the clipboard's form.
   EXPECT_EQ(Narrow(YEditorSettingsFiles::MakeSettingsText(*Plugin)) + "\r\n", bytes);
+}
+
+// A settings file is written only over a regular file: a link in its place to
+// a FIFO or a folder, or a loop, is refused and left alone.
+TEST_F(SettingsFilesTest, ASettingsFileIsNotWrittenThroughALinkToAnythingButARegularFile) {
+  Build();
+  WriteRefusalTest::HostileTargets hostile;
+  hostile.ExpectRefused(Path("state.settings"), [&]() -> std::optional<std::string> {
+    return StreamTest::RaisedMessage(
+        [&] { YEditorSettingsFiles::WriteSettingsFile(*Plugin, YPath("state.settings")); });
+  });
 }
 
 TEST_F(SettingsFilesTest, AnXmlTextDocumentRootedSettingsLoadsAsWell) {

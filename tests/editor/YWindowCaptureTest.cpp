@@ -18,6 +18,7 @@
 #include "gui/YControlEvent.h"
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YModalScript.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YDataFolders.h"
 #include "windows/YWindows.h"
 
@@ -78,6 +79,20 @@ TEST_F(CaptureTest, ScreenshotsTakeTheFirstFreeNumberAndReplace99) {
   EXPECT_EQ(save(), Path(Numbered(99)));
   EXPECT_NE(FileTest::ReadFile(Path(Numbered(99))), "old");
   EXPECT_THROW(YWindowCapture::SaveNumberedScreenshot(bitmap, YPath("shots"), YString("../up")), YException);
+}
+
+// A screenshot is written only over a regular file: with every other number
+// taken, a link at the last one to a FIFO or a folder, or a loop, is refused
+// and left alone.
+TEST_F(CaptureTest, AScreenshotIsNotWrittenThroughALinkToAnythingButARegularFile) {
+  const YBitmap bitmap = Picture(4, 3);
+  MakeFolder("shots/Tarnwick");
+  for (int32_t i = 0; i < 99; ++i) MakeFile(Numbered(i), "old");
+  WriteRefusalTest::HostileTargets hostile;
+  hostile.ExpectRefused(Path(Numbered(99)), [&]() -> std::optional<std::string> {
+    return StreamTest::RaisedMessage(
+        [&] { YWindowCapture::SaveNumberedScreenshot(bitmap, YPath("shots"), YString("Tarnwick")); });
+  });
 }
 
 TEST_F(CaptureTest, TheModifierKeysChooseTheTool) {

@@ -24,6 +24,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/YBitmap.h"
 #include "system/StreamTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YMemoryStream.h"
 #include "system/YResourceLibrary.h"
 #include "system/YZlibStream.h"
@@ -348,6 +349,19 @@ TEST(YBitmapPNGWrite, EmptyBitmapsAndFailingStreamsAreRefused) {
   FailingStream full("", 20);
   // The stream's own failure passes through the library unchanged.
   ExpectRaise([&] { rgba.WritePNG(full); }, "The test stream is full.", StreamData);
+}
+
+// Screenshots and other pictures are saved only over a regular file: a link
+// in their place to a FIFO or a folder, or a loop, is refused and left alone.
+TEST(YBitmapPNGWrite, SavingRefusesLinksToAnythingButARegularFile) {
+  StreamTest::TempFolder folder;
+  WriteRefusalTest::HostileTargets hostile;
+  YBitmap rgba;
+  FillPattern(rgba, 8, 8);
+  const std::string path = folder.File("screenshot.png");
+  hostile.ExpectRefused(path, [&]() -> std::optional<std::string> {
+    return StreamTest::RaisedMessage([&] { rgba.SavePNGFile(ToYString(path)); });
+  });
 }
 
 // ---- YIMG ----

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/FontTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
 
@@ -205,6 +206,21 @@ TEST_F(YSystemFontsTest, AnUnreadableCacheIsWrittenAnew) {
     EXPECT_EQ(ListRows().size(), 1u);
     EXPECT_EQ(CacheRows().size(), 1u);
   }
+}
+
+// The font cache is written only over a regular file: a link in its place to
+// a FIFO or a folder, or a loop, is neither read (without waiting) nor
+// replaced, and the fonts are listed all the same.
+TEST_F(YSystemFontsTest, ACacheLinkedToAnythingButARegularFileIsLeftAlone) {
+  WriteRefusalTest::HostileTargets hostile;
+  AddSharedFont("TarnwickTest-Regular.ttf");
+  MakeFolder("home/data/Corvane");
+  hostile.ExpectRefused(CachePath(), [&]() -> std::optional<std::string> {
+    Restart();
+    EnsureSystemFontsScanned();
+    EXPECT_EQ(ListRows().size(), 1u);
+    return std::nullopt;  // the cache's failures are silent
+  });
 }
 
 TEST_F(YSystemFontsTest, TheSystemFoldersServeOnlyWhenTheSharedFolderHasNoFont) {

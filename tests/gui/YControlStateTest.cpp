@@ -10,6 +10,7 @@
 #include "core/YVariant.h"
 #include "gui/GuiTestSupport.h"
 #include "system/FileTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 
@@ -193,6 +194,22 @@ TEST_F(StateTest, TheStateFileIsCompressedYbxAndAnUnreadableOneLeavesTheWindowAl
   window.position = YPoint{5, 6};
   EXPECT_TRUE(window.LoadWindowState());
   EXPECT_EQ(window.position, (YPoint{5, 6}));
+}
+
+// The state file is written only over a regular file: a link in its place to
+// a FIFO or a folder, or a loop, is refused (the save says it failed) and
+// left alone, and loading from it fails at once instead of waiting.
+TEST_F(StateTest, AStateFileLinkedToAnythingButARegularFileIsLeftAlone) {
+  World world;
+  GuiTest::LoggingControl& window = Window(world, 400, 300);
+  const std::string path = FileTest::Narrow(window.GetWindowStateFileName());
+  std::filesystem::create_directories(path.substr(0, path.rfind('/')));
+  WriteRefusalTest::HostileTargets hostile;
+  hostile.ExpectRefused(path, [&]() -> std::optional<std::string> {
+    EXPECT_TRUE(window.SaveWindowState());
+    EXPECT_TRUE(window.LoadWindowState());
+    return std::nullopt;  // the window tells only that it failed
+  });
 }
 
 TEST_F(StateTest, StoreInfoWritesTheHelpText) {

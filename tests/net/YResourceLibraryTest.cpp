@@ -7,6 +7,7 @@
 
 #include "net/ResourceLibraryTestSupport.h"
 #include "system/StreamTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YXmlDocument.h"
 
 namespace yresourcelibrary_test {
@@ -570,6 +571,27 @@ TEST_F(LargeLibraryTest, ExtractWritesSafeFilesAndRefusesEscapes) {
   EXPECT_EQ(refused, 2);
   EXPECT_FALSE(std::filesystem::exists(Folder.File("escape.bin")));
   EXPECT_FALSE(std::filesystem::exists("/tmp/absolute.bin"));
+}
+
+// An extracted file is written only over a regular file: a link in its place
+// to a FIFO or a folder, or a loop, is refused and left alone.
+TEST_F(LargeLibraryTest, ExtractWritesOnlyOverARegularFile) {
+  ResourceTest::MemorySource source;
+  YXmlNode definition(YString("backup"));
+  source.Files["ok.bin"] = HashTest::GeneratedBytes(300, 5);
+  definition.AddSubItem(YString("file")).SetAttribute(YHashedName(YString("path")), YVariant(YString("ok.bin")));
+  const Bytes built = ResourceTest::BuildLibrary(definition, source, 3);
+  YMemoryStream in;
+  in.Attach(static_cast<const void*>(built.data()), int64_t(built.size()));
+  YLargeResourceLibrary library;
+  library.Load(in);
+  const std::string target = Folder.File("restore");
+  std::filesystem::create_directories(target);
+  WriteRefusalTest::HostileTargets hostile;
+  hostile.ExpectRefused(target + "/ok.bin", [&]() -> std::optional<std::string> {
+    return StreamTest::RaisedMessage(
+        [&] { library.ExtractFile(*library.GetFirstSubItem(), ResourceTest::ToYString(target)); });
+  });
 }
 
 }  // namespace

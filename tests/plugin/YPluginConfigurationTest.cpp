@@ -14,6 +14,7 @@
 #include "core/YException.h"
 #include "core/YVariant.h"
 #include "system/FileTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 
@@ -187,6 +188,18 @@ TEST_F(PluginConfigurationTest, GlobalConfigurationByPluginNameUsesTheFolderOfTh
   YXmlNode byModule;
   LoadGlobalConfigurationFile(plugin, byModule, false);
   EXPECT_FALSE(byModule.HasAttribute(YHashedName::FromAscii("GUI")));
+}
+
+// The configuration is written only over a regular file: a link in its place
+// to a FIFO or a folder, or a loop, is refused and left alone.
+TEST_F(PluginConfigurationTest, AConfigurationLinkedToAnythingButARegularFileIsLeftAlone) {
+  MakeFolder(ModuleFolder());
+  GainFixturePlugin plugin{YString(Product)};
+  YXmlNode node(YString("Configuration"));
+  WriteRefusalTest::HostileTargets hostile;
+  hostile.ExpectRefused(Path(ModuleFolder() + "/GlobalConfiguration.xml"), [&]() -> std::optional<std::string> {
+    return StreamTest::RaisedMessage([&] { SaveGlobalConfigurationFile(plugin, node); });
+  });
 }
 
 TEST_F(PluginConfigurationTest, ASaveThatCannotWriteRaises) {

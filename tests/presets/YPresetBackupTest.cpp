@@ -18,6 +18,7 @@
 #include "net/YResourceLibraryBuilder.h"
 #include "presets/PresetTestSupport.h"
 #include "system/FileTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YFileStream.h"
 #include "system/YMemoryStream.h"
 #include "system/YThreadPool.h"
@@ -205,6 +206,22 @@ TEST_F(PresetBackupTest, SafetyCopiesRoundTripThroughTheNextBackup) {
   EXPECT_EQ(second.Written, 2);
   EXPECT_EQ(ReadFile(StoreRoot + "/PRESETBACKUP/Prog/B.presets"), aside);
   EXPECT_EQ(ReadFile(StoreRoot + "/Prog/B.presets"), merged);
+}
+
+// The archive and the restore's safety copies are written only over regular
+// files: a link in their place to a FIFO or a folder, or a loop, is refused
+// and left as it was.
+TEST_F(PresetBackupTest, BackupsRefuseLinksToAnythingButARegularFile) {
+  WriteRefusalTest::HostileTargets hostile;
+  Store("A.presets", "<Apresets><preset name='a'/></Apresets>");
+  hostile.ExpectRefused(Archive(),
+                        [&]() -> std::optional<std::string> { return StreamTest::RaisedMessage([&] { Backup(); }); });
+  Backup();
+  std::filesystem::create_directories(StoreRoot + "/PRESETBACKUP");
+  hostile.ExpectRefused(StoreRoot + "/PRESETBACKUP/A.presets", [&]() -> std::optional<std::string> {
+    YPresetRestoreReport report;
+    return StreamTest::RaisedMessage([&] { Restore(report); });
+  });
 }
 
 // An archive written by someone else: entries of any path, and places that

@@ -18,6 +18,7 @@
 #include "core/YVariant.h"
 #include "presets/YPresetStore.h"
 #include "system/FileTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YHashedName.h"
 #include "system/YMemoryStream.h"
 #include "system/YXmlDocument.h"
@@ -370,6 +371,16 @@ TEST_F(PresetStoreTest, DamagedStoreIsNeverOverwritten) {
   Store.SaveStore();
   EXPECT_TRUE(std::filesystem::exists(StorePath()));
   EXPECT_EQ(StreamTest::ReadFile(StorePath() + ".damaged"), damaged);
+}
+
+// The store file is saved only over a regular file: a link in its place to a
+// FIFO or a folder, or a loop, is refused and left as it was.
+TEST_F(PresetStoreTest, SavingRefusesAStoreLinkedToAnythingButARegularFile) {
+  WriteRefusalTest::HostileTargets hostile;
+  Store.Root.AddSubItem(YString::FromCString("preset")).SetAttribute(Key("name"), YVariant(YString::FromCString("A")));
+  hostile.ExpectRefused(StorePath(), [&]() -> std::optional<std::string> {
+    return StreamTest::RaisedMessage([&] { Store.SaveStore(); });
+  });
 }
 
 TEST_F(PresetStoreTest, OutsideStoresLoadUnderTheInflateLimit) {

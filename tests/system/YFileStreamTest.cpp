@@ -9,6 +9,7 @@
 
 #include "platform/YPlatformFile.h"
 #include "system/StreamTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 
 namespace yfilestream_test {
 
@@ -296,6 +297,111 @@ TEST_F(YFileStreamTest, SaveThroughALinkReplacesItsTarget) {
   }
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadFile(target), "new");
+}
+
+// Writes follow links only to a regular file or, for a save, to a missing name
+// in an existing folder. A FIFO, a folder, links to them, a loop and a chain
+// of 41 links are refused at the open in both write modes, and nothing is
+// written, created or replaced anywhere (the FIFO is never opened: a writer
+// that opened it would wait for a reader).
+TEST_F(YFileStreamTest, WritesFollowLinksOnlyToRegularFiles) {
+  WriteRefusalTest::HostileTargets hostile;
+  const std::string at = Folder.File("settings.xml");
+  std::string chain = Folder.File("end.txt");
+  WriteFile(chain, "end");
+  for (int i = 0; i < 41; ++i) {
+    const std::string link = Folder.File("chain" + std::to_string(i));
+    std::filesystem::create_symlink(chain, link);
+    chain = link;
+  }
+  const std::string chainOf40 = Folder.File("chain39");
+  struct Case {
+    std::string path;
+    std::string message;
+  } direct[] = {
+      {hostile.Fifo, WriteRefusalTest::Irregular(hostile.Fifo)},
+      {hostile.Folder, WriteRefusalTest::Irregular(hostile.Folder)},
+      {chain, WriteRefusalTest::LinkLoop(chain)},
+  };
+  for (const uint8_t flags : {Save, uint8_t(StreamOpenWrite)}) {
+    SCOPED_TRACE(flags == Save ? "save" : "in place");
+    const auto write = [flags](const std::string& path) {
+      int32_t code = -1;
+      const std::string message = RaisedMessage(
+          [&] {
+            YFileStream stream(ToYString(path), flags);
+            stream.Write("new", 3);
+            stream.Commit();
+          },
+          &code);
+      EXPECT_EQ(code, message.empty() ? -1 : int32_t(YException::StreamOpen)) << message;
+      return message;
+    };
+    hostile.ExpectRefused(at, [&]() -> std::optional<std::string> { return write(at); });
+    for (const Case& c : direct) EXPECT_EQ(write(c.path), c.message);
+    hostile.ExpectTargetsUntouched();
+    // Forty links in a row still lead to the file.
+    EXPECT_EQ(write(chainOf40), "");
+    EXPECT_EQ(ReadFile(Folder.File("end.txt")), "new");
+  }
+  EXPECT_EQ(Folder.CountEntries(), 42u);  // the file and its chain, nothing else
+}
+
+// The temporary file of a save through a link lies beside the target it
+// replaces, and a link to a missing name in an existing folder creates that
+// file there; one into a missing folder fails as a missing folder does.
+TEST_F(YFileStreamTest, SavesThroughLinksWriteOnlyBesideTheTarget) {
+  StreamTest::TempFolder other;
+  const std::string toFile = Folder.File("to-file");
+  const std::string toMissing = Folder.File("to-missing");
+  const std::string toNowhere = Folder.File("to-nowhere");
+  WriteFile(other.File("real.txt"), "old");
+  std::filesystem::create_symlink(other.File("real.txt"), toFile);
+  std::filesystem::create_symlink(other.File("new.txt"), toMissing);
+  std::filesystem::create_symlink(other.File("no/such.txt"), toNowhere);
+  for (const std::string& link : {toFile, toMissing}) {
+    SCOPED_TRACE(link);
+    {
+      YFileStream stream(ToYString(link), Save);
+      stream.Write("new", 3);
+      EXPECT_EQ(Folder.CountEntries(), 3u);  // no temporary file beside the link
+      EXPECT_EQ(other.CountEntries(), 2u);   // the temporary file beside the target
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(link), "new");
+  }
+  EXPECT_EQ(other.CountEntries(), 2u);
+  ExpectRaise([&] { YFileStream stream(ToYString(toNowhere), Save); },
+              CreatedMessage(toNowhere, "No such file or directory"), YException::StreamOpen);
+  EXPECT_EQ(Folder.CountEntries(), 3u);
+}
+
+// The check is made again just before the rename, in the folder held since
+// the open: a target swapped for a FIFO meanwhile is refused and left alone,
+// and a folder moved away and replaced by a link still gets the save, while
+// the link's folder gets nothing.
+TEST_F(YFileStreamTest, ACommitWritesOnlyWhereTheOpenChecked) {
+  WriteRefusalTest::HostileTargets hostile;
+  const std::string path = Folder.File("swapped.txt");
+  WriteFile(path, "old");
+  YFileStream swapped(ToYString(path), Save);
+  swapped.Write("new", 3);
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  ExpectRaise([&] { swapped.Commit(); }, WriteRefusalTest::Irregular(path), YException::StreamOpen);
+  struct stat info {};
+  ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(Folder.CountEntries(), 1u);
+
+  std::filesystem::create_directory(Folder.File("kept"));
+  YFileStream moved(ToYString(Folder.File("kept/file.txt")), Save);
+  moved.Write("new", 3);
+  std::filesystem::rename(Folder.File("kept"), Folder.File("moved"));
+  std::filesystem::create_symlink(hostile.Folder, Folder.File("kept"));
+  moved.Commit();
+  EXPECT_EQ(ReadFile(Folder.File("moved/file.txt")), "new");
+  EXPECT_TRUE(WriteRefusalTest::Listing(hostile.Folder).empty());
 }
 
 TEST_F(YFileStreamTest, OpeningAgainCommitsThePreviousSave) {

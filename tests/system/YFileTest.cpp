@@ -10,6 +10,7 @@
 
 #include "core/YDateTime.h"
 #include "system/FileTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 
 namespace yfile_test {
 
@@ -373,6 +374,16 @@ TEST_F(YFileTest, CopyFileCopiesEveryByte) {
   }
   EXPECT_NE(RaisedMessage([&] { YFile::CopyFile(YPath("missing"), YPath("target.bin")); }), "");
   EXPECT_EQ(ReadFile(Path("target.bin")).size(), 200001u);  // untouched by the failed copy
+}
+
+// A copy (an exported file, a backup's safety copy) writes only to a regular
+// file: a link at the target to a FIFO or a folder, or a loop, is refused.
+TEST_F(YFileTest, CopyFileWritesOnlyToARegularFile) {
+  WriteRefusalTest::HostileTargets hostile;
+  MakeFile("source.bin", "bytes");
+  hostile.ExpectRefused(Path("target.bin"), [&]() -> std::optional<std::string> {
+    return RaisedMessage([&] { YFile::CopyFile(YPath("source.bin"), YPath("target.bin")); });
+  });
 }
 
 }  // namespace yfile_test

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "system/StreamTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YMemoryStream.h"
 #include "system/YXmlTextWriter.h"
 #include "system/YZlibStream.h"
@@ -291,6 +292,25 @@ TEST(YXmlDocument, SaveIntoMissingFolderRaisesAndCreatesNothing) {
             "");
   EXPECT_EQ(code, YException::StreamOpen);
   EXPECT_EQ(folder.CountEntries(), 0u);
+}
+
+// Settings, caches and every other document go through SaveToFile or its text
+// form: a link at the path to a FIFO or a folder, or a loop, is refused.
+TEST(YXmlDocument, SavesRefuseLinksToAnythingButARegularFile) {
+  StreamTest::TempFolder folder;
+  WriteRefusalTest::HostileTargets hostile;
+  YXmlNode root;
+  BuildSample(root);
+  const std::string path = folder.File("settings.xml");
+  const std::function<void(const YString&)> saves[] = {
+      [&](const YString& at) { SaveToFile(root, at, false); },
+      [&](const YString& at) { SaveToFile(root, at, true); },
+      [&](const YString& at) { SaveXmlTextToFile(root, at, false); },
+  };
+  for (const auto& save : saves)
+    hostile.ExpectRefused(path, [&]() -> std::optional<std::string> {
+      return RaisedMessage([&] { save(StreamTest::ToYString(path)); });
+    });
 }
 
 TEST(YXmlDocument, LoadingAMissingFileRaises) {

@@ -13,6 +13,7 @@
 #include "kernels/ShaperKernel.h"
 #include "platform/YPlatformUtf8.h"
 #include "system/FileTestSupport.h"
+#include "system/WriteRefusalTestSupport.h"
 #include "system/YGpuSettings.h"
 #include "system/YXmlDocument.h"
 #include "windows/YWindows.h"
@@ -196,6 +197,16 @@ TEST_F(GuiSettingsFileTest, SettingsReachTheXmlSaverAndTheWaveshapers) {
 TEST_F(GuiSettingsFileTest, AFailedWriteReachesTheCaller) {
   MakeFolder("home/data/Corvane/GPU.xml/inside");  // a folder where the file goes
   EXPECT_THROW(YWindows::SaveGuiSettings(), YException);
+}
+
+// "GPU.xml" is written only over a regular file: a link in its place to a FIFO
+// or a folder, or a loop, is neither read (without waiting) nor replaced.
+TEST_F(GuiSettingsFileTest, ASettingsFileLinkedToAnythingButARegularFileIsLeftAlone) {
+  MakeFolder("home/data/Corvane");
+  WriteRefusalTest::HostileTargets hostile;
+  hostile.ExpectRefused(FilePath(), [&]() -> std::optional<std::string> {
+    return StreamTest::RaisedMessage([] { YWindows::SaveGuiSettings(); });
+  });
 }
 
 }  // namespace yguisettingsfile_test
