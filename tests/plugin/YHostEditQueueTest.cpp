@@ -178,3 +178,69 @@ TEST(YHostEditQueueTest, GesturesFromManyThreadsArriveWholeAndInOrder) {
     }
   }
 }
+
+// Writers replacing their waiting values while other writers append and the
+// host's UI thread takes, all at once: each writer's values arrive in the
+// order it made them, none twice and none it never made, and each
+// parameter's last value arrives last. Four writers have a parameter each
+// and, every eighth round, send a mark (a value of a parameter of their
+// own) after which their last value can no longer be replaced: it must
+// have arrived before the mark. Two writers share one parameter, whose last
+// value is the last of one of them.
+TEST(YHostEditQueueTest, ValuesReplacedOnManyThreadsAtOnceArriveOnceAndTheLastWins) {
+  constexpr uint32_t Own = 4, Shared = 2, Writers = Own + Shared;
+  constexpr uint32_t SharedId = 100, MarkBase = 200;
+  constexpr int32_t Rounds = 20000;
+  YHostEditQueue queue;
+  std::atomic<uint32_t> running{Writers};
+  std::vector<std::thread> writers;
+  for (uint32_t w = 0; w < Writers; ++w)
+    writers.emplace_back([&, w] {
+      const uint32_t id = w < Own ? w : SharedId;
+      auto add = [&](uint32_t to, double value) {
+        while (!queue.Add(Kind::Perform, to, value)) std::this_thread::yield();
+      };
+      // A value carries its writer and its round, exactly.
+      for (int32_t round = 0; round < Rounds; ++round) {
+        add(id, double(w) * Rounds + round);
+        if (w < Own && round % 8 == 7) add(MarkBase + w, double(round));
+      }
+      running.fetch_sub(1);
+    });
+  std::vector<YHostEditQueue::Edit> taken;
+  auto take = [&] {
+    for (const YHostEditQueue::Edit& edit : queue.Take()) taken.push_back(edit);
+  };
+  while (running.load() > 0) take();
+  for (std::thread& writer : writers) writer.join();
+  take();
+  EXPECT_FALSE(queue.IsPending());
+  // Each writer's last round seen; each parameter's last value.
+  std::vector<int64_t> lastRound(Writers, -1);
+  std::vector<double> lastValue(SharedId + 1, -1.0);
+  int32_t marks = 0;
+  for (const YHostEditQueue::Edit& edit : taken) {
+    ASSERT_EQ(edit.EditKind, Kind::Perform);
+    if (edit.Id >= MarkBase) {
+      ASSERT_LT(edit.Id, MarkBase + Own);
+      ASSERT_EQ(lastRound[edit.Id - MarkBase], int64_t(edit.Value))
+          << "writer " << edit.Id - MarkBase << ": a value lost";
+      ++marks;
+      continue;
+    }
+    ASSERT_TRUE(edit.Id < Own || edit.Id == SharedId) << edit.Id;
+    const auto writer = int64_t(edit.Value) / Rounds;
+    const auto round = int64_t(edit.Value) % Rounds;
+    ASSERT_EQ(double(writer * Rounds + round), edit.Value) << "a value no writer made";
+    ASSERT_TRUE(writer < Writers && (writer < Own ? uint32_t(writer) == edit.Id : edit.Id == SharedId)) << edit.Value;
+    ASSERT_GT(round, lastRound[size_t(writer)]) << "writer " << writer << ": a value twice or out of order";
+    lastRound[size_t(writer)] = round;
+    lastValue[edit.Id] = edit.Value;
+  }
+  EXPECT_EQ(marks, int32_t(Own) * (Rounds / 8));
+  for (uint32_t id = 0; id < Own; ++id) EXPECT_EQ(lastValue[id], double(id) * Rounds + (Rounds - 1)) << id;
+  const double sharedLast = lastValue[SharedId];
+  EXPECT_TRUE(sharedLast == double(Own) * Rounds + (Rounds - 1) ||
+              sharedLast == double(Own + 1) * Rounds + (Rounds - 1))
+      << sharedLast;
+}
