@@ -11,6 +11,8 @@
 //     peak = heap.Get();
 //   }
 //   if (peak >= 0) EXPECT_LT(peak, 4 << 20);
+//   ...
+//   if (!HeapPeakScope::Counts()) GTEST_SKIP() << HeapPeakScope::Uncounted;
 
 #include <algorithm>
 #include <cstddef>
@@ -28,11 +30,24 @@ extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 
 class HeapPeakScope {
  public:
-  HeapPeakScope() {
+  // Why a test whose heap bound went unchecked ends as skipped, after its
+  // other checks:
+  //   if (!HeapPeakScope::Counts()) GTEST_SKIP() << HeapPeakScope::Uncounted;
+  static constexpr char Uncounted[] =
+      "the heap bound is checked only where the allocator counts (AddressSanitizer's hooks)";
+
+  // Whether the allocator tells this build's allocations (Get() is not -1).
+  static bool Counts() {
 #if TARNWICK_HEAP_HOOKS
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
-    Installed = installed;
+    return installed;
+#else
+    return false;
 #endif
+  }
+
+  HeapPeakScope() {
+    Installed = Counts();
     Current() = 0;
     Peak() = 0;
     Tracking() = true;

@@ -36,7 +36,9 @@ void YFFTFrameBase::Recompute() {
   }
   OverlapSamples = std::max(overlap, 0);
   EffectiveOverlap = double(OverlapSamples) / double(n);
-  HopRatio = 1.0 - Overlap;
+  // The hop the frames take, whole samples: an overlap of a fraction of a
+  // sample more would leave the overlap-add that fraction of a hop short.
+  HopRatio = double(n - OverlapSamples) / double(n);
 }
 
 void YFFTFrameBase::ResetPositions() {
@@ -130,6 +132,7 @@ void YFFTProcessor::Setup() {
   ChannelStride = std::max(ChannelStride, Channels);
 
   const int32_t n = std::max(BlockSize, 0);
+  UpdateFlatSynthesis();
   // The plan for N now, so that the first block after a new size (a load, a
   // quality change) makes nothing.
   FFT.NormaliseInverse = false;
@@ -166,6 +169,37 @@ void YFFTProcessor::Setup() {
   if (delayChanged || oldBlockLength != AppliedInputBlockLength || oldSets != InputSetBlocks.size() ||
       oldMissing != MissingInputSets || oldSums != OutputAccumulators.Count() || oldStride != ChannelStride)
     Reset();
+}
+
+void YFFTProcessor::UpdateFlatSynthesis() {
+  const int32_t n = BlockSize;
+  const int32_t hop = n - OverlapSamples;
+  if (!SynthesisWindow || n < 2 || hop < 1 || Window.GetLength() != n) {
+    FlatSynthesis.Resize(0, true);
+    return;
+  }
+  const float* w = Window.GetTable();
+  // The sum at offset p of a hop: the squares at p, p + hop, ... Its mean is
+  // the sum of squares over the hop, which the frame scale divides by.
+  auto sumAt = [&](int32_t p) {
+    double sum = 0.0;
+    for (int32_t j = p; j < n; j += hop) sum += double(w[j]) * double(w[j]);
+    return sum;
+  };
+  const double mean = double(Window.GetSumOfSquares()) / double(hop);
+  double worst = 0.0;
+  for (int32_t p = 0; p < hop && p < n; ++p) worst = std::max(worst, std::fabs(sumAt(p) / mean - 1.0));
+  if (!(worst > FlatOverlapTolerance)) {
+    FlatSynthesis.Resize(0, true);
+    return;
+  }
+  FlatSynthesis.Resize(n, true);
+  float* flat = FlatSynthesis.Data();
+  for (int32_t p = 0; p < hop && p < n; ++p) {
+    const double sum = sumAt(p);
+    const double factor = sum > 0.0 ? mean / sum : 1.0;
+    for (int32_t j = p; j < n; j += hop) flat[j] = float(double(w[j]) * factor);
+  }
 }
 
 YAlignedVector<float> YFFTProcessor::MakeInputBlocks(int32_t channels, int32_t n) {
@@ -349,7 +383,7 @@ void YFFTProcessor::RunFrameUnit(int32_t unit) {
     // The frame's scale and the synthesis window in the one pass that adds
     // it (a scale of 1 multiplies exactly).
     const float scale = FrameScaled ? FrameScale : 1.0f;
-    const float* window = Window.GetTable();
+    const float* window = FlatSynthesis.Count() == n ? FlatSynthesis.Data() : Window.GetTable();
     gKernelTable.AddScaledProductFloat(ring + FrameOutputIndex, frame, window, first, scale);
     gKernelTable.AddScaledProductFloat(ring, frame + first, window + first, n - first, scale);
   } else {

@@ -63,7 +63,7 @@ class YFFTFrameBase {
 
   // O / N.
   double EffectiveOverlap = 0.0;
-  // 1 - overlap.
+  // The hop over N: 1 - O / N.
   double HopRatio = 0.0;
   // O = min(N - 1, trunc(overlap x N)), not below 0; the hop is N - O.
   int32_t OverlapSamples = 0;
@@ -199,9 +199,23 @@ class YFFTProcessor : public YFFTFrameBase {
   // Room for the windows to slide a block's length before they move back to
   // the front of the input buffers.
   static constexpr int32_t InputBufferFactor = 2;
+  // With the synthesis window on, where the squared window's overlap-add at
+  // the hop is not flat within FlatOverlapTolerance (a hop that is no
+  // divisor of N, at few hops a block): the window divided, position by
+  // position, by that sum's departure from its mean, so that an unchanged
+  // frame comes out at its input level at every sample. Empty otherwise:
+  // the window itself serves.
+  YAlignedVector<float> FlatSynthesis;
+
+  // The overlap-add sum of the squared window at the hop in use may depart
+  // from flat by this much at its peak before a synthesis window of its own
+  // flattens it (FlatSynthesis).
+  static constexpr double FlatOverlapTolerance = 3e-6;
 
   // Sizes a pointer table and clears every entry.
   static void PrepareTable(YAlignedVector<float*>& table, int32_t count);
+  // Set-up: FlatSynthesis for the window and hop now.
+  void UpdateFlatSynthesis();
   // The floats of one input set's blocks at the current channels and size.
   int32_t GetInputBlockLength() const { return Channels * (InputBufferFactor + 1) * std::max(BlockSize, 0); }
   // Points the tables at set s's blocks (null entries for a set without).

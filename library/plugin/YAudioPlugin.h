@@ -670,7 +670,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
                                 float* const* outputs, int32_t n, bool accumulate);
   // Audio thread: the direct-processing entry a chain calls. Tries the set-up
   // lock, then the processing lock, without waiting (either busy, or a block
-  // longer than set-up prepared: the outputs are cleared, unless
+  // longer than set-up prepared: the inputs pass to the outputs, added when
   // accumulating, and the answer is DirectProcessed); then the clean start,
   // the block's automation, PrepareDirect and ProcessDirect, whose answer it
   // returns.

@@ -97,6 +97,34 @@ void WidenPiece(float* left, float* right, int32_t n, double d) {
   YVector::MulConstantInPlace(g, right, n);
 }
 
+// The buses and channels of a block that passes its inputs.
+struct Passing {
+  int32_t Stride;
+  int32_t InputBuses;
+  int32_t OutputBuses;
+  int32_t Channels;
+};
+
+// Each output bus's first channels take (or, accumulating, add) the same
+// input bus's, or silence without one.
+void PassInputs(const Passing& passing, const float* const* inputs, float* const* outputs, int32_t n,
+                bool accumulate) {
+  const int32_t inputBuses = inputs != nullptr ? std::min(passing.InputBuses, passing.OutputBuses) : 0;
+  for (int32_t j = 0; j < passing.OutputBuses; ++j)
+    for (int32_t c = 0; c < std::min(passing.Channels, passing.Stride); ++c) {
+      float* out = outputs[j * passing.Stride + c];
+      const float* in = j < inputBuses ? inputs[j * passing.Stride + c] : nullptr;
+      if (out == nullptr) continue;
+      if (accumulate) {
+        if (in != nullptr) YVector::AddInPlace(in, out, n);
+      } else if (in == nullptr) {
+        YVector::Zero(out, n);
+      } else if (in != out) {
+        YVector::Copy(in, out, n);
+      }
+    }
+}
+
 }  // namespace
 
 // ---- defaults and entry ----
@@ -114,24 +142,23 @@ YModulationSourceList* YAudioPlugin::FindModulationSources() {
 int32_t YAudioPlugin::RunDirect(YVoiceModulationContext* context, YDirectState* state, float* const* inputs,
                                 float* const* outputs, int32_t n, bool accumulate) {
   if (n <= 0 || outputs == nullptr) return DirectProcessed;
-  auto clearOutputs = [&] {
-    if (accumulate) return;
-    const int32_t stride = BufferChannelCount;
-    for (int32_t j = 0; j < GetOutputBusCount(); ++j)
-      for (int32_t c = 0; c < std::min(ProcessedChannelCount, stride); ++c)
-        if (float* out = outputs[j * stride + c]) YVector::Zero(out, n);
+  // The locks in their order, each only tried: a set-up holds them. Either
+  // busy, or a block longer than set-up prepared: the dry input, as the
+  // block path passes it.
+  auto passInputs = [&] {
+    PassInputs(Passing{BufferChannelCount, InputBusCount, GetOutputBusCount(), ProcessedChannelCount}, inputs, outputs,
+               n, accumulate);
   };
-  // The locks in their order, each only tried: a set-up holds them.
   const YBlockHold setup(GetSetupLock());
   if (!setup.IsHeld()) {
-    clearOutputs();
+    passInputs();
     return DirectProcessed;
   }
   const YBlockHold processing(GetProcessingLock());
   const bool fits = n <= MaxBlockLength && BlockScratchChannels >= kValueChannels &&
                     int64_t(kValueChannels) * MaxBlockLength <= int64_t(BlockScratch.Count());
   if (!processing.IsHeld() || !fits) {
-    clearOutputs();
+    passInputs();
     return DirectProcessed;
   }
   TakeCleanStart();

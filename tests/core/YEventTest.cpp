@@ -101,6 +101,8 @@ TEST_F(YEventTest, EventWithoutHandlerHoldsNoListsUntilItsFirstHandler) {
   queue.ExecuteAll();
   EXPECT_TRUE(Log.empty());
   EXPECT_EQ(Event.GetPendingCount(), 0);
+  // Where the allocator does not count, the heap bound above went unchecked.
+  if (!HeapPeakScope::Counts()) GTEST_SKIP() << HeapPeakScope::Uncounted;
 }
 
 TEST_F(YEventTest, HandlersRunInInsertionOrderWithThePassedArgument) {

@@ -109,8 +109,12 @@ std::vector<int32_t> RandomBlocks(int32_t n, uint32_t seed) {
 // With a pass-through frame step, output sample t is input sample t - N times
 // the overlap sum of the window (squared with the synthesis window) at phase
 // t mod H, times the processor's gain. The complementary window at these hops
-// sums to a constant, so without the synthesis window that is exactly 1; the
-// squared window only nearly sums to a constant.
+// sums to a constant, so without the synthesis window that is exactly 1. The
+// squared window only nearly sums to a constant: the processor flattens what
+// it leaves, so with the synthesis window the gain is 1 as well, also at a
+// hop that divides neither N nor its overlap a whole number of samples (the
+// overlap rounded down to whole samples, the hop is longer than 1 - overlap
+// of N).
 struct IdentityCase {
   int32_t N;
   double Overlap;
@@ -118,17 +122,15 @@ struct IdentityCase {
   int32_t Channels;
 };
 
+// Without the synthesis window: the window's overlap sum at each phase of
+// the hop, times the processor's gain.
 std::vector<double> OverlapAddGain(const YFFTProcessor& processor) {
   const YSignalWindow& window = processor.GetWindow();
   const int32_t n = processor.BlockSize;
   const int32_t hop = processor.GetHopSize();
-  const double sum = processor.SynthesisWindow ? window.GetSumOfSquares() : window.GetSum();
-  const double scale = double(float(processor.GetHopRatio() / sum));
+  const double scale = double(float(processor.GetHopRatio() / window.GetSum()));
   std::vector<double> gain(size_t(hop), 0.0);
-  for (int32_t p = 0; p < n; ++p) {
-    const double w = window.GetTable()[p];
-    gain[size_t(p % hop)] += (processor.SynthesisWindow ? w * w : w) * scale * n;
-  }
+  for (int32_t p = 0; p < n; ++p) gain[size_t(p % hop)] += window.GetTable()[p] * scale * n;
   return gain;
 }
 
@@ -140,9 +142,8 @@ TEST_P(YFFTProcessorIdentityTest, ReproducesInputDelayedByBlockSize) {
   Configure(processor, c.N, c.Overlap, c.Channels, c.Synthesis);
   const int32_t length = 12 * c.N + 37;
   const Stream input = MakeInput(1, c.Channels, c.Channels, length, 7u);
-  const std::vector<double> gain = OverlapAddGain(processor);
   if (!c.Synthesis) {
-    for (double g : gain) EXPECT_NEAR(g, 1.0, 1e-6);
+    for (double g : OverlapAddGain(processor)) EXPECT_NEAR(g, 1.0, 1e-6);
   }
   for (uint32_t seed : {1u, 2u, 3u}) {
     processor.Reset();
@@ -152,8 +153,7 @@ TEST_P(YFFTProcessorIdentityTest, ReproducesInputDelayedByBlockSize) {
       const auto& y = output.Signals[size_t(ch)];
       double worst = 0.0;
       for (int32_t t = 0; t < length; ++t) {
-        const double expected = t < c.N ? 0.0
-                                        : x[size_t(t - c.N)] * gain[size_t(t % (c.N - processor.GetOverlapSamples()))];
+        const double expected = t < c.N ? 0.0 : x[size_t(t - c.N)];
         worst = std::max(worst, std::fabs(double(y[size_t(t)]) - expected));
       }
       EXPECT_LT(worst, 2e-5) << "N " << c.N << " overlap " << c.Overlap << " seed " << seed << " channel " << ch;
@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, YFFTProcessorIdentityTest,
                          ::testing::Values(IdentityCase{2, 0.5, false, 1}, IdentityCase{8, 0.5, false, 2},
                                            IdentityCase{64, 0.5, false, 1}, IdentityCase{64, 0.75, false, 2},
                                            IdentityCase{256, 0.875, false, 2}, IdentityCase{64, 0.75, true, 1},
-                                           IdentityCase{128, 0.875, true, 3}, IdentityCase{32, 0.5, true, 1}));
+                                           IdentityCase{128, 0.875, true, 3}, IdentityCase{32, 0.5, true, 1},
+                                           IdentityCase{2048, 1.0 - 110.25 / 2048.0, true, 1}));
 
 TEST(YFFTProcessorTest, OutputDoesNotDependOnBlockPartition) {
   const int32_t n = 32;

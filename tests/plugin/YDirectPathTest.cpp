@@ -2,7 +2,7 @@
 // chain calls (its locks and limits), a chain with the direct-processing
 // option running modules directly or, when they answer "not supported",
 // through their block path, and the gain and dry/wet stages against their
-// closed forms.
+// closed forms, the dry/wet also with a mix moving within the block.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "modulation/YVoiceModulationContext.h"
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YDirectParameter.h"
+#include "plugin/YGlobalModulationOptions.h"
 
 // Named, so that the unity build keeps these helpers apart from the other
 // tests' ones.
@@ -208,31 +209,52 @@ TEST(DirectEntry, TheEntryRunsThePendingUpdateAndTheModulesDirectPath) {
   for (float v : alone.OutRight) ASSERT_NEAR(v, 0.5 * std::pow(10.0, -6.0 / 20.0), 1e-7);
 }
 
-// While a set-up holds the module's lock, or for a block longer than set-up
-// prepared for, the entry clears the outputs (an accumulating caller's are
-// left alone) and reports the block processed without running the module.
-TEST(DirectEntry, ABusySetupLockOrAnOverlongBlockClearsTheOutputs) {
-  Alone<DirectGainModule> alone;
-  std::atomic<bool> held{false}, release{false};
-  std::thread setup([&] {
-    YLocker hold(&alone.Plugin.GetSetupLock());
-    held.store(true);
-    while (!release.load()) std::this_thread::yield();
-  });
-  while (!held.load()) std::this_thread::yield();
-  EXPECT_EQ(alone.RunDirect(kBlock, -7.0f, false), YAudioPlugin::DirectProcessed);
-  for (float v : alone.OutLeft) ASSERT_EQ(v, 0.0f);
-  EXPECT_EQ(alone.RunDirect(kBlock, -7.0f, true), YAudioPlugin::DirectProcessed);
-  for (float v : alone.OutLeft) ASSERT_EQ(v, -7.0f);
-  release.store(true);
-  setup.join();
-  EXPECT_EQ(alone.Plugin.DirectSamples, 0);
-
-  EXPECT_EQ(alone.RunDirect(kBlock + 1, -7.0f, false), YAudioPlugin::DirectProcessed);
-  for (float v : alone.OutRight) ASSERT_EQ(v, 0.0f);
-  EXPECT_EQ(alone.Plugin.DirectSamples, 0);
-  EXPECT_EQ(alone.RunDirect(kBlock, -7.0f, false), YAudioPlugin::DirectProcessed);
-  EXPECT_EQ(alone.Plugin.DirectSamples, kBlock);
+// While a set-up holds the module's set-up or processing lock, or for a
+// block longer than set-up prepared for, the entry passes the dry input to
+// the outputs, as the block path does (added to an accumulating caller's),
+// and reports the block processed without running the module.
+TEST(DirectEntry, ABusyLockOrAnOverlongBlockPassesTheDryInput) {
+  enum class Cause { SetupLock, ProcessingLock, OverlongBlock };
+  struct Case {
+    const char* Name;
+    Cause Why;
+  };
+  const Case cases[] = {{"a busy set-up lock", Cause::SetupLock},
+                        {"a busy processing lock", Cause::ProcessingLock},
+                        {"an overlong block", Cause::OverlongBlock}};
+  const double gained = 0.5 * std::pow(10.0, -12.0 / 20.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Alone<DirectGainModule> alone;
+    // Run, the module would not give its input back.
+    DirectGainModule::Set(alone.Plugin.Gain, -12.0);
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder;
+    if (c.Why != Cause::OverlongBlock) {
+      YCriticalSection& lock = c.Why == Cause::SetupLock ? alone.Plugin.GetSetupLock()
+                                                         : alone.Plugin.GetProcessingLock();
+      holder = std::thread([&] {
+        YLocker hold(&lock);
+        held.store(true);
+        while (!release.load()) std::this_thread::yield();
+      });
+      while (!held.load()) std::this_thread::yield();
+    }
+    const int32_t n = c.Why == Cause::OverlongBlock ? kBlock + 1 : kBlock;
+    EXPECT_EQ(alone.RunDirect(n, -7.0f, false), YAudioPlugin::DirectProcessed);
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(alone.OutLeft[size_t(i)], 0.5f) << i;
+      ASSERT_EQ(alone.OutRight[size_t(i)], 0.5f) << i;
+    }
+    EXPECT_EQ(alone.RunDirect(n, -7.0f, true), YAudioPlugin::DirectProcessed);
+    for (int32_t i = 0; i < n; ++i) ASSERT_EQ(alone.OutLeft[size_t(i)], -6.5f) << i;
+    release.store(true);
+    if (holder.joinable()) holder.join();
+    EXPECT_EQ(alone.Plugin.DirectSamples, 0);
+    EXPECT_EQ(alone.RunDirect(kBlock, -7.0f, false), YAudioPlugin::DirectProcessed);
+    EXPECT_EQ(alone.Plugin.DirectSamples, kBlock);
+    for (float v : alone.OutRight) ASSERT_NEAR(v, gained, 1e-6);
+  }
 }
 
 // The stages against their closed forms: the gain 10^(dB/20), then
@@ -271,6 +293,48 @@ INSTANTIATE_TEST_SUITE_P(ClosedForms, DirectStages,
                                          StageCase{"LinearThird", 6.0, 0.3, false},
                                          StageCase{"AllDry", 6.0, 0.0, false}),
                          [](const testing::TestParamInfo<StageCase>& info) { return std::string(info.param.Name); });
+
+// The direct gain module whose mix has a modulation (without sources): a mix
+// that moves within a block is read sample by sample.
+class MovingMixModule : public DirectGainModule {
+ public:
+  explicit MovingMixModule(const YPluginCreationInfo& creation) : DirectGainModule(creation) {}
+  void InitializeParameters() override {
+    Mix.EnableModulation(Options.Sources);
+    DirectGainModule::InitializeParameters();
+  }
+  YGlobalModulationOptions Options;
+};
+
+// A mix moving from 0.1 to 0.9 within the block weighs the dry input and the
+// gained signal at every sample by its value there: dry x a(v) + wet x b(v),
+// by either law.
+TEST(DirectStagesPerSample, AMovingMixWeighsDryAndWetAtEverySample) {
+  const double g = std::pow(10.0, -12.0 / 20.0);
+  for (const bool sineLaw : {true, false}) {
+    SCOPED_TRACE(sineLaw ? "sine law" : "linear law");
+    Alone<MovingMixModule> alone;
+    alone.Plugin.SineLaw = sineLaw;
+    DirectGainModule::Set(alone.Plugin.Gain, -12.0);
+    DirectGainModule::Set(alone.Plugin.Mix, 0.1);
+    ASSERT_EQ(alone.RunDirect(kBlock, -7.0f, false), YAudioPlugin::DirectProcessed);
+    // The block's target; its start stays where the last block ended.
+    alone.Plugin.Mix.GetDoubleValue().SetNumber(0.9);
+    alone.Plugin.Mix.GetProcessingStore().Get<double>() = 0.9;
+    // The mix's values in this block, as the stage reads them.
+    std::vector<float> mix(kBlock);
+    alone.Plugin.Mix.RenderBlock(&alone.Voice, kBlock, mix.data());
+    ASSERT_GT(mix.back() - mix.front(), 0.5f) << "the mix does not move within the block";
+    ASSERT_EQ(alone.RunDirect(kBlock, -7.0f, false), YAudioPlugin::DirectProcessed);
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const double v = mix[size_t(i)];
+      const double a = sineLaw ? std::cos(v * std::numbers::pi / 2.0) : 1.0 - v;
+      const double b = sineLaw ? std::sin(v * std::numbers::pi / 2.0) : v;
+      ASSERT_NEAR(alone.OutLeft[size_t(i)], 0.5 * (a + b * g), 1e-5) << i;
+      ASSERT_NEAR(alone.OutRight[size_t(i)], 0.5 * (a + b * g), 1e-5) << i;
+    }
+  }
+}
 
 // With the option a chain runs each module through the direct entry; a
 // module without a direct path ("not supported") runs its block path; both

@@ -331,6 +331,8 @@ TEST(HostState, OverLargeStatesAreRefusedAtTheLimitAsTheyAreRead) {
       EXPECT_LT(peak, 4 * YAudioPluginInterface::MaxStateSize) << "held far more than the limit";
     }
   }
+  // Where the allocator does not count, the heap bound above went unchecked.
+  if (!HeapPeakScope::Counts()) GTEST_SKIP() << HeapPeakScope::Uncounted;
 }
 
 TEST(HostState, FailureWhileApplyingPutsTheStateBack) {

@@ -436,6 +436,8 @@ TEST_F(PresetStoreTest, StoresAreReadWithinTheStoreBounds) {
   fifo.LoadPresets();
   EXPECT_TRUE(fifo.StoreUnreadable);
   EXPECT_EQ(fifo.Root.GetSubItemCount(), 0);
+  // Where the allocator does not count, the heap bound above went unchecked.
+  if (!HeapPeakScope::Counts()) GTEST_SKIP() << HeapPeakScope::Uncounted;
 }
 
 TEST_F(PresetStoreTest, InactiveStoreTouchesNoFile) {

@@ -1,8 +1,8 @@
 // The product's sound as its embedded chain makes it, seen without a host:
 // the meter macros read the levels of the chain's first and last modules,
-// Dry/Wet 0 passes the input whatever the other macros do, bypass keeps the
-// latency and switches without a click, and a new instance's saved state
-// gives a second instance the same sound.
+// Dry/Wet 0 passes the input whatever the other macros do and at every
+// common rate, bypass keeps the latency and switches without a click, and a
+// new instance's saved state gives a second instance the same sound.
 
 #include <gtest/gtest.h>
 
@@ -39,10 +39,10 @@ constexpr double MeterFloorDecibels = -60.0;
 constexpr double MeterTopDecibels = 0.0;
 
 struct ProductRig {
-  ProductRig() {
+  explicit ProductRig(double rate = SampleRate) {
     Host = std::make_unique<ProductTestHost>();
     Host->AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
-    Host->SetSampleRate(SampleRate);
+    Host->SetSampleRate(rate);
     Host->SetMaxBlockLength(BlockLength);
     Host->SetChannelCounts(Channels, Channels);
     Host->UpdateChannelCount(false);
@@ -100,16 +100,29 @@ std::vector<float> Sine(double frequency, double peakDecibels, double seconds) {
 }
 
 // Decaying bursts of a low sine and of noise, four to the second.
-std::vector<float> Bursts(double seconds) {
-  std::vector<float> samples(size_t(seconds * SampleRate));
+std::vector<float> Bursts(double seconds, double rate = SampleRate) {
+  std::vector<float> samples(size_t(seconds * rate));
   const std::vector<float> noise = UniformNoise(samples.size(), 7, 0.3f);
-  const size_t period = size_t(SampleRate / 4);
+  const size_t period = size_t(rate / 4);
   for (size_t i = 0; i < samples.size(); ++i) {
-    const double t = double(i % period) / SampleRate;
+    const double t = double(i % period) / rate;
     const double decay = std::exp(-t * 30.0);
     samples[i] = float(decay * (0.4 * std::sin(2.0 * M_PI * 60.0 * t) + noise[i]));
   }
   return samples;
+}
+
+// The output's difference from the input delayed by `latency` and scaled by
+// `gain`, in dB of the delayed input's power.
+double NullDecibels(const std::vector<float>& output, const std::vector<float>& input, int32_t latency, double gain) {
+  double residual = 0.0, reference = 0.0;
+  for (size_t i = 0; i < output.size(); ++i) {
+    const double expected = i >= size_t(latency) ? gain * double(input[i - size_t(latency)]) : 0.0;
+    residual += (double(output[i]) - expected) * (double(output[i]) - expected);
+    reference += expected * expected;
+  }
+  EXPECT_GT(reference, 0.0);
+  return 10.0 * std::log10(std::max(residual, 1e-300) / std::max(reference, 1e-300));
 }
 
 TEST(TarnwickSound, MetersReadTheLevelAtTheAuthoredPosition) {
@@ -171,15 +184,31 @@ TEST(TarnwickSound, DryWetZeroPassesTheInputAtEveryMacroPosition) {
       const double gain = gainStage ? std::pow(10.0, (-12.0 + 24.0 * position) / 20.0) : 1.0;
       const std::vector<float> output = rig.Render(signal);
       ASSERT_EQ(rig.Plugin().GetTotalLatency(), latency);
-      double residual = 0.0, reference = 0.0;
-      for (size_t i = 0; i < output.size(); ++i) {
-        const double expected = i >= size_t(latency) ? gain * double(signal[i - size_t(latency)]) : 0.0;
-        residual += (double(output[i]) - expected) * (double(output[i]) - expected);
-        reference += expected * expected;
-      }
-      ASSERT_GT(reference, 0.0);
-      EXPECT_LT(10.0 * std::log10(std::max(residual, 1e-300) / reference), NullLimitDecibels);
+      EXPECT_LT(NullDecibels(output, signal, latency, gain), NullLimitDecibels);
     }
+  }
+}
+
+// Dry/Wet 0 passes the input, delayed by the reported latency, at every
+// common rate from 11.025 kHz to 192 kHz, whose spectral stage hops by a
+// fraction of a sample or by whole samples alike (its resolution, 10 ms, is
+// 110.25 samples at 11.025 kHz).
+TEST(TarnwickSound, DryWetZeroPassesTheInputAtEveryCommonRate) {
+  constexpr double Rates[] = {11025.0, 16000.0, 22050.0, 32000.0,  44100.0,
+                              48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+  // As at 48 kHz above: single-precision rounding leaves about -120 dB.
+  constexpr double NullLimitDecibels = -115.0;
+  for (const double rate : Rates) {
+    SCOPED_TRACE(testing::Message() << rate << " Hz");
+    ProductRig rig(rate);
+    rig.SetMacro(DryWetIndex, 0.0);
+    const int32_t latency = rig.Plugin().GetTotalLatency();
+    ASSERT_GT(latency, 0);
+    std::vector<float> signal = Bursts(0.25, rate);
+    for (float& sample : signal) sample *= 0.25f;
+    signal.resize(signal.size() + size_t(latency), 0.0f);
+    const std::vector<float> output = rig.Render(signal);
+    EXPECT_LT(NullDecibels(output, signal, latency, 1.0), NullLimitDecibels);
   }
 }
 

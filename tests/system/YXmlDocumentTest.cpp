@@ -440,6 +440,8 @@ TEST(YXmlDocument, HostileFilesAreRefusedWithinTheBounds) {
       EXPECT_LT(load.peak, 64 << 10);
     }
   }
+  // Where the allocator does not count, the heap bound above went unchecked.
+  if (!HeapPeakScope::Counts()) GTEST_SKIP() << HeapPeakScope::Uncounted;
 }
 
 // Documents at the bounds load whole, in both forms; wider limits take what
@@ -523,6 +525,8 @@ TEST(YXmlDocument, LongLinesAreRefusedBeforeTheyAreHeld) {
       EXPECT_LT(peak, 16 * MiB);
     }
   }
+  // Where the allocator does not count, the heap bound above went unchecked.
+  if (!HeapPeakScope::Counts()) GTEST_SKIP() << HeapPeakScope::Uncounted;
 }
 
 // ---- text switch ----
@@ -754,6 +758,8 @@ TEST(YXmlDocument, ARefusedLargeDocumentCostsOnlyTheLimit) {
     std::printf("%s: %lld of %zu compressed bytes taken, %lld bytes held at most\n", c.label,
                 static_cast<long long>(source.Taken), c.compressed.size(), static_cast<long long>(peak));
   }
+  // Where the allocator does not count, the heap bound above went unchecked.
+  if (!HeapPeakScope::Counts()) GTEST_SKIP() << HeapPeakScope::Uncounted;
 }
 
 TEST(YXmlDocument, DollarFormsNestOnlyAFewTimes) {

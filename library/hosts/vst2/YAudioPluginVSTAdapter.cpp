@@ -219,15 +219,21 @@ void YAudioPluginVSTAdapter::PerformEdit(int32_t index, double value) {
 
 void YAudioPluginVSTAdapter::SendEdit(YHostEditQueue::Kind kind, int32_t index, double value) {
   if (index < 0) return;
+  bool sent = false;
   if (OnHostThread()) {
-    // Edits and notices asked for before go first.
+    // Edits and notices asked for before go first. Counted by the queue as
+    // well: a gesture begun here and ended on another thread finds its end's
+    // place there.
     DeliverPendingHostCalls();
-    CallHostEdit(kind, index, value);
-    return;
+    sent = EditQueue.Pass(kind, uint32_t(index));
+    if (sent) CallHostEdit(kind, index, value);
+  } else {
+    // Another thread: the edit waits for the host's UI thread.
+    sent = EditQueue.Add(kind, uint32_t(index), value);
   }
-  // Another thread: the edit waits for the host's UI thread. A value left
-  // out has the host read the values again.
-  if (!EditQueue.Add(kind, uint32_t(index), value) && kind == YHostEditQueue::Kind::Perform)
+  // A value left out (alone or with its gesture) has the host read the
+  // values again.
+  if (!sent && kind == YHostEditQueue::Kind::Perform)
     PendingHostCalls.fetch_or(UpdateDisplayNotice, std::memory_order_acq_rel);
 }
 

@@ -319,13 +319,19 @@ void YAudioPluginVST3Adapter::EndEdit(int32_t index) { SendEdit(EditKind::End, P
 
 void YAudioPluginVST3Adapter::SendEdit(EditKind kind, ParamID id, double value) {
   if (!HandlerSet.load(std::memory_order_acquire)) return;
+  bool sent = false;
   if (OnHostThread()) {
     DeliverPendingEdits();
-    CallHandlerEdit(kind, id, value);
-    return;
+    // Counted by the queue as well: a gesture begun here and ended on
+    // another thread finds its end's place there.
+    sent = EditQueue.Pass(kind, id);
+    if (sent) CallHandlerEdit(kind, id, value);
+  } else {
+    // Another thread: the edit waits for the host's UI thread.
+    sent = EditQueue.Add(kind, id, value);
   }
-  // Another thread: the edit waits for the host's UI thread.
-  if (!EditQueue.Add(kind, id, value)) PendingRestartFlags.fetch_or(kParamValuesChanged);
+  // A gesture left out goes whole: the host reads the values again instead.
+  if (!sent) PendingRestartFlags.fetch_or(kParamValuesChanged);
 }
 
 void YAudioPluginVST3Adapter::CallHandlerEdit(EditKind kind, ParamID id, double value) {

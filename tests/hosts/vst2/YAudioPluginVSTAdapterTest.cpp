@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -22,6 +23,7 @@
 #include "core/CountingAllocator.h"
 #include "core/YNoWaitScope.h"
 #include "hosts/vst2/YAudioPluginVSTAdapter.h"
+#include "hosts/HostGestures.h"
 #include "hosts/ProductChunk.h"
 #include "hosts/vst2/YVST2Entry.h"
 #include "params/YTypedParameters.h"
@@ -664,6 +666,35 @@ TEST(VST2Adapter, AutomationFromAnotherThreadReachesTheHostAsWholeGestures) {
   }
   EXPECT_EQ(open[0] + open[1], 0) << "a gesture left open";
   EXPECT_GT(gestures, 0);
+}
+
+// The queue flooded from another thread (HostEditFlood), the host's idle
+// calls taking what waits: no audioMasterAutomate outside its gesture, the
+// end of every begin, a whole new gesture after, and a display notice for
+// the values left out.
+TEST(VST2Adapter, AFloodedEditQueueKeepsEveryGestureWholeForTheHost) {
+  Rig rig;
+  rig.Start();
+  rig.Host.editSequence.clear();
+  std::thread([&] { HostEditFlood::First(*rig.Adapter); }).join();
+  rig.Host.Dispatch(effIdle);
+  std::thread([&] { HostEditFlood::Second(*rig.Adapter); }).join();
+  rig.Host.Dispatch(effIdle);
+  std::vector<HostEditCall> calls;
+  const std::pair<const char*, HostEditCall::Kind> prefixes[] = {{"begin ", HostEditCall::Kind::Begin},
+                                                                 {"automate ", HostEditCall::Kind::Value},
+                                                                 {"end ", HostEditCall::Kind::End}};
+  for (const std::string& call : rig.Host.editSequence)
+    for (const auto& [prefix, kind] : prefixes)
+      if (call.starts_with(prefix)) calls.push_back({kind, uint32_t(std::stoul(call.substr(std::strlen(prefix))))});
+  EXPECT_EQ(HostGestureFaults(calls), std::vector<std::string>{});
+  const std::vector<std::string>& seen = rig.Host.editSequence;
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "display"), seen.end()) << "the values left out were not read again";
+  const std::string fresh = std::to_string(HostEditFlood::Fresh);
+  const auto begin = std::find(seen.begin(), seen.end(), "begin " + fresh);
+  ASSERT_GE(std::distance(begin, seen.end()), std::ptrdiff_t(3)) << "the new gesture was not sent";
+  EXPECT_EQ(std::vector<std::string>(begin, begin + 3),
+            (std::vector<std::string>{"begin " + fresh, "automate " + fresh, "end " + fresh}));
 }
 
 // The plug-in's own changes as the host sees them: a control held in the

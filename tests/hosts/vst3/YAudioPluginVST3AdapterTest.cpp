@@ -29,6 +29,7 @@
 #include "YVST3TestHost.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPlugin.h"
+#include "hosts/HostGestures.h"
 #include "hosts/ProductChunk.h"
 #include "system/YXmlDocument.h"
 
@@ -874,6 +875,33 @@ TEST_F(VST3Adapter, EditsMadeOnOtherThreadsReachTheHostInOrderOnItsUIThread) {
   EXPECT_EQ(Sequence(handler),
             (std::vector<std::string>{"perform 0 40",
                                       "restart " + std::to_string(kParamValuesChanged | kParamTitlesChanged)}));
+}
+
+// The queue flooded from another thread (HostEditFlood): the host gets no
+// value outside its gesture and the end of every begin, with a whole new
+// gesture after; what was left out it is asked to read again.
+TEST_F(VST3Adapter, AFloodedEditQueueKeepsEveryGestureWholeForTheHost) {
+  std::thread([&] { HostEditFlood::First(*adapter); }).join();
+  ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
+  std::thread([&] { HostEditFlood::Second(*adapter); }).join();
+  ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
+  std::vector<HostEditCall> calls;
+  bool reread = false;
+  using Call = YVST3ComponentHandler::Kind;
+  for (const auto& call : handler.Calls()) {
+    if (call.kind == Call::Restart) reread = reread || (call.flags & kParamValuesChanged) != 0;
+    if (call.kind == Call::BeginEdit) calls.push_back({HostEditCall::Kind::Begin, call.id});
+    if (call.kind == Call::PerformEdit) calls.push_back({HostEditCall::Kind::Value, call.id});
+    if (call.kind == Call::EndEdit) calls.push_back({HostEditCall::Kind::End, call.id});
+  }
+  EXPECT_EQ(HostGestureFaults(calls), std::vector<std::string>{});
+  EXPECT_TRUE(reread) << "the values left out were not read again";
+  const std::vector<std::string> seen = Sequence(handler);
+  const std::string fresh = std::to_string(HostEditFlood::Fresh);
+  const auto begin = std::find(seen.begin(), seen.end(), "begin " + fresh);
+  ASSERT_GE(std::distance(begin, seen.end()), std::ptrdiff_t(3)) << "the new gesture was not sent";
+  EXPECT_EQ(std::vector<std::string>(begin, begin + 3),
+            (std::vector<std::string>{"begin " + fresh, "perform " + fresh + " 75", "end " + fresh}));
 }
 
 TEST_F(VST3Adapter, ChannelContextSetsTrackNameAndColour) {
