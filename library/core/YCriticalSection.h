@@ -6,11 +6,13 @@
 // A hold taken by a try (the audio thread only ever tries) is released
 // without a system call: while such a hold lasts, a waiting thread does not
 // sleep on the lock word, which the release would then have to wake, but
-// marks the word wanted and backs off (spins, then sleeps briefly, the sleeps
-// doubling up to a quarter of a millisecond). A wanted word refuses every try until a
-// waiter has taken it, so a thread that tries again and again cannot keep the
-// waiters out. A waiting thread that meets a hold taken by a wait sleeps on
-// the word as before, and that hold's release wakes it.
+// backs off (spins, then sleeps briefly, the sleeps doubling up to a quarter
+// of a millisecond) and looks again. A try is refused only while a holder
+// holds the word: a waiter that is backing off or waiting for a processor
+// keeps nobody out, so a thread that tries again and again can keep a
+// waiter out (the audio thread's tries leave gaps of most of a block). A
+// waiting thread that meets a hold taken by a wait sleeps on the word as
+// before, and that hold's release wakes it.
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +40,7 @@ class YCriticalSection final : public YLockable {
       return true;
     }
     if (wait) return EnterWaiting(self);
-    // Only a free word that no waiter wants is taken.
+    // Only a free word is taken.
     uint32_t expected = Free;
     if (!State.compare_exchange_strong(expected, Held | Tried, std::memory_order_acquire, std::memory_order_relaxed))
       return false;
@@ -49,10 +51,10 @@ class YCriticalSection final : public YLockable {
     if (--Depth > 0) return;
     Owner.store(NoThread, std::memory_order_relaxed);
     // Only the holder changes the held bits, so the kind of its hold is read
-    // plainly. A tried hold has no sleeper (waiters back off instead): its
-    // release keeps only the wanted mark, in one instruction and no call.
+    // plainly. A tried hold has no sleeper (waiters back off instead) and no
+    // other flag: its release is one store and no call.
     if ((State.load(std::memory_order_relaxed) & Tried) != 0) {
-      State.fetch_and(Wanted, std::memory_order_release);
+      State.store(Free, std::memory_order_release);
       return;
     }
     // Only a word marked contended can have a sleeper to wake.
@@ -68,6 +70,9 @@ class YCriticalSection final : public YLockable {
   // How many holds the calling thread has (0 when another thread or none
   // holds it).
   int32_t GetHoldCount() const { return IsHeldByCurrentThread() ? Depth : 0; }
+  // Whether any thread holds the lock now (for measurements: the answer may
+  // be out of date by the time it is read).
+  bool IsHeld() const { return (State.load(std::memory_order_relaxed) & Held) != 0; }
 
  private:
   // The lock word, of flags. The holder's recursion is counted in Depth, so
@@ -81,12 +86,9 @@ class YCriticalSection final : public YLockable {
     // Held by a wait, and a thread may be asleep on the word: the release
     // wakes one. Never set on a tried hold.
     Contended = 2,
-    // Held by a try: its release never wakes anybody.
+    // Held by a try: its release never wakes anybody, and no waiter changes
+    // the word while it lasts.
     Tried = 4,
-    // A waiter backs off until a tried hold ends; set only beside Tried, it
-    // outlasts the release and refuses the tries until a waiter takes the
-    // word.
-    Wanted = 8,
   };
 
   // The calling thread's identity: its thread pointer, which every running
