@@ -13,6 +13,11 @@
 // waiter out (the audio thread's tries leave gaps of most of a block). A
 // waiting thread that meets a hold taken by a wait sleeps on the word as
 // before, and that hold's release wakes it.
+//
+// The holder is a thread: the fibers of one thread share its holds. Each hold
+// taken on a fiber is counted for it (platform/YPlatformFiber.h), so that a
+// fiber holding a lock is not suspended: another fiber of the thread would
+// enter the lock as its holder.
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +25,7 @@
 #include <thread>
 
 #include "core/YLockable.h"
+#include "platform/YPlatformFiber.h"
 
 class YCriticalSection final : public YLockable {
  public:
@@ -37,6 +43,7 @@ class YCriticalSection final : public YLockable {
     const uintptr_t self = CurrentThread();
     if (Owner.load(std::memory_order_relaxed) == self) {
       ++Depth;
+      NoteHold(1);
       return true;
     }
     if (wait) return EnterWaiting(self);
@@ -48,6 +55,7 @@ class YCriticalSection final : public YLockable {
     return true;
   }
   void Unlock(int32_t /*mode*/) override {
+    NoteHold(-1);
     if (--Depth > 0) return;
     Owner.store(NoThread, std::memory_order_relaxed);
     // Only the holder changes the held bits, so the kind of its hold is read
@@ -108,6 +116,13 @@ class YCriticalSection final : public YLockable {
   void Taken(uintptr_t self) {
     Owner.store(self, std::memory_order_relaxed);
     Depth = 1;
+    NoteHold(1);
+  }
+  // Counts a hold taken (1) or released (-1) on a running fiber; while no
+  // fiber runs in the process it costs one load.
+  static void NoteHold(int32_t delta) noexcept {
+    if (PlatformMayRunFiber()) [[unlikely]]
+      PlatformNoteFiberHolds(delta);
   }
 
   std::atomic<uint32_t> State{Free};
