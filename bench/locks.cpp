@@ -13,13 +13,26 @@
 // block every 100 us while another thread takes it with waiting for 5 us
 // after each pause of the given length: the share of the blocks that found
 // it busy, and the waiter's waits.
+//
+// TriesBesideAWaiterUnderLoad: a stand-in audio thread trying the lock every
+// 1333 us and holding it for 300 us (a 64-sample block at 48 kHz, a heavy
+// one), a stand-in GUI thread entering it for 20 us every 2 ms (each late
+// one starting a period later rather than at once), with the given number of
+// busy threads beside them. A try may be refused only while a holder holds
+// the lock: refused_no_holder counts the refused tries made while the GUI
+// thread was out of the lock by its own marks (from after its enter returns
+// to after its leave) and that found the lock free just after, with no mark
+// between, and must be 0. refused_share is the share of the tries refused (while the GUI
+// thread held the lock), gui_wait_max_us the GUI thread's longest wait.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "core/YCriticalSection.h"
 
@@ -125,6 +138,70 @@ void BlocksBesideAWaiter(benchmark::State& state) {
   state.counters["waiter_max_us"] = longest;
 }
 BENCHMARK(BlocksBesideAWaiter)->ArgName("waiter_pause_us")->Arg(200)->Arg(1000)->Iterations(20000);
+
+void TriesBesideAWaiterUnderLoad(benchmark::State& state) {
+  YCriticalSection section;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> load;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    load.emplace_back([&] {
+      while (!stop.load(std::memory_order_relaxed)) {
+      }
+    });
+  // The GUI thread's marks: odd from after its enter returns to after its
+  // leave, counted up at each end.
+  std::atomic<int64_t> marks{0};
+  double longestWait = 0.0;
+  std::thread gui([&] {
+    auto next = Clock::now();
+    while (!stop.load()) {
+      const auto before = Clock::now();
+      section.Enter();
+      marks.fetch_add(1);
+      longestWait = std::max(longestWait, std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+      Busy(std::chrono::microseconds(20));
+      section.Leave();
+      marks.fetch_add(1);
+      next = std::max(next + std::chrono::milliseconds(2), Clock::now());
+      std::this_thread::sleep_until(next);
+    }
+  });
+  int64_t tries = 0, refused = 0, refusedNoHolder = 0;
+  auto next = Clock::now();
+  for (auto _ : state) {
+    const int64_t marksBefore = marks.load();
+    if (section.Lock(false, YLockable::Exclusive, false)) {
+      Busy(std::chrono::microseconds(300));
+      section.Unlock(YLockable::Exclusive);
+    } else {
+      ++refused;
+      // The GUI thread out of the lock by its marks before the try, the word
+      // free just after it, and no mark made meanwhile: a hold the try met
+      // had begun before its mark (it holds the word still, or has marked
+      // since).
+      const bool held = section.IsHeld();
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if ((marksBefore & 1) == 0 && !held && marks.load() == marksBefore) ++refusedNoHolder;
+    }
+    ++tries;
+    // A late block's next try comes a period later, not at once.
+    next = std::max(next + std::chrono::microseconds(1333), Clock::now());
+    std::this_thread::sleep_until(next);
+  }
+  stop.store(true);
+  gui.join();
+  for (std::thread& thread : load) thread.join();
+  state.counters["refused_share"] = double(refused) / double(std::max<int64_t>(tries, 1));
+  state.counters["refused_no_holder"] = double(refusedNoHolder);
+  state.counters["gui_wait_max_us"] = longestWait;
+}
+// No load, and three busy threads for each processor.
+BENCHMARK(TriesBesideAWaiterUnderLoad)
+    ->ArgName("busy_threads")
+    ->Arg(0)
+    ->Arg(int64_t(3 * std::max(1u, std::thread::hardware_concurrency())))
+    ->Iterations(3000)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -11,10 +11,9 @@ namespace {
 // The waits of a thread that meets a tried hold: it spins for up to 50 us
 // (most tried holds are a block's locks, released within that), then sleeps
 // from a few microseconds, the sleeps doubling to a quarter of a millisecond.
-// Between the hold's release and the waiter's next look the word is wanted,
-// so the blocks' tries fail then: the longest sleep bounds that dead time
-// (well inside a short block's period) at the cost of about four thousand
-// wake-ups a second of the waiter through a long hold.
+// The longest sleep bounds how late the waiter sees the release (the word is
+// free meanwhile, the blocks' tries succeed) at the cost of about four
+// thousand wake-ups a second of the waiter through a long hold.
 class YBackOff {
  public:
   void Pause() {
@@ -63,16 +62,13 @@ void YCriticalSection::Acquire() {
   YBackOff backOff;
   for (;;) {
     if ((seen & Held) == 0) {
-      // Free, or left wanted by a tried hold: taken, the mark dropped (other
-      // waiters that back off mark the next tried hold again).
       if (State.compare_exchange_weak(seen, Held | Contended, std::memory_order_acquire, std::memory_order_relaxed))
         return;
       continue;
     }
     if ((seen & Tried) != 0) {
-      if ((seen & Wanted) == 0 &&
-          !State.compare_exchange_weak(seen, seen | Wanted, std::memory_order_relaxed, std::memory_order_relaxed))
-        continue;
+      // Left as it is: a mark of ours would outlast the hold and refuse the
+      // next tries while nobody holds the word.
       backOff.Pause();
       seen = State.load(std::memory_order_relaxed);
       continue;

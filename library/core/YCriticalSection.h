@@ -6,11 +6,18 @@
 // A hold taken by a try (the audio thread only ever tries) is released
 // without a system call: while such a hold lasts, a waiting thread does not
 // sleep on the lock word, which the release would then have to wake, but
-// marks the word wanted and backs off (spins, then sleeps briefly, the sleeps
-// doubling up to a quarter of a millisecond). A wanted word refuses every try until a
-// waiter has taken it, so a thread that tries again and again cannot keep the
-// waiters out. A waiting thread that meets a hold taken by a wait sleeps on
-// the word as before, and that hold's release wakes it.
+// backs off (spins, then sleeps briefly, the sleeps doubling up to a quarter
+// of a millisecond) and looks again. A try is refused only while a holder
+// holds the word: a waiter that is backing off or waiting for a processor
+// keeps nobody out, so a thread that tries again and again can keep a
+// waiter out (the audio thread's tries leave gaps of most of a block). A
+// waiting thread that meets a hold taken by a wait sleeps on the word as
+// before, and that hold's release wakes it.
+//
+// The holder is a thread: the fibers of one thread share its holds. Each hold
+// taken on a fiber is counted for it (platform/YPlatformFiber.h), so that a
+// fiber holding a lock is not suspended: another fiber of the thread would
+// enter the lock as its holder.
 
 #include <atomic>
 #include <cstdint>
@@ -18,6 +25,7 @@
 #include <thread>
 
 #include "core/YLockable.h"
+#include "platform/YPlatformFiber.h"
 
 class YCriticalSection final : public YLockable {
  public:
@@ -35,10 +43,11 @@ class YCriticalSection final : public YLockable {
     const uintptr_t self = CurrentThread();
     if (Owner.load(std::memory_order_relaxed) == self) {
       ++Depth;
+      NoteHold(1);
       return true;
     }
     if (wait) return EnterWaiting(self);
-    // Only a free word that no waiter wants is taken.
+    // Only a free word is taken.
     uint32_t expected = Free;
     if (!State.compare_exchange_strong(expected, Held | Tried, std::memory_order_acquire, std::memory_order_relaxed))
       return false;
@@ -46,13 +55,14 @@ class YCriticalSection final : public YLockable {
     return true;
   }
   void Unlock(int32_t /*mode*/) override {
+    NoteHold(-1);
     if (--Depth > 0) return;
     Owner.store(NoThread, std::memory_order_relaxed);
     // Only the holder changes the held bits, so the kind of its hold is read
-    // plainly. A tried hold has no sleeper (waiters back off instead): its
-    // release keeps only the wanted mark, in one instruction and no call.
+    // plainly. A tried hold has no sleeper (waiters back off instead) and no
+    // other flag: its release is one store and no call.
     if ((State.load(std::memory_order_relaxed) & Tried) != 0) {
-      State.fetch_and(Wanted, std::memory_order_release);
+      State.store(Free, std::memory_order_release);
       return;
     }
     // Only a word marked contended can have a sleeper to wake.
@@ -68,6 +78,9 @@ class YCriticalSection final : public YLockable {
   // How many holds the calling thread has (0 when another thread or none
   // holds it).
   int32_t GetHoldCount() const { return IsHeldByCurrentThread() ? Depth : 0; }
+  // Whether any thread holds the lock now (for measurements: the answer may
+  // be out of date by the time it is read).
+  bool IsHeld() const { return (State.load(std::memory_order_relaxed) & Held) != 0; }
 
  private:
   // The lock word, of flags. The holder's recursion is counted in Depth, so
@@ -81,12 +94,9 @@ class YCriticalSection final : public YLockable {
     // Held by a wait, and a thread may be asleep on the word: the release
     // wakes one. Never set on a tried hold.
     Contended = 2,
-    // Held by a try: its release never wakes anybody.
+    // Held by a try: its release never wakes anybody, and no waiter changes
+    // the word while it lasts.
     Tried = 4,
-    // A waiter backs off until a tried hold ends; set only beside Tried, it
-    // outlasts the release and refuses the tries until a waiter takes the
-    // word.
-    Wanted = 8,
   };
 
   // The calling thread's identity: its thread pointer, which every running
@@ -106,6 +116,13 @@ class YCriticalSection final : public YLockable {
   void Taken(uintptr_t self) {
     Owner.store(self, std::memory_order_relaxed);
     Depth = 1;
+    NoteHold(1);
+  }
+  // Counts a hold taken (1) or released (-1) on a running fiber; while no
+  // fiber runs in the process it costs one load.
+  static void NoteHold(int32_t delta) noexcept {
+    if (PlatformMayRunFiber()) [[unlikely]]
+      PlatformNoteFiberHolds(delta);
   }
 
   std::atomic<uint32_t> State{Free};

@@ -52,8 +52,19 @@ static PlatformFiberExceptions* ThreadExceptionState() {
   return reinterpret_cast<PlatformFiberExceptions*>(abi::__cxa_get_globals());
 }
 
+// The running stack's values.
+struct PlatformStackValues {
+  void* Slots[PlatformStackValueCount] = {};
+};
+
 struct PlatformFiber {
   ucontext_t Context{};
+  // The fiber's values while it is not running, and the resumer's while it
+  // runs.
+  PlatformStackValues OwnValues;
+  PlatformStackValues CallerValues;
+  // Holds of critical sections taken on the fiber and not released.
+  int32_t Holds = 0;
   // The fiber's exception state while it is not running, and the resumer's
   // while it runs.
   PlatformFiberExceptions OwnExceptions;
@@ -87,6 +98,7 @@ struct PlatformFiber {
 namespace {
 
 thread_local PlatformFiber* CurrentFiber = nullptr;
+thread_local PlatformStackValues StackValues;
 
 // The C library's own switch. AddressSanitizer's wrapper of swapcontext
 // warns on its first use and clears the shadow of the whole target stack at
@@ -212,9 +224,13 @@ bool PlatformResumeFiber(PlatformFiber* fiber) {
   fiber->Running = true;
   fiber->Started = true;
   CurrentFiber = fiber;
+  PlatformRunningFibers.fetch_add(1, std::memory_order_relaxed);
   PlatformFiberExceptions* const exceptions = ThreadExceptionState();
   fiber->CallerExceptions = *exceptions;
   *exceptions = fiber->OwnExceptions;
+  PlatformStackValues& values = StackValues;
+  fiber->CallerValues = values;
+  values = fiber->OwnValues;
 #if TARNWICK_FIBER_ASAN
   __sanitizer_start_switch_fiber(&fiber->CallerFakeStack, fiber->StackBottom, fiber->StackBytes);
 #endif
@@ -228,6 +244,9 @@ bool PlatformResumeFiber(PlatformFiber* fiber) {
 #endif
   fiber->OwnExceptions = *exceptions;
   *exceptions = fiber->CallerExceptions;
+  fiber->OwnValues = values;
+  values = fiber->CallerValues;
+  PlatformRunningFibers.fetch_sub(1, std::memory_order_relaxed);
   CurrentFiber = fiber->Resumer;
   fiber->Resumer = nullptr;
   fiber->Running = false;
@@ -243,3 +262,16 @@ void PlatformSuspendFiber() {
 PlatformFiber* PlatformCurrentFiber() { return CurrentFiber; }
 
 bool PlatformHasFiberEnded(const PlatformFiber* fiber) { return fiber == nullptr || fiber->Ended; }
+
+void*& PlatformStackSlot(PlatformStackValue slot) noexcept { return StackValues.Slots[slot]; }
+
+std::atomic<int32_t> PlatformRunningFibers{0};
+
+void PlatformNoteFiberHolds(int32_t delta) noexcept {
+  if (PlatformFiber* fiber = CurrentFiber) fiber->Holds += delta;
+}
+
+int32_t PlatformGetFiberHolds() noexcept {
+  const PlatformFiber* fiber = CurrentFiber;
+  return fiber != nullptr ? fiber->Holds : 0;
+}

@@ -13,8 +13,19 @@
 // fiber suspended in a catch handler leaves none of it to its resumer.
 // Switches are announced to AddressSanitizer and
 // ThreadSanitizer when built with them, so that both follow the stacks.
+//
+// Values of the running stack: a few values that belong to the code's stack
+// rather than its thread, each fiber keeping its own (null at its start) and
+// each thread's own stack its own, swapped with the exception state. And the
+// holds of the framework's critical sections a fiber took and has not
+// released, which core/YCriticalSection.h counts while a fiber runs: a fiber
+// that suspended with one would leave the lock to whatever runs on the
+// thread meanwhile, as its own thread's (the GUI thread's event loop lets a
+// fiber wait only without them).
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 struct PlatformFiber;  // opaque; owned by its creator
 
@@ -42,3 +53,22 @@ void PlatformSuspendFiber();
 // The fiber the calling code runs on, none on a thread's own stack.
 PlatformFiber* PlatformCurrentFiber();
 bool PlatformHasFiberEnded(const PlatformFiber* fiber);
+
+// The slots of the running stack's values, one for each user above.
+enum PlatformStackValue : int32_t {
+  // The newest automation echo scope (plugin/YAutomationEchoScope.h).
+  PlatformStackEchoScopes,
+  PlatformStackValueCount,
+};
+// The running stack's value of the slot, to read or set.
+void*& PlatformStackSlot(PlatformStackValue slot) noexcept;
+
+// Fibers running now on any thread of the process (resumed and not yet
+// suspended or ended): while none runs, no hold needs counting, which a lock
+// learns from one load and no call.
+extern std::atomic<int32_t> PlatformRunningFibers;
+inline bool PlatformMayRunFiber() noexcept { return PlatformRunningFibers.load(std::memory_order_relaxed) != 0; }
+// Adds delta to the running fiber's holds; nothing on a thread's own stack.
+void PlatformNoteFiberHolds(int32_t delta) noexcept;
+// The running fiber's holds (0 on a thread's own stack).
+int32_t PlatformGetFiberHolds() noexcept;

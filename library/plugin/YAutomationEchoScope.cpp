@@ -1,25 +1,32 @@
 #include "plugin/YAutomationEchoScope.h"
 
 #include "core/YScopeChain.h"
+#include "platform/YPlatformFiber.h"
 
 namespace {
-// The thread's newest scope. Constant-initialised: reading it runs no
-// initialiser, and the library's thread block is made before a block runs
-// (YNoWaitScope::PrepareThread).
-thread_local YAutomationEchoScope* Newest = nullptr;
+// The running stack's newest scope, in its slot of the stack's values (each
+// fiber's own). The library's thread block they live in is made before a
+// block runs (YNoWaitScope::PrepareThread).
+YAutomationEchoScope* Newest() noexcept {
+  return static_cast<YAutomationEchoScope*>(PlatformStackSlot(PlatformStackEchoScopes));
+}
+void SetNewest(YAutomationEchoScope* scope) noexcept { PlatformStackSlot(PlatformStackEchoScopes) = scope; }
 }  // namespace
 
 YAutomationEchoScope::YAutomationEchoScope(const YAudioPluginBase& plugin) noexcept
-    : Plugin(&plugin), Previous(Newest) {
-  Newest = this;
+    : Plugin(&plugin), Previous(Newest()) {
+  SetNewest(this);
 }
 
-// Wherever it stands in the chain: the GUI thread's fibers end the scopes of
-// a suspended fiber after newer ones.
-YAutomationEchoScope::~YAutomationEchoScope() { LeaveScopeChain(Newest, this, &YAutomationEchoScope::Previous); }
+// Wherever it stands in its stack's chain.
+YAutomationEchoScope::~YAutomationEchoScope() {
+  YAutomationEchoScope* newest = Newest();
+  LeaveScopeChain(newest, this, &YAutomationEchoScope::Previous);
+  SetNewest(newest);
+}
 
 bool YAutomationEchoScope::IsActive(const YAudioPluginBase& plugin) noexcept {
-  for (const YAutomationEchoScope* scope = Newest; scope != nullptr; scope = scope->Previous)
+  for (const YAutomationEchoScope* scope = Newest(); scope != nullptr; scope = scope->Previous)
     if (scope->Plugin == &plugin) return true;
   return false;
 }

@@ -9,11 +9,14 @@
 // the state, or a value its UI thread sets while a block's links send
 // automation, is applied as always.
 //
-// A scope is a record on the caller's stack, linked to the thread's newest
-// one (a chain of core/YScopeChain.h), so it allocates nothing, never waits
-// and nests freely (the block path sends automation too). A scope may end
-// while newer ones stand: on the GUI thread's fibers a suspended fiber's
-// scopes end after those another fiber made meanwhile.
+// A scope is a record on the caller's stack, linked to the newest one of its
+// stack (a chain of core/YScopeChain.h), so it allocates nothing, never waits
+// and nests freely (the block path sends automation too). The chain belongs
+// to the stack, not the thread (platform/YPlatformFiber.h): a fiber of the
+// GUI thread suspended inside a scope leaves the code that runs on the
+// thread meanwhile outside it, so that the thread's own edits still reach
+// the host, and finds its scopes again when it goes on. A scope may end
+// while newer ones of its stack stand.
 //
 //   const YAutomationEchoScope echo(plugin);
 //   host->performEdit(id, value);  // the host's setParamNormalized back is ignored
@@ -29,12 +32,13 @@ class YAutomationEchoScope {
   YAutomationEchoScope(const YAutomationEchoScope&) = delete;
   YAutomationEchoScope& operator=(const YAutomationEchoScope&) = delete;
 
-  // Whether this thread is inside a scope for the plug-in.
+  // Whether the calling code (its thread, on its stack) is inside a scope
+  // for the plug-in.
   static bool IsActive(const YAudioPluginBase& plugin) noexcept;
 
  private:
   const YAudioPluginBase* Plugin;
-  // The scope made before on this thread; a scope ending before newer ones
+  // The scope made before on this stack; a scope ending before newer ones
   // relinks them, also those its owner declared const.
   mutable YAutomationEchoScope* Previous;
 };

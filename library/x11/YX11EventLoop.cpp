@@ -256,7 +256,13 @@ void YX11EventLoop::RunHostTurn(const std::function<void()>& job) {
 }
 
 bool YX11EventLoop::CanWaitOnFiber() const {
-  return runningFiber != nullptr && PlatformCurrentFiber() == runningFiber->Fiber;
+  if (runningFiber == nullptr || PlatformCurrentFiber() != runningFiber->Fiber) return false;
+  // Only the wait lock's holds the fiber took are let go while it waits: a
+  // fiber holding any other critical section stays on the stack (its wait
+  // is a nested loop), since another fiber would enter that lock as its
+  // holder.
+  const int32_t ownWaitHolds = waitLock != nullptr ? waitLock->GetHoldCount() - runningFiber->ResumerHolds : 0;
+  return PlatformGetFiberHolds() <= ownWaitHolds;
 }
 
 bool YX11EventLoop::WaitOnFiber(const std::function<bool()>& done, const void* group) {

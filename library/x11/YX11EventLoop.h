@@ -33,8 +33,10 @@
 // loops would end them; waits of different groups are independent. Our own
 // poll loop (RunOnce, Run, Pump) runs on the caller's stack and resumes no
 // fiber: there a wait is a nested loop. While a fiber is suspended, the
-// holds it took of the GUI lock are let go, and taken again when it goes on.
-// No fiber outlives the loop suspended: its destruction ends every wait
+// holds it took of the GUI lock are let go, and taken again when it goes on;
+// a fiber holding any other critical section is never suspended (its wait
+// is a nested loop): another turn would enter that lock as its holder. No
+// fiber outlives the loop suspended: its destruction ends every wait
 // (EndAllWaits) and lets the code unwind first.
 //
 // The loop is the GUI timers' service (YTimerService). All calls except Post
@@ -110,7 +112,8 @@ class YX11EventLoop : public YTimerService {
   // over. What the job or a resumed fiber throws comes out here.
   void RunHostTurn(const std::function<void()>& job);
   // Whether the calling code runs on a turn's fiber, where WaitOnFiber
-  // leaves the host's callback.
+  // leaves the host's callback, and holds no critical section there but the
+  // wait lock.
   bool CanWaitOnFiber() const;
   // Suspends the turn's fiber until done() holds (looked at after each
   // later turn); returns true at once when done() holds already. False when

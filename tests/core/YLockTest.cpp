@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -272,31 +274,64 @@ TEST(YLockCriticalSection, ATriedHoldIsReleasedWithoutASystemCallWhileAnotherWai
   EXPECT_TRUE(FreeForOtherThreads(section));
 }
 
-// A thread that tries and releases again and again, free only for a few
-// instructions between its holds, cannot keep a waiting thread out: once the
-// waiter has asked, the tries fail until it has had the lock.
-TEST(YLockCriticalSection, TriesBackToBackDoNotKeepAWaiterOut) {
+// A signal that parks the thread it reaches in its handler until told to go
+// on: a waiter held at one point of its wait, however the machine is loaded.
+std::atomic<bool> ParkedInHandler{false};
+std::atomic<bool> LeaveHandler{false};
+
+void ParkInHandler(int) {
+  ParkedInHandler.store(true);
+  while (!LeaveHandler.load()) PlatformCpuPause();
+}
+
+// Waits until the thread sleeps in the system, false after StateWaitLimit.
+bool WaitUntilAsleep(const std::atomic<int32_t>& tid) {
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < StateWaitLimit) {
+    if (tid.load() != 0 && BlockedInCall(tid.load()) >= 0) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+// A waiter backing off beside a tried hold keeps no try out once that hold
+// has ended: with the waiter stopped inside its back-off (seen asleep there,
+// then parked by a signal) and the lock free, another thread's try takes it;
+// the waiter gets the lock when it goes on.
+TEST(YLockCriticalSection, AWaiterBackingOffKeepsNoTryOutOfAFreeLock) {
   YCriticalSection section;
+  ParkedInHandler.store(false);
+  LeaveHandler.store(false);
+  struct sigaction parking {};
+  struct sigaction previous {};
+  parking.sa_handler = &ParkInHandler;
+  sigemptyset(&parking.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &parking, &previous), 0);
+  ASSERT_TRUE(section.Lock(false, YLockable::Exclusive, false));
+  std::atomic<int32_t> waiterTid{0};
   std::atomic<bool> waiterIn{false};
-  std::atomic<bool> trying{false};
-  bool gaveUp = false;
-  std::thread trier([&] {
-    const auto start = std::chrono::steady_clock::now();
-    trying.store(true);
-    for (;;) {
-      if (!section.Lock(false, YLockable::Exclusive, false)) continue;
-      const bool done = waiterIn.load();
-      gaveUp = !done && std::chrono::steady_clock::now() - start > StateWaitLimit;
-      section.Unlock(YLockable::Exclusive);
-      if (done || gaveUp) break;
-    }
+  std::thread waiter([&] {
+    waiterTid.store(int32_t(syscall(SYS_gettid)));
+    section.Enter();
+    waiterIn.store(true);
+    section.Leave();
   });
-  while (!trying.load()) std::this_thread::yield();
-  section.Enter();
-  waiterIn.store(true);
-  section.Leave();
-  trier.join();
-  EXPECT_FALSE(gaveUp) << "the tries kept the waiter out";
+  EXPECT_TRUE(WaitUntilAsleep(waiterTid)) << "the waiter never slept";
+  pthread_kill(waiter.native_handle(), SIGUSR1);
+  const auto start = std::chrono::steady_clock::now();
+  while (!ParkedInHandler.load() && std::chrono::steady_clock::now() - start < StateWaitLimit)
+    std::this_thread::yield();
+  const bool parked = ParkedInHandler.load();
+  EXPECT_TRUE(parked) << "the signal never reached the waiter";
+  section.Unlock(YLockable::Exclusive);
+  if (parked) {
+    EXPECT_FALSE(waiterIn.load());
+    EXPECT_TRUE(FreeForOtherThreads(section)) << "a try was refused while nobody held the lock";
+  }
+  LeaveHandler.store(true);
+  waiter.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_TRUE(waiterIn.load());
   EXPECT_TRUE(FreeForOtherThreads(section));
 }
 

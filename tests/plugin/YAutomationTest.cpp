@@ -8,6 +8,7 @@
 
 #include "PluginTestFixture.h"
 #include "platform/YPlatformClock.h"
+#include "platform/YPlatformFiber.h"
 
 namespace {
 
@@ -112,9 +113,8 @@ TEST_F(AutomationTest, EditedValueGoesToHostInsideAGestureAndToUndo) {
   EXPECT_EQ(Host.Count("end"), 3) << "released: a send is a whole gesture again";
 }
 
-// Echo scopes belong to their plug-in and their thread, and one may end while
-// newer ones stand (the GUI thread's fibers end a suspended fiber's scopes
-// after another fiber's): the others stay, and once all ended none is left.
+// Echo scopes belong to their plug-in and their stack, and one may end while
+// newer ones stand: the others stay, and once all ended none is left.
 TEST_F(AutomationTest, EchoScopesEndInAnyOrderAndOnlyForTheirPlugin) {
   AutomationPlugin other;
   other.Initialize();
@@ -135,6 +135,50 @@ TEST_F(AutomationTest, EchoScopesEndInAnyOrderAndOnlyForTheirPlugin) {
   }
   EXPECT_FALSE(Plugin.IsAutomationSuspended());
   EXPECT_FALSE(other.IsAutomationSuspended());
+}
+
+// A fiber that makes an echo scope and suspends inside it (a box opened
+// while the GUI thread reports to the host), noting whether its plug-in's
+// automation was suspended as it started and when it went on.
+struct EchoFiber {
+  AutomationPlugin* Plugin;
+  bool SuspendedAtStart = true;
+  bool SuspendedWhenResumed = false;
+  static void Run(void* parameter) {
+    auto* self = static_cast<EchoFiber*>(parameter);
+    self->SuspendedAtStart = self->Plugin->IsAutomationSuspended();
+    const YAutomationEchoScope echo(*self->Plugin);
+    PlatformSuspendFiber();
+    self->SuspendedWhenResumed = self->Plugin->IsAutomationSuspended();
+  }
+};
+
+// Echo scopes belong to the stack they were made on: while a fiber waits
+// inside one, the thread's own edit reaches the host whole and another fiber
+// starts outside every scope; the fiber is inside its scope again when it
+// goes on, and the scopes end on their own stacks in any order.
+TEST_F(AutomationTest, AFiberSuspendedInsideAnEchoScopeHidesNoEditOfTheThread) {
+  EchoFiber waiting{&Plugin};
+  EchoFiber second{&Plugin};
+  PlatformFiber* waitingFiber = PlatformCreateFiber(&EchoFiber::Run, &waiting);
+  PlatformFiber* secondFiber = PlatformCreateFiber(&EchoFiber::Run, &second);
+  ASSERT_NE(waitingFiber, nullptr);
+  ASSERT_NE(secondFiber, nullptr);
+  ASSERT_TRUE(PlatformResumeFiber(waitingFiber));
+  EXPECT_FALSE(waiting.SuspendedAtStart);
+  EXPECT_FALSE(Plugin.IsAutomationSuspended());
+  Plugin.Gain.SetNormalized(0.75);
+  Plugin.Gain.SendChange(true, false, false);
+  EXPECT_EQ(Host.Calls.size(), 3u) << "the edit's begin, perform and end";
+  ASSERT_TRUE(PlatformResumeFiber(secondFiber));
+  EXPECT_FALSE(second.SuspendedAtStart);
+  EXPECT_FALSE(PlatformResumeFiber(waitingFiber));
+  EXPECT_TRUE(waiting.SuspendedWhenResumed);
+  EXPECT_FALSE(PlatformResumeFiber(secondFiber));
+  EXPECT_TRUE(second.SuspendedWhenResumed) << "the older scope's end left the newer one";
+  EXPECT_FALSE(Plugin.IsAutomationSuspended());
+  PlatformDestroyFiber(waitingFiber);
+  PlatformDestroyFiber(secondFiber);
 }
 
 TEST_F(AutomationTest, NothingIsSentWhileSuspendedOrBeyondTheHostCount) {

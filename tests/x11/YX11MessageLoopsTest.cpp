@@ -429,6 +429,71 @@ TEST_F(MessageLoopsTest, AHostTurnInsideATurnRunsOnAFiberOfItsOwn) {
   }
 }
 
+// A turn's fiber suspends only holding no critical section but the GUI lock
+// (whose holds it lets go while it waits): another turn would enter any
+// other lock it held as that lock's holder. Each case holds its locks on the
+// turn or around it, as the host does, and asks whether the turn may wait.
+TEST_F(MessageLoopsTest, OnAHostsTurnHoldingALockTheTurnMayNotWait) {
+  YCriticalSection guiLock;
+  YCriticalSection other;
+  Loop.SetWaitLock(&guiLock);
+  struct Case {
+    const char* Name;
+    bool GuiLockAround, OtherAround;     // held by the host around the turn
+    int32_t GuiLockOnTurn, OtherOnTurn;  // entered on the turn
+    bool OtherTried, OtherLeftOnTurn;
+    bool MayWait;
+  };
+  const Case cases[] = {
+      {"nothing held", false, false, 0, 0, false, false, true},
+      {"the GUI lock entered twice", false, false, 2, 0, false, false, true},
+      {"the GUI lock around the turn and on it", true, false, 1, 0, false, false, true},
+      {"another lock around the turn", false, true, 0, 0, false, false, true},
+      {"another lock entered", false, false, 1, 1, false, false, false},
+      {"another lock tried", false, false, 0, 1, true, false, false},
+      {"another lock around the turn entered again", false, true, 0, 1, false, false, false},
+      {"another lock entered and left", false, false, 0, 1, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.GuiLockAround) guiLock.Enter();
+    if (c.OtherAround) other.Enter();
+    bool mayWait = !c.MayWait;
+    Loop.RunHostTurn([&] {
+      for (int32_t i = 0; i < c.GuiLockOnTurn; ++i) guiLock.Enter();
+      for (int32_t i = 0; i < c.OtherOnTurn; ++i) ASSERT_TRUE(other.Lock(!c.OtherTried, YLockable::Exclusive, false));
+      if (c.OtherLeftOnTurn)
+        for (int32_t i = 0; i < c.OtherOnTurn; ++i) other.Leave();
+      mayWait = Loop.CanWaitOnFiber();
+      if (!c.OtherLeftOnTurn)
+        for (int32_t i = 0; i < c.OtherOnTurn; ++i) other.Leave();
+      for (int32_t i = 0; i < c.GuiLockOnTurn; ++i) guiLock.Leave();
+    });
+    EXPECT_EQ(mayWait, c.MayWait);
+    if (c.OtherAround) other.Leave();
+    if (c.GuiLockAround) guiLock.Leave();
+  }
+  // A box opened holding another lock is a nested loop: the turn brings its
+  // answer before it returns, and leaves nothing suspended with the lock.
+  std::vector<std::string> log;
+  Loop.Post([&] {
+    other.Enter();
+    Loop.Post([&] { System.EndModalLoop(&Window, 2); });
+    OpenAndLog(System, Window, "box", log);
+    other.Leave();
+  });
+  Loop.OnHostTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"box opens", "box answered 2"}));
+  EXPECT_EQ(Loop.GetWaitingCount(), 0);
+  bool taken = false;
+  std::thread([&] {
+    taken = other.Lock(false, YLockable::Exclusive, false);
+    if (taken) other.Unlock(YLockable::Exclusive);
+  }).join();
+  EXPECT_TRUE(taken);
+  System.EndModalLoopsOf(nullptr);
+}
+
 // A box opened in a catch handler: while it waits, the host's stack sees no
 // exception being handled; the handler has its own back when the answer
 // comes and can still rethrow it.
