@@ -56,6 +56,9 @@ CustomPlugin::CustomPlugin(const YPluginCreationInfo& creation)
     : YProductModuleReference(creation.module), YXXX1Plugin(creation) {
   CeilingParameter = nullptr;
   SetProductClassName(YString(ProductClassName));
+  // The description defines every macro and modulator: a state lacking one
+  // takes it from there, so the saver never leaves one out.
+  StoresEveryModulationElement = true;
   // The first instance registers the product's images; only their headers
   // are read now.
   RegisterBuiltInImages(ProductImages, ProductImagesCount);

@@ -78,8 +78,9 @@ inline std::vector<UnusableDocument> UnusableDocuments() {
 // The product's own saved state with one part taken away, one document per
 // part: every element below the root, every element inside those (each
 // module of the chain, each macro, each modulator), and of each macro its
-// name and its links. A host state of that kind loads: the product fills the
-// missing part from its own definition.
+// name. A host state of that kind loads: the product fills the missing part
+// from its own definition. A macro's links are no such part: a macro may
+// have none (see LeftOutBySaver).
 inline std::vector<UnusableDocument> LackingOnePart(const std::vector<uint8_t>& chunk) {
   std::vector<UnusableDocument> cases;
   YXmlNode original;
@@ -118,7 +119,6 @@ inline std::vector<UnusableDocument> LackingOnePart(const std::vector<uint8_t>& 
     cases.push_back({"", Save(copy)});
     cases.back().Description = describe(node) + what;
   };
-  const YString links("Parameter");
   const YHashedName nameKey = YHashedName::FromAscii("Name");
   for (const YXmlNode* part = original.GetFirstSubItem(); part != nullptr; part = part->GetNext()) {
     add(part, "", [](YXmlNode& node) { node.GetParent()->RemoveSubItem(&node, false); });
@@ -126,9 +126,53 @@ inline std::vector<UnusableDocument> LackingOnePart(const std::vector<uint8_t>& 
       add(item, "", [](YXmlNode& node) { node.GetParent()->RemoveSubItem(&node, false); });
       if (part->GetName() != YString("MultiParameters")) continue;
       if (item->HasAttribute(nameKey)) add(item, ": its name", [&](YXmlNode& node) { node.RemoveAttribute(nameKey); });
-      if (item->HasSubItem(links)) add(item, ": its links", [&](YXmlNode& node) { node.RemoveSubItems(links); });
     }
   }
+  return cases;
+}
+
+// The product's own saved state with one setting changed for which a saver
+// that leaves out what holds nothing would leave an element out: a
+// modulator's links switched off or gone, a macro without links, a macro
+// with an empty name, one with neither name nor links (at its default
+// value). Loaded and saved again, such a state must load into a new
+// instance as it was saved.
+inline std::vector<UnusableDocument> LeftOutBySaver(const std::vector<uint8_t>& chunk) {
+  const YString links("Parameter");
+  const YHashedName enabled = YHashedName::FromAscii("ParameterEnabled");
+  const YHashedName nameKey = YHashedName::FromAscii("Name");
+  auto item = [](YXmlNode& document, const char* part, const char* name) -> YXmlNode& {
+    return document.GetOrAddSubItem(YString::FromCString(part)).GetOrAddSubItem(YString::FromCString(name));
+  };
+  auto switchOff = [&](YXmlNode& node) {
+    for (YXmlNode* link = node.GetFirstSubItem(); link != nullptr; link = link->GetNext())
+      if (link->GetName() == links) link->SetAttribute(enabled, YVariant(int8_t(0)));
+  };
+  const YString none;
+  std::vector<UnusableDocument> cases;
+  auto add = [&](const char* description, auto edit) {
+    YXmlNode document;
+    Load(chunk, document);
+    edit(document);
+    cases.push_back({description, Save(document)});
+  };
+  add("LFOs/LFO0: its links switched off", [&](YXmlNode& d) { switchOff(item(d, "LFOs", "LFO0")); });
+  add("LFOs/LFO1: its links switched off", [&](YXmlNode& d) { switchOff(item(d, "LFOs", "LFO1")); });
+  add("LFOs: every link switched off", [&](YXmlNode& d) {
+    switchOff(item(d, "LFOs", "LFO0"));
+    switchOff(item(d, "LFOs", "LFO1"));
+  });
+  add("LFOs/LFO0: without links", [&](YXmlNode& d) { item(d, "LFOs", "LFO0").RemoveSubItems(links); });
+  add("MultiParameters/MultiParameter4: without links",
+      [&](YXmlNode& d) { item(d, "MultiParameters", "MultiParameter4").RemoveSubItems(links); });
+  add("MultiParameters/MultiParameter4: an empty name",
+      [&](YXmlNode& d) { item(d, "MultiParameters", "MultiParameter4").SetAttribute(nameKey, YVariant(none)); });
+  add("MultiParameters/MultiParameter0: an empty name, no links, the default value", [&](YXmlNode& d) {
+    YXmlNode& macro = item(d, "MultiParameters", "MultiParameter0");
+    macro.SetAttribute(nameKey, YVariant(none));
+    macro.RemoveSubItems(links);
+    macro.RemoveAttribute(YHashedName::FromAscii("Value"));
+  });
   return cases;
 }
 

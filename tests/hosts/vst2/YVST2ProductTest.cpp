@@ -455,7 +455,7 @@ TEST_F(VST2StateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
 }
 
 // The product's own state lacking one part (a chain module, a macro, a
-// macro's name or links, a modulator, a snapshot, ...) is refused and changes
+// macro's name, a modulator, a snapshot, ...) is refused and changes
 // nothing: the values, the macros' names, their targets (the saved state is
 // the same) and what they do, and the latency.
 TEST_F(VST2StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
@@ -486,4 +486,32 @@ TEST_F(VST2StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
   EXPECT_TRUE(Restore(whole));
   EXPECT_TRUE(Restore(whole, true));
   ExpectValues(values);
+}
+
+// A state with a setting for which a saver would leave an element out (a
+// modulator's links switched off or gone, a macro without links or name)
+// loads into a new instance as it was saved: the same values, and the same
+// bytes saved again (a part filled from the defaults would differ).
+TEST_F(VST2StateMatrix, ElementsTheSaverMayLeaveOutLoadBackIntoANewInstance) {
+  const std::vector<uint8_t> fresh = Save();
+  for (const ProductChunk::UnusableDocument& c : ProductChunk::LeftOutBySaver(fresh)) {
+    SCOPED_TRACE(c.Description);
+    ASSERT_TRUE(Restore(c.Bytes));
+    const std::vector<uint8_t> saved = Save();
+    EXPECT_TRUE(saved != fresh) << "the setting is in the saved state";
+    std::vector<float> values;
+    for (int32_t i = 0; i < count; ++i) values.push_back(host.GetParameter(i));
+
+    YVST2TestHost other;
+    ASSERT_TRUE(other.Load(kLibrary)) << other.GetError();
+    other.Open(48000.0f, 256);
+    other.Resume();
+    bool taken = false;
+    OnHostThread([&] { taken = other.SetChunk(saved, false); });
+    ASSERT_TRUE(taken);
+    for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(other.GetParameter(i), values[size_t(i)], 1e-6f) << i;
+    std::vector<uint8_t> again;
+    OnHostThread([&] { again = other.GetChunk(false); });
+    EXPECT_TRUE(again == saved) << "saved again, the state is the same";
+  }
 }

@@ -276,7 +276,7 @@ TEST_F(VST3StateMatrix, UnusableStatesAreRefusedAndChangeNothing) {
 }
 
 // The product's own state lacking one part (a chain module, a macro, a
-// macro's name or links, a modulator, a snapshot, ...) is refused with
+// macro's name, a modulator, a snapshot, ...) is refused with
 // kResultFalse and changes nothing: the values, the titles, the macros'
 // targets (the saved state is the same) and what they do, and the latency.
 TEST_F(VST3StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
@@ -307,6 +307,36 @@ TEST_F(VST3StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
   // The whole state still loads.
   Restore(whole, false);
   ExpectValues(values);
+}
+
+// A state with a setting for which a saver would leave an element out (a
+// modulator's links switched off or gone, a macro without links or name)
+// loads into a new instance as it was saved: the same values, and the same
+// bytes saved again (a part filled from the defaults would differ).
+TEST_F(VST3StateMatrix, ElementsTheSaverMayLeaveOutLoadBackIntoANewInstance) {
+  const std::vector<uint8_t> fresh = Save();
+  for (const ProductChunk::UnusableDocument& c : ProductChunk::LeftOutBySaver(fresh)) {
+    SCOPED_TRACE(c.Description);
+    Restore(c.Bytes, false);
+    const std::vector<uint8_t> saved = Save();
+    EXPECT_TRUE(saved != fresh) << "the setting is in the saved state";
+    const std::vector<double> values = ReadAll();
+
+    std::unique_ptr<YVST3TestPlugin> other = host.CreatePlugin(host.Classes()[0].cid);
+    ASSERT_TRUE(other) << host.LastError();
+    ASSERT_EQ(other->SetupProcessing(48000.0, 256), kResultOk);
+    ASSERT_EQ(other->SetActive(true), kResultOk);
+    std::vector<uint8_t> again;
+    OnHostThread([&] {
+      EXPECT_EQ(other->SetState(saved), kResultOk);
+      EXPECT_EQ(other->SetControllerState(saved), kResultOk);
+      for (size_t i = 0; i < parameters.size(); ++i)
+        EXPECT_NEAR(other->Controller()->getParamNormalized(parameters[i].Id), values[i], 1e-9) << parameters[i].Title;
+      EXPECT_EQ(other->GetState(again), kResultOk);
+    });
+    EXPECT_TRUE(again == saved) << "saved again, the state is the same";
+    ASSERT_EQ(other->SetActive(false), kResultOk);
+  }
 }
 
 }  // namespace
