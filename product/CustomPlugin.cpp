@@ -285,7 +285,10 @@ void CustomPlugin::StoreProductKeys(YSettingsArchive& archive) {
 
   if (archive.IsStoring()) d.CopyToSnapshot(*this);
   for (int32_t index = 0; index < 2; ++index) StoreABSnapshot(archive, SnapshotItems[index], index);
-  if (archive.IsLoading()) d.ApplySnapshot(*this);
+  // A state completed from the defaults may hold a chain its macros do not
+  // describe (macros filled at their defaults beside the saved chain, or a
+  // module filled beside saved macros): every macro drives its links then.
+  if (archive.IsLoading()) d.ApplySnapshot(*this, false, FilledStateLoading);
 }
 
 void CustomPlugin::StoreEditorSize(const YSettingsArchive& archive) {

@@ -413,6 +413,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // product that defines its macros and modulators (a fresh instance's are
   // not at their initial state, and a missing one takes them from there).
   bool StoresEveryModulationElement = false;
+  // Set while a host state completed by FillMissingState loads: a layer
+  // whose parts drive others (macros driving the chain) brings them into
+  // line, so that what is heard is what the filled values show.
+  bool FilledStateLoading = false;
   // What the editor tells the user when it next opens: a host state that
   // was loaded partly or refused (empty when there is nothing to tell).
   // Set on the thread that loads, taken (read and cleared) by the editor.

@@ -277,7 +277,9 @@ bool YAudioPlugin::LoadDocument(YXmlNode& document, bool wholeState) {
   }
   const int32_t hostParameters = GetHostParameterCount();
   YSettingsArchive loading(0, document);
+  FilledStateLoading = partial;
   bool loaded = StoreLock(loading);
+  FilledStateLoading = false;
   if (loaded && wholeState && GetHostParameterCount() != hostParameters) {
     loaded = false;
     LastStoreFailure = YString(IncompleteStateMessage);

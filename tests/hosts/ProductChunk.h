@@ -12,7 +12,9 @@
 //
 // Header-only: each host test program links the framework's libraries.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -174,6 +176,58 @@ inline std::vector<UnusableDocument> LeftOutBySaver(const std::vector<uint8_t>& 
     macro.RemoveAttribute(YHashedName::FromAscii("Value"));
   });
   return cases;
+}
+
+// The chunk without the named top elements and without the chain's module
+// of that "FullName" (none: nullptr).
+inline std::vector<uint8_t> Without(const std::vector<uint8_t>& chunk, const std::vector<const char*>& parts,
+                                    const char* module = nullptr) {
+  YXmlNode document;
+  Load(chunk, document);
+  for (const char* part : parts) document.RemoveSubItems(YString::FromCString(part));
+  YXmlNode* plugins = document.FindSubItem(YString("Plugins"));
+  if (module != nullptr && plugins != nullptr) {
+    const YHashedName fullName = YHashedName::FromAscii("FullName");
+    for (YXmlNode* item = plugins->GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
+      if (!item->HasAttribute(fullName) || item->GetAttribute().ToString() != YString::FromCString(module)) continue;
+      plugins->RemoveSubItem(item, false);
+      break;
+    }
+  }
+  return Save(document);
+}
+
+// States that load filled from the product's defaults beside saved parts
+// they drive or are driven by: without the macros and the snapshots (the
+// macros at their defaults beside the saved chain), without a module (at
+// its defaults beside the saved macros). Each is Without(saved, Parts, Module).
+struct FilledState {
+  const char* Name;
+  std::vector<const char*> Parts;
+  const char* Module;
+};
+inline std::vector<FilledState> FilledStates() {
+  return {{"without the macros and the snapshots", {"MultiParameters", "a", "b"}, nullptr},
+          {"without the first volume module", {}, "Volume & Panorama 1"}};
+}
+
+// The input of a render, sample `index` of the host's stream: silence for
+// the first `silent` samples (a value a host set glides there), then a
+// 1 kHz sine of amplitude 0.1 at 48 kHz.
+inline float RenderInput(int64_t index, int64_t silent) {
+  return index < silent ? 0.0f : 0.1f * float(std::sin(2.0 * M_PI * 1000.0 * double(index - silent) / 48000.0));
+}
+
+// The largest difference of two renders in dB of full scale, and the peak
+// of `expected` in `level`.
+inline double PeakDifferenceDb(const std::vector<float>& heard, const std::vector<float>& expected, double& level) {
+  level = 0.0;
+  double difference = heard.size() == expected.size() ? 0.0 : 1.0;
+  for (size_t k = 0; k < heard.size() && k < expected.size(); ++k) {
+    level = std::max(level, std::fabs(double(expected[k])));
+    difference = std::max(difference, std::fabs(double(heard[k]) - double(expected[k])));
+  }
+  return 20.0 * std::log10(difference + 1e-30);
 }
 
 // What a state holds, as text, one line a part: every element below the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -513,5 +514,47 @@ TEST_F(VST2StateMatrix, ElementsTheSaverMayLeaveOutLoadBackIntoANewInstance) {
     std::vector<uint8_t> again;
     OnHostThread([&] { again = other.GetChunk(false); });
     EXPECT_TRUE(again == saved) << "saved again, the state is the same";
+  }
+}
+
+// A state filled from the product's defaults sounds as the values the host
+// then reads: without the macros and the snapshots (the macros back at their
+// defaults beside the saved chain) or without a module (back at its defaults
+// beside the saved macros), a 1 kHz sine comes out as from a new instance set
+// to those values, within -100 dB.
+TEST_F(VST2StateMatrix, AStateFilledFromTheDefaultsSoundsAsTheValuesItShows) {
+  SetAllRandom();
+  Block();
+  const std::vector<uint8_t> saved = Save();
+  auto start = [](YVST2TestHost& instance) {
+    ASSERT_TRUE(instance.Load(kLibrary)) << instance.GetError();
+    instance.Open(48000.0f, 256);
+    instance.Resume();
+  };
+  // Eight blocks of silence, then the sine; what comes out of the sine.
+  auto render = [](YVST2TestHost& instance) {
+    std::vector<std::vector<float>> in(2, std::vector<float>(256)), out(2, std::vector<float>(256));
+    std::vector<float> heard;
+    int64_t sample = 0;
+    for (int32_t block = 0; block < 72; ++block) {
+      for (float& x : in[0]) x = ProductChunk::RenderInput(sample++, 8 * 256);
+      in[1] = in[0];
+      instance.ProcessReplacing(in, out, 256);
+      if (block >= 8) heard.insert(heard.end(), out[0].begin(), out[0].end());
+    }
+    return heard;
+  };
+  for (const ProductChunk::FilledState& c : ProductChunk::FilledStates()) {
+    SCOPED_TRACE(c.Name);
+    YVST2TestHost loaded, set;
+    start(loaded);
+    start(set);
+    ASSERT_TRUE(loaded.SetChunk(ProductChunk::Without(saved, c.Parts, c.Module), false));
+    for (int32_t i = 0; i < count; ++i) set.SetParameter(i, loaded.GetParameter(i));
+    const std::vector<float> heard = render(loaded), expected = render(set);
+    double level = 0.0;
+    const double difference = ProductChunk::PeakDifferenceDb(heard, expected, level);
+    EXPECT_GT(level, 1e-3) << "the sine comes through";
+    EXPECT_LT(difference, -100.0) << "what is heard is what the values show";
   }
 }
