@@ -554,6 +554,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void CopyABSide();
   // The active side applied; notify as a switch from the editor does.
   void ApplyABSide(bool notify);
+  // The name of the current program for VST 2.4 hosts: the active side's
+  // current preset of the main type, as the editor's preset name shows it
+  // (empty without a preset description). Any thread.
+  virtual YString GetProgramName();
+  // A host's name for the current program: the main type's current preset
+  // name on the active side becomes it, and the editor hears of it on its
+  // own thread. False without a preset description. Any thread.
+  virtual bool SetProgramName(const YString& name);
   // An undo step, then random positions (slight: the position +-0.1) for the
   // randomizable multiparameters of a type. Raises "Unknown preset ID."
   // after the undo step.

@@ -199,6 +199,44 @@ TEST(VST2Product, ArdourScannerReportsTheProduct) {
   EXPECT_EQ(info.outputs, 2);
 }
 
+// The one program is the current preset, named as the editor shows it: a
+// new instance's "INIT", a state's current preset ("PresetNameA", the A side
+// being active), a name the host gives it; the indexed name of program 0 is
+// the same, other programs have none.
+TEST(VST2Product, TheProgramIsNamedAfterTheCurrentPreset) {
+  ASSERT_TRUE(LibraryBuilt());
+  YVST2TestHost host;
+  ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
+  host.Open(48000.0f, 256);
+  auto indexed = [&](int32_t program, intptr_t& answer) {
+    char text[kVstMaxProgNameLen + 8] = {};
+    answer = host.Dispatch(effGetProgramNameIndexed, program, -1, text);
+    return std::string(text);
+  };
+  intptr_t answer = -1;
+  EXPECT_EQ(host.GetProgramName(), "INIT");
+  EXPECT_EQ(indexed(0, answer), "INIT");
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(indexed(1, answer), "");
+  EXPECT_EQ(answer, 0);
+
+  YXmlNode document;
+  ProductChunk::Load(host.GetChunk(false), document);
+  document.SetAttribute(YHashedName::FromAscii("PresetNameA"), YVariant(YString("One")));
+  ASSERT_TRUE(host.SetChunk(ProductChunk::Save(document), false));
+  EXPECT_EQ(host.GetProgramName(), "One");
+  EXPECT_EQ(indexed(0, answer), "One");
+
+  char named[] = "Verse take 3";
+  EXPECT_EQ(host.Dispatch(effSetProgramName, 0, 0, named), 0);
+  EXPECT_EQ(host.GetProgramName(), "Verse take 3");
+  // The name is the state's: another instance loading it shows it.
+  YVST2TestHost other;
+  ASSERT_TRUE(other.Load(kLibrary)) << other.GetError();
+  ASSERT_TRUE(other.SetChunk(host.GetChunk(false), false));
+  EXPECT_EQ(other.GetProgramName(), "Verse take 3");
+}
+
 // ---- the GUI tick without an editor ----
 // No editor is ever opened: the library's own tick thread does the GUI
 // side's work. Timings are only bounded generously (sanitizers and a busy
