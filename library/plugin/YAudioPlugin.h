@@ -383,11 +383,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual bool CanApplySettingsDocument(const YXmlNode& document) const;
   // The same for a preset: the document's root is marked as a preset first.
   bool LoadPresetDocument(YXmlNode& document);
-  // The same for a host state. A state that lacks parts of the plug-in's own
-  // saved state of the moment (HoldsWholeState) is completed first
-  // (FillMissingState) and then loaded: the rest of a project's settings is
-  // never given up for a missing part, and StateNotice tells the editor. A
-  // load that changes the number of host parameters is undone and refused.
+  // The same for a host state. A state that lacks parts the plug-in's saver
+  // never leaves out (HoldsWholeState) is completed first (FillMissingState)
+  // and then loaded, with FilledStateLoading set: the rest of a project's
+  // settings is never given up for a missing part, and StateNotice tells the
+  // editor. A load that changes the number of host parameters is undone and
+  // refused.
   bool LoadStateDocument(YXmlNode& document);
   // Whether the document holds the parts that make the plug-in what it is
   // and that its saver never leaves out; `own` is the plug-in's own saved
@@ -409,9 +410,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The saver writes an element for every macro and modulator, also one
   // that holds nothing but its initial state, and every macro's name, an
   // empty one too, so that a missing one is a part the document lacks and
-  // not one the saver left out. Set by a
-  // product that defines its macros and modulators (a fresh instance's are
-  // not at their initial state, and a missing one takes them from there).
+  // not one the saver left out. Set by a product that defines its macros
+  // and modulators (a new instance's are not at their initial state, and a
+  // missing one takes them from there).
   bool StoresEveryModulationElement = false;
   // Set while a host state completed by FillMissingState loads: a layer
   // whose parts drive others (macros driving the chain) brings them into
