@@ -56,6 +56,9 @@ CustomPlugin::CustomPlugin(const YPluginCreationInfo& creation)
     : YProductModuleReference(creation.module), YXXX1Plugin(creation) {
   CeilingParameter = nullptr;
   SetProductClassName(YString(ProductClassName));
+  // The description defines every macro and modulator: a state lacking one
+  // takes it from there, so the saver never leaves one out.
+  StoresEveryModulationElement = true;
   // The first instance registers the product's images; only their headers
   // are read now.
   RegisterBuiltInImages(ProductImages, ProductImagesCount);
@@ -282,7 +285,10 @@ void CustomPlugin::StoreProductKeys(YSettingsArchive& archive) {
 
   if (archive.IsStoring()) d.CopyToSnapshot(*this);
   for (int32_t index = 0; index < 2; ++index) StoreABSnapshot(archive, SnapshotItems[index], index);
-  if (archive.IsLoading()) d.ApplySnapshot(*this);
+  // A state completed from the defaults may hold a chain its macros do not
+  // describe (macros filled at their defaults beside the saved chain, or a
+  // module filled beside saved macros): every macro drives its links then.
+  if (archive.IsLoading()) d.ApplySnapshot(*this, false, FilledStateLoading);
 }
 
 void CustomPlugin::StoreEditorSize(const YSettingsArchive& archive) {

@@ -29,6 +29,6 @@ void CustomPlugin::FillMissingState(YXmlNode& document, const YXmlNode& own) con
   ReadEmbeddedChain(defaults);
   FillMissingItems(document, own, defaults, PluginsElement, "FullName");
   FillMissingItems(document, own, defaults, MultiParametersElement);
-  FillMissingMacroParts(document, own, defaults);
+  FillMissingMacroNames(document, defaults);
   FillMissingItems(document, own, defaults, ModulatorsElement);
 }

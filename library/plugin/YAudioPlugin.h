@@ -326,6 +326,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // multiparameter on loading.
   static constexpr char MultiParametersElement[] = "MultiParameters";
   static constexpr char MultiParameterElement[] = "MultiParameter";
+  static constexpr char MultiParameterNameKey[] = "Name";
   static constexpr char StoreMultiParameterSettingsOperation[] = "YAudioPlugin::StoreMultiParameters settings";
   static constexpr char StoreMultiParameterLinksOperation[] = "YAudioPlugin::StoreMultiParameters parameters";
   void StoreMultiParameters(YSettingsArchive& archive, bool links);
@@ -382,26 +383,41 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual bool CanApplySettingsDocument(const YXmlNode& document) const;
   // The same for a preset: the document's root is marked as a preset first.
   bool LoadPresetDocument(YXmlNode& document);
-  // The same for a host state. A state that lacks parts of the plug-in's own
-  // saved state of the moment (HoldsWholeState) is completed first
-  // (FillMissingState) and then loaded: the rest of a project's settings is
-  // never given up for a missing part, and StateNotice tells the editor. A
-  // load that changes the number of host parameters is undone and refused.
+  // The same for a host state. A state that lacks parts the plug-in's saver
+  // never leaves out (HoldsWholeState) is completed first (FillMissingState)
+  // and then loaded, with FilledStateLoading set: the rest of a project's
+  // settings is never given up for a missing part, and StateNotice tells the
+  // editor. A load that changes the number of host parameters is undone and
+  // refused.
   bool LoadStateDocument(YXmlNode& document);
-  // Whether the document holds the parts of `own`, the plug-in's own saved
-  // state of the moment, that make the plug-in what it is: here the
-  // modulators and the macros (as many elements of each name), each macro
-  // with its name and, when it has links, at least one link; layers above
-  // add theirs (the chain, the product's snapshots). Values, the number of a
-  // macro's links and the elements a user's settings add or drop
-  // (controllers, the parameter lock, ...) are not compared.
+  // Whether the document holds the parts that make the plug-in what it is
+  // and that its saver never leaves out; `own` is the plug-in's own saved
+  // state of the moment, for the parts that are as the plug-in has them.
+  // Here: with StoresEveryModulationElement, an element for every macro and
+  // modulator and every macro's name; without it nothing, since the saver
+  // leaves out a macro or modulator it holds nothing for and a missing one
+  // loads at its initial state. Layers above add theirs (the chain, the
+  // product's snapshots). Never compared: a macro's links (a macro may have
+  // none), values, and the elements a user's settings add or drop
+  // (controllers, the parameter lock, ...).
   virtual bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const;
   // Puts into a host state what it lacks of `own` (see HoldsWholeState).
   // Here nothing: the load itself returns a modulator or macro whose
   // element is missing to its initial state. A product whose description
   // defines its macros, modulators and chain fills them from there, so a
-  // reset macro keeps its links.
+  // missing macro comes back with the name and links it is defined with.
   virtual void FillMissingState(YXmlNode& document, const YXmlNode& own) const;
+  // The saver writes an element for every macro and modulator, also one
+  // that holds nothing but its initial state, and every macro's name, an
+  // empty one too, so that a missing one is a part the document lacks and
+  // not one the saver left out. Set by a product that defines its macros
+  // and modulators (a new instance's are not at their initial state, and a
+  // missing one takes them from there).
+  bool StoresEveryModulationElement = false;
+  // Set while a host state completed by FillMissingState loads: a layer
+  // whose parts drive others (macros driving the chain) brings them into
+  // line, so that what is heard is what the filled values show.
+  bool FilledStateLoading = false;
   // What the editor tells the user when it next opens: a host state that
   // was loaded partly or refused (empty when there is nothing to tell).
   // Set on the thread that loads, taken (read and cleared) by the editor.
@@ -415,9 +431,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // defaults do not hold either is left to the load.
   static void FillMissingItems(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults, const char* element,
                                const char* key = nullptr);
-  // Each macro of the document that lacks its name or, where own's has
-  // links, all of its links, takes them from the defaults' macro.
-  static void FillMissingMacroParts(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults);
+  // Each macro of the document that lacks its name takes the defaults'.
+  static void FillMissingMacroNames(YXmlNode& document, const YXmlNode& defaults);
   // Whether the document holds at least one of own's elements.
   static bool HoldsAnyPart(const YXmlNode& document, const YXmlNode& own);
   // Whether the document's element of that name holds as many sub-elements
@@ -540,6 +555,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void CopyABSide();
   // The active side applied; notify as a switch from the editor does.
   void ApplyABSide(bool notify);
+  // The name of the current program for VST 2.4 hosts: the active side's
+  // current preset of the main type, as the editor's preset name shows it
+  // (empty without a preset description). Any thread.
+  virtual YString GetProgramName();
+  // A host's name for the current program: the main type's current preset
+  // name on the active side becomes it, and the editor hears of it on its
+  // own thread. False without a preset description. Any thread.
+  virtual bool SetProgramName(const YString& name);
   // An undo step, then random positions (slight: the position +-0.1) for the
   // randomizable multiparameters of a type. Raises "Unknown preset ID."
   // after the undo step.

@@ -119,7 +119,7 @@ void YAudioPlugin::StoreModulators(YSettingsArchive& archive) {
       YLFO& lfo = *created;
       const YString name = lfo.GetElementName();
       if (archive.IsStoring()) {
-        if (!lfo.HasEnabledLink()) continue;
+        if (!StoresEveryModulationElement && !lfo.HasEnabledLink()) continue;
       } else if (!list.HasSubItem(name)) {
         lfo.ResetModulator();
         continue;

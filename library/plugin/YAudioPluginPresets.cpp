@@ -173,6 +173,28 @@ void YAudioPlugin::SetCurrentPreset(const YString& id, const YString& folder, co
   AnnounceCurrentPreset();
 }
 
+YString YAudioPlugin::GetProgramName() {
+  YPluginDescription* d = GetPresetDescription();
+  if (d == nullptr) return YString();
+  YLocker lock(&d->SnapshotLock);
+  const YStringArray& names = d->PresetNames[ActiveSide(*d)];
+  return names.GetCount() > 0 ? names[0] : YString();
+}
+
+bool YAudioPlugin::SetProgramName(const YString& name) {
+  YPluginDescription* d = GetPresetDescription();
+  if (d == nullptr) return false;
+  {
+    YLocker lock(&d->SnapshotLock);
+    YStringArray& names = d->PresetNames[ActiveSide(*d)];
+    if (names.GetCount() == 0) return false;
+    names[0] = name;
+  }
+  // The host may name the program on any thread.
+  CurrentPresetChanged.ExecuteLaterOnce(nullptr, YEventArgs{nullptr, this, 0});
+  return true;
+}
+
 void YAudioPlugin::StorePreset(YXmlNode& document, const YString& id) {
   YPluginDescription& d = RequireDescription(*this);
   const int32_t index = d.IndexOfPresetId(id);

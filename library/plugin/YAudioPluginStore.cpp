@@ -155,7 +155,7 @@ void YAudioPlugin::StoreMultiParameters(YSettingsArchive& archive, bool links) {
       YMultiParameter& multi = *MultiParameters[k];
       const YString name = NumberedName(MultiParameterElement, k);
       if (archive.IsStoring()) {
-        if (!NeedsElement(multi)) continue;
+        if (!StoresEveryModulationElement && !NeedsElement(multi)) continue;
       } else if (!list.HasSubItem(name)) {
         multi.Reset();
         continue;
@@ -168,6 +168,10 @@ void YAudioPlugin::StoreMultiParameters(YSettingsArchive& archive, bool links) {
       } else {
         StoreUnstorableMultiParameter(multi, item);
       }
+      // An empty name too, so that a missing one is a part the state lacks.
+      const YHashedName nameKey = Key(MultiParameterNameKey);
+      if (!links && archive.IsStoring() && StoresEveryModulationElement && !item.GetNode().HasAttribute(nameKey))
+        item.GetNode().SetAttribute(nameKey, YVariant(YString()));
     }
     if (!links) return;
     DeleteIfEmpty(archive.GetNode(), list);

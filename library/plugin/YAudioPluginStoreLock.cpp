@@ -16,8 +16,9 @@
 #include "core/YException.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
-#include "params/YModulationSource.h"
+#include "core/YNumberText.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YLFO.h"
 #include "plugin/YParameterLock.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
@@ -145,26 +146,21 @@ int32_t CountSubItems(const YXmlNode& parent, const YString& name) {
   return count;
 }
 
-bool HasLink(const YXmlNode& macro) { return macro.HasSubItem(YString(YModulationSource::LinkElement)); }
-
 }  // namespace
 
-bool YAudioPlugin::HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const {
-  // The modulators and the macros: as many of each as the plug-in saves.
-  if (!HoldsEveryItem(document, own, ModulatorsElement)) return false;
-  if (!HoldsEveryItem(document, own, MultiParametersElement)) return false;
-  // Each macro with its name and, when it has links, one at least: a macro
-  // without them loads as one that does nothing.
-  const YString macrosName(MultiParametersElement);
-  const YXmlNode* ownMacros = own.FindSubItem(macrosName);
-  if (ownMacros == nullptr) return true;
-  const YXmlNode& macros = *document.FindSubItem(macrosName);
-  const YHashedName nameKey = YHashedName::FromAscii("Name");
-  for (const YXmlNode* macro = ownMacros->GetFirstSubItem(); macro != nullptr; macro = macro->GetNext()) {
-    const YXmlNode& held = *macros.FindSubItem(macro->GetName());
-    if (macro->HasAttribute(nameKey) && !held.HasAttribute(nameKey)) return false;
-    if (HasLink(*macro) && !HasLink(held)) return false;
+bool YAudioPlugin::HoldsWholeState(const YXmlNode& document, const YXmlNode& /*own*/) const {
+  // A saver that may leave a macro or modulator out leaves nothing to miss:
+  // a missing one is at its initial state.
+  if (!StoresEveryModulationElement) return true;
+  const YXmlNode* macros = document.FindSubItem(YString(MultiParametersElement));
+  const YHashedName nameKey = YHashedName::FromAscii(MultiParameterNameKey);
+  for (int32_t k = 0; k < MultiParameters.GetCount(); ++k) {
+    const YXmlNode* macro = macros != nullptr ? macros->FindSubItem(NumberedName(MultiParameterElement, k)) : nullptr;
+    if (macro == nullptr || !macro->HasAttribute(nameKey)) return false;
   }
+  const YXmlNode* modulators = document.FindSubItem(YString(ModulatorsElement));
+  for (const auto& lfo : Modulators)
+    if (modulators == nullptr || !modulators->HasSubItem(lfo->GetElementName())) return false;
   return true;
 }
 
@@ -224,23 +220,15 @@ void YAudioPlugin::FillMissingItems(YXmlNode& document, const YXmlNode& own, con
   }
 }
 
-void YAudioPlugin::FillMissingMacroParts(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults) {
-  const YString macrosName(MultiParametersElement);
-  const YXmlNode* ownMacros = own.FindSubItem(macrosName);
-  YXmlNode* macros = document.FindSubItem(macrosName);
-  const YXmlNode* defaultMacros = defaults.FindSubItem(macrosName);
-  if (ownMacros == nullptr || macros == nullptr || defaultMacros == nullptr) return;
-  const YHashedName nameKey = YHashedName::FromAscii("Name");
-  const YString links(YModulationSource::LinkElement);
-  for (const YXmlNode* macro = ownMacros->GetFirstSubItem(); macro != nullptr; macro = macro->GetNext()) {
-    YXmlNode* held = macros->FindSubItem(macro->GetName());
+void YAudioPlugin::FillMissingMacroNames(YXmlNode& document, const YXmlNode& defaults) {
+  YXmlNode* macros = document.FindSubItem(YString(MultiParametersElement));
+  const YXmlNode* defaultMacros = defaults.FindSubItem(YString(MultiParametersElement));
+  if (macros == nullptr || defaultMacros == nullptr) return;
+  const YHashedName nameKey = YHashedName::FromAscii(MultiParameterNameKey);
+  for (YXmlNode* macro = macros->GetFirstSubItem(); macro != nullptr; macro = macro->GetNext()) {
     const YXmlNode* fallback = defaultMacros->FindSubItem(macro->GetName());
-    if (held == nullptr || fallback == nullptr) continue;
-    if (!held->HasAttribute(nameKey) && fallback->HasAttribute(nameKey))
-      held->SetAttribute(nameKey, fallback->GetRequiredAttribute(nameKey));
-    if (HasLink(*macro) && !HasLink(*held))
-      for (const YXmlNode* link = fallback->GetFirstSubItem(); link != nullptr; link = link->GetNext())
-        if (link->GetName() == links) held->AddSubItem(links).CopyFrom(*link);
+    if (!macro->HasAttribute(nameKey) && fallback != nullptr && fallback->HasAttribute(nameKey))
+      macro->SetAttribute(nameKey, fallback->GetRequiredAttribute(nameKey));
   }
 }
 
@@ -289,7 +277,9 @@ bool YAudioPlugin::LoadDocument(YXmlNode& document, bool wholeState) {
   }
   const int32_t hostParameters = GetHostParameterCount();
   YSettingsArchive loading(0, document);
+  FilledStateLoading = partial;
   bool loaded = StoreLock(loading);
+  FilledStateLoading = false;
   if (loaded && wholeState && GetHostParameterCount() != hostParameters) {
     loaded = false;
     LastStoreFailure = YString(IncompleteStateMessage);

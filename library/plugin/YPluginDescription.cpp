@@ -376,7 +376,7 @@ void YPluginDescription::CopyToSnapshot(const YAudioPlugin& plugin) {
   SnapshotCopied = 1;
 }
 
-void YPluginDescription::ApplySnapshot(YAudioPlugin& plugin, bool notify) const {
+void YPluginDescription::ApplySnapshot(YAudioPlugin& plugin, bool notify, bool everyMacro) const {
   YArray<double, 8> values;
   {
     YLocker lock(&SnapshotLock);
@@ -387,7 +387,8 @@ void YPluginDescription::ApplySnapshot(YAudioPlugin& plugin, bool notify) const 
     const double value = std::isfinite(values[i]) ? std::clamp(values[i], 0.0, 1.0) : 0.0;
     // A macro that already holds the value is left alone: driving its links
     // again would move their targets by the rounding of the link mapping.
-    if (multi == nullptr || std::fabs(value - CurrentValueOf(*multi)) < YAudioPluginBase::ValueEpsilon) continue;
+    if (multi == nullptr) continue;
+    if (!everyMacro && std::fabs(value - CurrentValueOf(*multi)) < YAudioPluginBase::ValueEpsilon) continue;
     multi->Value.SetNormalized(value);
     multi->Value.CommitProcessingValue();
     multi->RefreshValue();

@@ -230,8 +230,11 @@ class YPluginDescription {
   // A randomizing trigger and a multiparameter that drives other
   // multiparameters take the value without passing it on. With notify (a
   // switch in the editor) each changed value is also sent as an edit and
-  // its links are driven with notification.
-  void ApplySnapshot(YAudioPlugin& plugin, bool notify = false) const;
+  // its links are driven with notification. With everyMacro each of them
+  // drives its links, also one that holds its value already: after a load
+  // whose parts disagree (one filled from the defaults), the targets follow
+  // the values the host and the editor show.
+  void ApplySnapshot(YAudioPlugin& plugin, bool notify = false, bool everyMacro = false) const;
   // The "a" and "b" switches show which snapshot is current.
   void RefreshSnapshotSwitches();
   // Loading a snapshot's stored values: the bytes hold 8-byte values, of

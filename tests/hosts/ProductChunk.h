@@ -12,7 +12,9 @@
 //
 // Header-only: each host test program links the framework's libraries.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -78,8 +80,9 @@ inline std::vector<UnusableDocument> UnusableDocuments() {
 // The product's own saved state with one part taken away, one document per
 // part: every element below the root, every element inside those (each
 // module of the chain, each macro, each modulator), and of each macro its
-// name and its links. A host state of that kind loads: the product fills the
-// missing part from its own definition.
+// name. A host state of that kind loads: the product fills the missing part
+// from its own definition. A macro's links are no such part: a macro may
+// have none (see LeftOutBySaver).
 inline std::vector<UnusableDocument> LackingOnePart(const std::vector<uint8_t>& chunk) {
   std::vector<UnusableDocument> cases;
   YXmlNode original;
@@ -118,7 +121,6 @@ inline std::vector<UnusableDocument> LackingOnePart(const std::vector<uint8_t>& 
     cases.push_back({"", Save(copy)});
     cases.back().Description = describe(node) + what;
   };
-  const YString links("Parameter");
   const YHashedName nameKey = YHashedName::FromAscii("Name");
   for (const YXmlNode* part = original.GetFirstSubItem(); part != nullptr; part = part->GetNext()) {
     add(part, "", [](YXmlNode& node) { node.GetParent()->RemoveSubItem(&node, false); });
@@ -126,10 +128,106 @@ inline std::vector<UnusableDocument> LackingOnePart(const std::vector<uint8_t>& 
       add(item, "", [](YXmlNode& node) { node.GetParent()->RemoveSubItem(&node, false); });
       if (part->GetName() != YString("MultiParameters")) continue;
       if (item->HasAttribute(nameKey)) add(item, ": its name", [&](YXmlNode& node) { node.RemoveAttribute(nameKey); });
-      if (item->HasSubItem(links)) add(item, ": its links", [&](YXmlNode& node) { node.RemoveSubItems(links); });
     }
   }
   return cases;
+}
+
+// The product's own saved state with one setting changed for which a saver
+// that leaves out what holds nothing would leave an element out: a
+// modulator's links switched off or gone, a macro without links, a macro
+// with an empty name, one with neither name nor links (at its default
+// value). Loaded and saved again, such a state must load into a new
+// instance as it was saved.
+inline std::vector<UnusableDocument> LeftOutBySaver(const std::vector<uint8_t>& chunk) {
+  const YString links("Parameter");
+  const YHashedName enabled = YHashedName::FromAscii("ParameterEnabled");
+  const YHashedName nameKey = YHashedName::FromAscii("Name");
+  auto item = [](YXmlNode& document, const char* part, const char* name) -> YXmlNode& {
+    return document.GetOrAddSubItem(YString::FromCString(part)).GetOrAddSubItem(YString::FromCString(name));
+  };
+  auto switchOff = [&](YXmlNode& node) {
+    for (YXmlNode* link = node.GetFirstSubItem(); link != nullptr; link = link->GetNext())
+      if (link->GetName() == links) link->SetAttribute(enabled, YVariant(int8_t(0)));
+  };
+  const YString none;
+  std::vector<UnusableDocument> cases;
+  auto add = [&](const char* description, auto edit) {
+    YXmlNode document;
+    Load(chunk, document);
+    edit(document);
+    cases.push_back({description, Save(document)});
+  };
+  add("LFOs/LFO0: its links switched off", [&](YXmlNode& d) { switchOff(item(d, "LFOs", "LFO0")); });
+  add("LFOs/LFO1: its links switched off", [&](YXmlNode& d) { switchOff(item(d, "LFOs", "LFO1")); });
+  add("LFOs: every link switched off", [&](YXmlNode& d) {
+    switchOff(item(d, "LFOs", "LFO0"));
+    switchOff(item(d, "LFOs", "LFO1"));
+  });
+  add("LFOs/LFO0: without links", [&](YXmlNode& d) { item(d, "LFOs", "LFO0").RemoveSubItems(links); });
+  add("MultiParameters/MultiParameter4: without links",
+      [&](YXmlNode& d) { item(d, "MultiParameters", "MultiParameter4").RemoveSubItems(links); });
+  add("MultiParameters/MultiParameter4: an empty name",
+      [&](YXmlNode& d) { item(d, "MultiParameters", "MultiParameter4").SetAttribute(nameKey, YVariant(none)); });
+  add("MultiParameters/MultiParameter0: an empty name, no links, the default value", [&](YXmlNode& d) {
+    YXmlNode& macro = item(d, "MultiParameters", "MultiParameter0");
+    macro.SetAttribute(nameKey, YVariant(none));
+    macro.RemoveSubItems(links);
+    macro.RemoveAttribute(YHashedName::FromAscii("Value"));
+  });
+  return cases;
+}
+
+// The chunk without the named top elements and without the chain's module
+// of that "FullName" (none: nullptr).
+inline std::vector<uint8_t> Without(const std::vector<uint8_t>& chunk, const std::vector<const char*>& parts,
+                                    const char* module = nullptr) {
+  YXmlNode document;
+  Load(chunk, document);
+  for (const char* part : parts) document.RemoveSubItems(YString::FromCString(part));
+  YXmlNode* plugins = document.FindSubItem(YString("Plugins"));
+  if (module != nullptr && plugins != nullptr) {
+    const YHashedName fullName = YHashedName::FromAscii("FullName");
+    for (YXmlNode* item = plugins->GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
+      if (!item->HasAttribute(fullName) || item->GetAttribute().ToString() != YString::FromCString(module)) continue;
+      plugins->RemoveSubItem(item, false);
+      break;
+    }
+  }
+  return Save(document);
+}
+
+// States that load filled from the product's defaults beside saved parts
+// they drive or are driven by: without the macros and the snapshots (the
+// macros at their defaults beside the saved chain), without a module (at
+// its defaults beside the saved macros). Each is Without(saved, Parts, Module).
+struct FilledState {
+  const char* Name;
+  std::vector<const char*> Parts;
+  const char* Module;
+};
+inline std::vector<FilledState> FilledStates() {
+  return {{"without the macros and the snapshots", {"MultiParameters", "a", "b"}, nullptr},
+          {"without the first volume module", {}, "Volume & Panorama 1"}};
+}
+
+// The input of a render, sample `index` of the host's stream: silence for
+// the first `silent` samples (a value a host set glides there), then a
+// 1 kHz sine of amplitude 0.1 at 48 kHz.
+inline float RenderInput(int64_t index, int64_t silent) {
+  return index < silent ? 0.0f : 0.1f * float(std::sin(2.0 * M_PI * 1000.0 * double(index - silent) / 48000.0));
+}
+
+// The largest difference of two renders in dB of full scale, and the peak
+// of `expected` in `level`.
+inline double PeakDifferenceDb(const std::vector<float>& heard, const std::vector<float>& expected, double& level) {
+  level = 0.0;
+  double difference = heard.size() == expected.size() ? 0.0 : 1.0;
+  for (size_t k = 0; k < heard.size() && k < expected.size(); ++k) {
+    level = std::max(level, std::fabs(double(expected[k])));
+    difference = std::max(difference, std::fabs(double(heard[k]) - double(expected[k])));
+  }
+  return 20.0 * std::log10(difference + 1e-30);
 }
 
 // What a state holds, as text, one line a part: every element below the

@@ -17,10 +17,13 @@
 #include "ReportCapture.h"
 #include "SettingsTestPlugin.h"
 #include "core/YException.h"
+#include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "core/YVariant.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "system/YHashedName.h"
+#include "system/YMemoryStream.h"
+#include "system/YXmlDocument.h"
 
 namespace {
 
@@ -467,18 +470,26 @@ TEST_F(SettingsOperationTest, LoadRacesAudioAndHostChanges) {
   host.join();
 }
 
-// A host state that lacks macros (or their names or links) or modulators the
-// plug-in saves still loads: the rest of it applies, the missing parts return
-// to their initial state, and the editor is told. What a user's settings add,
-// such as the parameter lock, it need not hold and is no notice.
-TEST_F(SettingsOperationTest, HostStatesLackingMacrosOrModulatorsLoadTheRest) {
-  SettingsTestPlugin plugin(2, 1, true);
-  plugin.Initialize();
+// The two macros named "Drive" and "Tone" and linked to "Mix", the modulator
+// linked to "Tone".
+void NameAndLinkTheMacros(SettingsTestPlugin& plugin) {
   for (int32_t k = 0; k < 2; ++k) {
     plugin.MultiParameters[k]->Name = YString::FromCString(k == 0 ? "Drive" : "Tone");
     SettingsTestPlugin::AddLink(*plugin.MultiParameters[k], "Mix");
   }
   SettingsTestPlugin::AddLink(*plugin.Modulators[0], "Tone");
+}
+
+// A host state that lacks macros (or their names) or modulators that a
+// plug-in storing every one saves still loads: the rest of it applies, the
+// missing parts return to their initial state, and the editor is told. What
+// a user's settings add, such as the parameter lock, it need not hold and is
+// no notice; nor is a macro without links, which a macro may be.
+TEST_F(SettingsOperationTest, HostStatesLackingMacrosOrModulatorsLoadTheRest) {
+  SettingsTestPlugin plugin(2, 1, true);
+  plugin.StoresEveryModulationElement = true;
+  plugin.Initialize();
+  NameAndLinkTheMacros(plugin);
   plugin.Mix.SetNormalized(0.25);
   YXmlNode saved(YString("Testsettings"));
   ASSERT_TRUE(plugin.SaveTo(saved));
@@ -500,6 +511,7 @@ TEST_F(SettingsOperationTest, HostStatesLackingMacrosOrModulatorsLoadTheRest) {
     const char* Names[2];
     int32_t Links[2];
     int32_t ModulatorLinks;
+    bool Lacking = true;
   };
   const Case cases[] = {
       {"no macros", [](YXmlNode& d) { d.RemoveSubItems(YString("MultiParameters")); }, {nullptr, nullptr}, {0, 0}, 1},
@@ -525,7 +537,8 @@ TEST_F(SettingsOperationTest, HostStatesLackingMacrosOrModulatorsLoadTheRest) {
        },
        {"Drive", "Tone"},
        {1, 0},
-       1},
+       1,
+       false},
       {"no modulators", [](YXmlNode& d) { d.RemoveSubItems(YString("LFOs")); }, {"Drive", "Tone"}, {1, 1}, 0},
   };
 
@@ -538,7 +551,7 @@ TEST_F(SettingsOperationTest, HostStatesLackingMacrosOrModulatorsLoadTheRest) {
     const int32_t loadedBefore = plugin.SettingsLoadedCount;
     EXPECT_TRUE(plugin.LoadStateDocument(document)) << Utf8Of(plugin.LastStoreFailure);
     EXPECT_GT(plugin.SettingsLoadedCount, loadedBefore);
-    EXPECT_EQ(Utf8Of(plugin.TakeStateNotice()), YAudioPlugin::PartialStateNotice);
+    EXPECT_EQ(Utf8Of(plugin.TakeStateNotice()), c.Lacking ? YAudioPlugin::PartialStateNotice : "");
     EXPECT_EQ(Utf8Of(plugin.TakeStateNotice()), "") << "the notice is told once";
     EXPECT_DOUBLE_EQ(plugin.Mix.GetNormalized(), 0.25) << "the rest of the state loaded";
     for (int32_t k = 0; k < 2; ++k) {
@@ -559,5 +572,69 @@ TEST_F(SettingsOperationTest, HostStatesLackingMacrosOrModulatorsLoadTheRest) {
     whole.CopyFrom(saved);
     ASSERT_TRUE(plugin.LoadStateDocument(whole));
     plugin.Mix.SetNormalized(0.75);
+  }
+}
+
+// What a saver leaves out is no part a state lacks. Saved from a plug-in with
+// one setting for which a saver leaves an element out, and loaded into an
+// instance whose macros are named and linked and whose modulator is linked
+// (as a product's new instance is), the state loads without a notice and
+// saves again as it was: by a plug-in that leaves out what holds nothing
+// (a missing macro or modulator loads at its initial state) and by one that
+// stores every element.
+void ClearLinks(YModulationSource& source) {
+  YLocker lock(&source.GetLock());
+  source.GetLinks().Clear();
+}
+
+TEST_F(SettingsOperationTest, WhatTheSaverLeavesOutIsNoPartTheStateLacks) {
+  struct Case {
+    const char* Name;
+    void (*Edit)(SettingsTestPlugin& plugin);
+  };
+  const Case cases[] = {
+      {"a modulator's link switched off",
+       [](SettingsTestPlugin& p) {
+         for (YParameterLink* link : p.Modulators[0]->GetLinks()) link->ParameterEnabled = false;
+       }},
+      {"a modulator without links", [](SettingsTestPlugin& p) { ClearLinks(*p.Modulators[0]); }},
+      {"a macro without links", [](SettingsTestPlugin& p) { ClearLinks(*p.MultiParameters[1]); }},
+      {"a macro with an empty name", [](SettingsTestPlugin& p) { p.MultiParameters[1]->Name = YString(); }},
+      {"a macro without name and links",
+       [](SettingsTestPlugin& p) {
+         p.MultiParameters[1]->Name = YString();
+         ClearLinks(*p.MultiParameters[1]);
+       }},
+  };
+  auto bytesOf = [](const YXmlNode& document) {
+    YMemoryStream stream;
+    SaveToStream(document, stream, false);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+  };
+  for (const bool every : {false, true}) {
+    SCOPED_TRACE(every ? "every element stored" : "what holds nothing left out");
+    auto make = [every](SettingsTestPlugin& plugin) {
+      plugin.StoresEveryModulationElement = every;
+      plugin.Initialize();
+      NameAndLinkTheMacros(plugin);
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      SettingsTestPlugin source(2, 1);
+      make(source);
+      c.Edit(source);
+      YXmlNode saved(YString("Testsettings"));
+      ASSERT_TRUE(source.SaveTo(saved));
+
+      SettingsTestPlugin fresh(2, 1);
+      make(fresh);
+      YXmlNode document(YString("Testsettings"));
+      document.CopyFrom(saved);
+      EXPECT_TRUE(fresh.LoadStateDocument(document)) << Utf8Of(fresh.LastStoreFailure);
+      EXPECT_EQ(Utf8Of(fresh.TakeStateNotice()), "");
+      YXmlNode again(YString("Testsettings"));
+      ASSERT_TRUE(fresh.SaveTo(again));
+      EXPECT_EQ(bytesOf(again), bytesOf(saved)) << "saved again, the state is the same";
+    }
   }
 }

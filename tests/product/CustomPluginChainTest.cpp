@@ -12,6 +12,7 @@
 #include "ReportCapture.h"
 #include "TestData.h"
 #include "data/ChainExpectation.h"
+#include "hosts/ProductChunk.h"
 #include "params/YMultiParameter.h"
 #include "params/YParameter.h"
 #include "plugin/YLFO.h"
@@ -197,6 +198,34 @@ TEST_F(ChainOfANewInstance, SavedChainLoadsBackIntoAnotherInstance) {
     EXPECT_EQ(other.Product->GetModule(0, column)->FullName, Product->GetModule(0, column)->FullName);
   }
   EXPECT_EQ(other.TargetsOf(*other.Product->GetMultiParameter(3)), TargetsOf(*Product->GetMultiParameter(3)));
+}
+
+// A state with a setting for which a saver would leave an element out (a
+// modulator's links switched off or gone, a macro without links or name) is
+// a whole state: loaded into a new instance it brings no notice and saves
+// again as it was saved.
+TEST_F(ChainOfANewInstance, ElementsTheSaverMayLeaveOutAreNoPartTheStateLacks) {
+  auto save = [](CustomPlugin& product) {
+    YXmlNode document(YString("Tarnwicksettings"));
+    YSettingsArchive storing(YSettingsArchive::Storing, document);
+    EXPECT_TRUE(product.StoreLock(storing));
+    return ProductChunk::Save(document);
+  };
+  auto load = [](CustomPlugin& product, const std::vector<uint8_t>& bytes) {
+    YXmlNode document;
+    ProductChunk::Load(bytes, document);
+    EXPECT_TRUE(product.LoadStateDocument(document)) << Ascii(product.LastStoreFailure);
+    return Ascii(product.TakeStateNotice());
+  };
+  for (const ProductChunk::UnusableDocument& c : ProductChunk::LeftOutBySaver(save(*Product))) {
+    SCOPED_TRACE(c.Description);
+    EXPECT_EQ(load(*Product, c.Bytes), "");
+    const std::vector<uint8_t> saved = save(*Product);
+    NewInstance other;
+    ASSERT_NE(other.Product, nullptr);
+    EXPECT_EQ(load(*other.Product, saved), "") << "a whole state is no notice";
+    EXPECT_TRUE(save(*other.Product) == saved) << "saved again, the state is the same";
+  }
 }
 
 // ---- the embedded bytes against Python's zlib ----

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/YBuffer.h"
 #include "core/YException.h"
@@ -438,8 +439,26 @@ void YAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
 // ---- programs and state ----
 
 void YAudioPluginVSTAdapter::getProgramName(char* text) {
-  // The plug-in core has no program name of its own: one unnamed program.
-  WriteHostText(text, MakeProgramName(YString()), ProgramNameLength);
+  if (text == nullptr) return;
+  text[0] = 0;
+  // The one program is the current preset, named as the editor shows it.
+  YGuard("YAudioPluginVSTAdapter::getProgramName", [&] {
+    if (YAudioPlugin* p = GetPlugin()) WriteHostText(text, MakeProgramName(p->GetProgramName()), ProgramNameLength);
+  });
+}
+
+intptr_t YAudioPluginVSTAdapter::getProgramNameIndexed(int32_t program, char* text) {
+  if (text == nullptr || program != 0) return 0;
+  getProgramName(text);
+  return 1;
+}
+
+void YAudioPluginVSTAdapter::setProgramName(const char* text) {
+  if (text == nullptr) return;
+  const std::string name(text, strnlen(text, std::size_t(kVstMaxProgNameLen)));
+  YGuard("YAudioPluginVSTAdapter::setProgramName", [&] {
+    if (YAudioPlugin* p = GetPlugin()) p->SetProgramName(YString::FromCString(name.c_str()));
+  });
 }
 
 int32_t YAudioPluginVSTAdapter::getChunk(void** data, bool isPreset) {
@@ -568,6 +587,11 @@ intptr_t YAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, intptr_
     case effGetProgramName:
       getProgramName(static_cast<char*>(ptr));
       return 0;
+    case effGetProgramNameIndexed:
+      return getProgramNameIndexed(index, static_cast<char*>(ptr));
+    case effSetProgramName:
+      setProgramName(static_cast<const char*>(ptr));
+      return 0;
     case effGetParamLabel:
       getParameterLabel(index, static_cast<char*>(ptr));
       return 0;
@@ -652,9 +676,8 @@ intptr_t YAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, intptr_
     case effSetTotalSampleToProcess:
       return value;
     default:
-      // effOpen, effClose, effSetProgramName, effString2Parameter,
-      // effGetProgramNameIndexed, effSetBypass, tails, parameter properties
-      // and everything unknown.
+      // effOpen, effClose, effString2Parameter, effSetBypass, tails,
+      // parameter properties and everything unknown.
       return 0;
   }
 }

@@ -151,6 +151,12 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   void setBlockSize(int32_t size);
   void setProgram(int32_t program) { static_cast<void>(program); }
   void getProgramName(char* text);
+  // effGetProgramNameIndexed: program 0 is the current program (1), other
+  // programs have no name (0).
+  intptr_t getProgramNameIndexed(int32_t program, char* text);
+  // effSetProgramName: the host's name (at most kVstMaxProgNameLen bytes
+  // read) becomes the current program's.
+  void setProgramName(const char* text);
   void getParameterLabel(int32_t index, char* text);
   void getParameterDisplay(int32_t index, char* text);
   void getParameterName(int32_t index, char* text);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -196,6 +197,44 @@ TEST(VST2Product, ArdourScannerReportsTheProduct) {
   EXPECT_EQ(info.vendor, "Corvane");
   EXPECT_EQ(info.inputs, 2);
   EXPECT_EQ(info.outputs, 2);
+}
+
+// The one program is the current preset, named as the editor shows it: a
+// new instance's "INIT", a state's current preset ("PresetNameA", the A side
+// being active), a name the host gives it; the indexed name of program 0 is
+// the same, other programs have none.
+TEST(VST2Product, TheProgramIsNamedAfterTheCurrentPreset) {
+  ASSERT_TRUE(LibraryBuilt());
+  YVST2TestHost host;
+  ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
+  host.Open(48000.0f, 256);
+  auto indexed = [&](int32_t program, intptr_t& answer) {
+    char text[kVstMaxProgNameLen + 8] = {};
+    answer = host.Dispatch(effGetProgramNameIndexed, program, -1, text);
+    return std::string(text);
+  };
+  intptr_t answer = -1;
+  EXPECT_EQ(host.GetProgramName(), "INIT");
+  EXPECT_EQ(indexed(0, answer), "INIT");
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(indexed(1, answer), "");
+  EXPECT_EQ(answer, 0);
+
+  YXmlNode document;
+  ProductChunk::Load(host.GetChunk(false), document);
+  document.SetAttribute(YHashedName::FromAscii("PresetNameA"), YVariant(YString("One")));
+  ASSERT_TRUE(host.SetChunk(ProductChunk::Save(document), false));
+  EXPECT_EQ(host.GetProgramName(), "One");
+  EXPECT_EQ(indexed(0, answer), "One");
+
+  char named[] = "Verse take 3";
+  EXPECT_EQ(host.Dispatch(effSetProgramName, 0, 0, named), 0);
+  EXPECT_EQ(host.GetProgramName(), "Verse take 3");
+  // The name is the state's: another instance loading it shows it.
+  YVST2TestHost other;
+  ASSERT_TRUE(other.Load(kLibrary)) << other.GetError();
+  ASSERT_TRUE(other.SetChunk(host.GetChunk(false), false));
+  EXPECT_EQ(other.GetProgramName(), "Verse take 3");
 }
 
 // ---- the GUI tick without an editor ----
@@ -455,7 +494,7 @@ TEST_F(VST2StateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
 }
 
 // The product's own state lacking one part (a chain module, a macro, a
-// macro's name or links, a modulator, a snapshot, ...) is refused and changes
+// macro's name, a modulator, a snapshot, ...) is refused and changes
 // nothing: the values, the macros' names, their targets (the saved state is
 // the same) and what they do, and the latency.
 TEST_F(VST2StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
@@ -486,4 +525,74 @@ TEST_F(VST2StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
   EXPECT_TRUE(Restore(whole));
   EXPECT_TRUE(Restore(whole, true));
   ExpectValues(values);
+}
+
+// A state with a setting for which a saver would leave an element out (a
+// modulator's links switched off or gone, a macro without links or name)
+// loads into a new instance as it was saved: the same values, and the same
+// bytes saved again (a part filled from the defaults would differ).
+TEST_F(VST2StateMatrix, ElementsTheSaverMayLeaveOutLoadBackIntoANewInstance) {
+  const std::vector<uint8_t> fresh = Save();
+  for (const ProductChunk::UnusableDocument& c : ProductChunk::LeftOutBySaver(fresh)) {
+    SCOPED_TRACE(c.Description);
+    ASSERT_TRUE(Restore(c.Bytes));
+    const std::vector<uint8_t> saved = Save();
+    EXPECT_TRUE(saved != fresh) << "the setting is in the saved state";
+    std::vector<float> values;
+    for (int32_t i = 0; i < count; ++i) values.push_back(host.GetParameter(i));
+
+    YVST2TestHost other;
+    ASSERT_TRUE(other.Load(kLibrary)) << other.GetError();
+    other.Open(48000.0f, 256);
+    other.Resume();
+    bool taken = false;
+    OnHostThread([&] { taken = other.SetChunk(saved, false); });
+    ASSERT_TRUE(taken);
+    for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(other.GetParameter(i), values[size_t(i)], 1e-6f) << i;
+    std::vector<uint8_t> again;
+    OnHostThread([&] { again = other.GetChunk(false); });
+    EXPECT_TRUE(again == saved) << "saved again, the state is the same";
+  }
+}
+
+// A state filled from the product's defaults sounds as the values the host
+// then reads: without the macros and the snapshots (the macros back at their
+// defaults beside the saved chain) or without a module (back at its defaults
+// beside the saved macros), a 1 kHz sine comes out as from a new instance set
+// to those values, within -100 dB.
+TEST_F(VST2StateMatrix, AStateFilledFromTheDefaultsSoundsAsTheValuesItShows) {
+  SetAllRandom();
+  Block();
+  const std::vector<uint8_t> saved = Save();
+  auto start = [](YVST2TestHost& instance) {
+    ASSERT_TRUE(instance.Load(kLibrary)) << instance.GetError();
+    instance.Open(48000.0f, 256);
+    instance.Resume();
+  };
+  // Eight blocks of silence, then the sine; what comes out of the sine.
+  auto render = [](YVST2TestHost& instance) {
+    std::vector<std::vector<float>> in(2, std::vector<float>(256)), out(2, std::vector<float>(256));
+    std::vector<float> heard;
+    int64_t sample = 0;
+    for (int32_t block = 0; block < 72; ++block) {
+      for (float& x : in[0]) x = ProductChunk::RenderInput(sample++, 8 * 256);
+      in[1] = in[0];
+      instance.ProcessReplacing(in, out, 256);
+      if (block >= 8) heard.insert(heard.end(), out[0].begin(), out[0].end());
+    }
+    return heard;
+  };
+  for (const ProductChunk::FilledState& c : ProductChunk::FilledStates()) {
+    SCOPED_TRACE(c.Name);
+    YVST2TestHost loaded, set;
+    start(loaded);
+    start(set);
+    ASSERT_TRUE(loaded.SetChunk(ProductChunk::Without(saved, c.Parts, c.Module), false));
+    for (int32_t i = 0; i < count; ++i) set.SetParameter(i, loaded.GetParameter(i));
+    const std::vector<float> heard = render(loaded), expected = render(set);
+    double level = 0.0;
+    const double difference = ProductChunk::PeakDifferenceDb(heard, expected, level);
+    EXPECT_GT(level, 1e-3) << "the sine comes through";
+    EXPECT_LT(difference, -100.0) << "what is heard is what the values show";
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -276,7 +277,7 @@ TEST_F(VST3StateMatrix, UnusableStatesAreRefusedAndChangeNothing) {
 }
 
 // The product's own state lacking one part (a chain module, a macro, a
-// macro's name or links, a modulator, a snapshot, ...) is refused with
+// macro's name, a modulator, a snapshot, ...) is refused with
 // kResultFalse and changes nothing: the values, the titles, the macros'
 // targets (the saved state is the same) and what they do, and the latency.
 TEST_F(VST3StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
@@ -307,6 +308,104 @@ TEST_F(VST3StateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
   // The whole state still loads.
   Restore(whole, false);
   ExpectValues(values);
+}
+
+// A state with a setting for which a saver would leave an element out (a
+// modulator's links switched off or gone, a macro without links or name)
+// loads into a new instance as it was saved: the same values, and the same
+// bytes saved again (a part filled from the defaults would differ).
+TEST_F(VST3StateMatrix, ElementsTheSaverMayLeaveOutLoadBackIntoANewInstance) {
+  const std::vector<uint8_t> fresh = Save();
+  for (const ProductChunk::UnusableDocument& c : ProductChunk::LeftOutBySaver(fresh)) {
+    SCOPED_TRACE(c.Description);
+    Restore(c.Bytes, false);
+    const std::vector<uint8_t> saved = Save();
+    EXPECT_TRUE(saved != fresh) << "the setting is in the saved state";
+    const std::vector<double> values = ReadAll();
+
+    std::unique_ptr<YVST3TestPlugin> other = host.CreatePlugin(host.Classes()[0].cid);
+    ASSERT_TRUE(other) << host.LastError();
+    ASSERT_EQ(other->SetupProcessing(48000.0, 256), kResultOk);
+    ASSERT_EQ(other->SetActive(true), kResultOk);
+    std::vector<uint8_t> again;
+    OnHostThread([&] {
+      EXPECT_EQ(other->SetState(saved), kResultOk);
+      EXPECT_EQ(other->SetControllerState(saved), kResultOk);
+      for (size_t i = 0; i < parameters.size(); ++i)
+        EXPECT_NEAR(other->Controller()->getParamNormalized(parameters[i].Id), values[i], 1e-9) << parameters[i].Title;
+      EXPECT_EQ(other->GetState(again), kResultOk);
+    });
+    EXPECT_TRUE(again == saved) << "saved again, the state is the same";
+    ASSERT_EQ(other->SetActive(false), kResultOk);
+  }
+}
+
+// A state filled from the product's defaults sounds as the values the host
+// then reads: without the macros and the snapshots (the macros back at their
+// defaults beside the saved chain) or without a module (back at its defaults
+// beside the saved macros), a 1 kHz sine comes out as from a new instance set
+// to those values, within -100 dB.
+TEST_F(VST3StateMatrix, AStateFilledFromTheDefaultsSoundsAsTheValuesItShows) {
+  for (const HostParameter& parameter : parameters)
+    if (parameter.Id != BypassId) Set(parameter.Id, RandomValue(parameter));
+  Block();
+  const std::vector<uint8_t> saved = Save();
+  auto start = [&] {
+    std::unique_ptr<YVST3TestPlugin> instance = host.CreatePlugin(host.Classes()[0].cid);
+    EXPECT_TRUE(instance) << host.LastError();
+    if (!instance) return instance;
+    EXPECT_EQ(instance->SetupProcessing(48000.0, 256), kResultOk);
+    EXPECT_EQ(instance->SetActive(true), kResultOk);
+    EXPECT_EQ(instance->SetProcessing(true), kResultOk);
+    return instance;
+  };
+  // Eight blocks of silence, then the sine; what comes out of the sine.
+  auto render = [](YVST3TestPlugin& instance) {
+    std::vector<float> heard;
+    for (int32_t block = 0; block < 72; ++block) {
+      for (int32_t channel = 0; channel < 2; ++channel) {
+        float* in = instance.Input(0, channel);
+        for (int32_t k = 0; k < 256; ++k) in[k] = ProductChunk::RenderInput(int64_t(block) * 256 + k, 8 * 256);
+      }
+      EXPECT_EQ(instance.Process(256), kResultOk);
+      if (block >= 8) heard.insert(heard.end(), instance.Output(0, 0), instance.Output(0, 0) + 256);
+    }
+    return heard;
+  };
+  for (const ProductChunk::FilledState& c : ProductChunk::FilledStates()) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<YVST3TestPlugin> loaded = start(), set = start();
+    ASSERT_TRUE(loaded && set);
+    std::vector<float> heard, expected;
+    OnHostThread([&] {
+      const std::vector<uint8_t> filled = ProductChunk::Without(saved, c.Parts, c.Module);
+      EXPECT_EQ(loaded->SetState(filled), kResultOk);
+      EXPECT_EQ(loaded->SetControllerState(filled), kResultOk);
+      for (const HostParameter& parameter : parameters) {
+        const double shown = loaded->Controller()->getParamNormalized(parameter.Id);
+        EXPECT_EQ(set->Controller()->setParamNormalized(parameter.Id, shown), kResultOk);
+      }
+      // The values reach the processor as a host sends them: points of the
+      // next block, here with an empty one.
+      auto changes = MakeVST3Object<YVST3ParameterChanges>();
+      for (const HostParameter& parameter : parameters)
+        changes->AddPoint(parameter.Id, 0, set->Controller()->getParamNormalized(parameter.Id));
+      YVST3ProcessOptions options;
+      options.inputChanges = changes.Get();
+      options.withoutAudio = true;
+      EXPECT_EQ(set->Process(0, options), kResultOk);
+      heard = render(*loaded);
+      expected = render(*set);
+    });
+    double level = 0.0;
+    const double difference = ProductChunk::PeakDifferenceDb(heard, expected, level);
+    EXPECT_GT(level, 1e-3) << "the sine comes through";
+    EXPECT_LT(difference, -100.0) << "what is heard is what the values show";
+    loaded->SetProcessing(false);
+    set->SetProcessing(false);
+    loaded->SetActive(false);
+    set->SetActive(false);
+  }
 }
 
 }  // namespace

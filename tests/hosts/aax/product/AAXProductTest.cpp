@@ -225,8 +225,8 @@ TEST_F(AAXStateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
   }
 }
 
-// A state that lacks a part of the product's (a module, a macro, its name or
-// links, a modulator, a snapshot) loads the rest; the product fills the
+// A state that lacks a part of the product's (a module, a macro, its name,
+// a modulator, a snapshot) loads the rest; the product fills the
 // missing part from its own definition, and the latency stays.
 TEST_F(AAXStateMatrix, StatesLackingAPartLoadTheRestAndTheProductsOwnPart) {
   const std::vector<double> values = SetAllRandom();
@@ -381,5 +381,34 @@ INSTANTIATE_TEST_SUITE_P(EveryComponentAndPath, AAXMacroLevels,
                          testing::Combine(testing::Values(0, 1, 2),
                                           testing::Values(HostPath::Request, HostPath::Automation),
                                           testing::ValuesIn(MacroLevelCases)));
+
+
+// A state with a setting for which a saver would leave an element out (a
+// modulator's links switched off or gone, a macro without links or name)
+// loads into a new instance as it was saved: the same values, and the same
+// bytes saved again (a part filled from the defaults would differ).
+TEST_F(AAXStateMatrix, ElementsTheSaverMayLeaveOutLoadBackIntoANewInstance) {
+  const FakeAAXChunkData fresh = Save();
+  for (const ProductChunk::UnusableDocument& c :
+       ProductChunk::LeftOutBySaver(std::vector<uint8_t>(fresh.Bytes.begin(), fresh.Bytes.end()))) {
+    SCOPED_TRACE(c.Description);
+    ASSERT_EQ(Restore({StateChunkID, std::vector<char>(c.Bytes.begin(), c.Bytes.end())}), AAX_SUCCESS);
+    const FakeAAXChunkData saved = Save();
+    EXPECT_TRUE(saved.Bytes != fresh.Bytes) << "the setting is in the saved state";
+    std::vector<double> values;
+    for (const std::string& id : Identifiers) values.push_back(Instance->NormalizedValue(id.c_str()));
+
+    FakeAAXInstance* other = Host.CreateInstance("Tarnwick", 0);
+    ASSERT_NE(other, nullptr) << Host.LastError();
+    FakeAAXChunkData again{StateChunkID, {}};
+    OnHostThread([&] {
+      EXPECT_EQ(other->LoadChunk(saved), AAX_SUCCESS);
+      for (size_t i = 0; i < Identifiers.size(); ++i)
+        EXPECT_NEAR(other->NormalizedValue(Identifiers[i].c_str()), values[i], 1e-9) << Identifiers[i];
+      EXPECT_EQ(other->ReadChunk(StateChunkID, &again), AAX_SUCCESS);
+    });
+    EXPECT_TRUE(again.Bytes == saved.Bytes) << "saved again, the state is the same";
+  }
+}
 
 }  // namespace
