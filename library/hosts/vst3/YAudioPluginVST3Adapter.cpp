@@ -489,12 +489,17 @@ tresult YAudioPluginVST3Adapter::setState(IBStream* state) {
   return YGuard(StateOperation, kInternalError, [&]() -> tresult {
     YMemoryStream chunk;
     unsigned char piece[StateReadPiece];
-    for (;;) {
+    // Reading stops one byte past the largest state: a stream that never
+    // ends, or one of gigabytes, costs no more than that before LoadState
+    // refuses it for its size.
+    for (int64_t left = MaxStateSize + 1; left > 0;) {
+      const int32 wanted = int32(std::min<int64_t>(left, StateReadPiece));
       int32 read = 0;
-      const tresult result = state->read(piece, StateReadPiece, &read);
+      const tresult result = state->read(piece, wanted, &read);
       // A failing read or an impossible count ends the stream like its end.
-      if (result != kResultOk || read <= 0 || read > StateReadPiece) break;
+      if (result != kResultOk || read <= 0 || read > wanted) break;
       chunk.Write(piece, read);
+      left -= read;
     }
     YBuffer block;
     chunk.Detach(block);

@@ -12,12 +12,14 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ReportCapture.h"
 #include "YVST2TestHost.h"
 #include "core/CountingAllocator.h"
 #include "core/YNoWaitScope.h"
@@ -776,6 +778,27 @@ TEST(VST2Adapter, ChunksRoundTripTheSettings) {
   SetInflateLimit(MaxInflatedSize);
   EXPECT_TRUE(rig.Host.SetChunk(large, false)) << "within the limit the same state loads";
   EXPECT_NEAR(rig.Host.GetParameter(0), 0.3f, 1e-6);
+}
+
+TEST(VST2Adapter, ChunkClaimedPastTheBoundIsRefusedBeforeAnyByteIsRead) {
+  // The host claims 256 MiB (and more than a size can say) over a real
+  // buffer of 16 bytes: refused for its size, both kinds of chunk, before a
+  // byte is read (AddressSanitizer reports a read past the 16).
+  Rig rig;
+  rig.Start();
+  rig.Host.SetParameter(0, 0.4f);
+  const std::string expected = "The state holds more than " + std::to_string(YAudioPluginInterface::MaxStateSize) +
+                               " bytes.";
+  std::vector<uint8_t> bytes(16, 0);
+  for (const intptr_t claimed : {intptr_t(256) << 20, intptr_t(YAudioPluginInterface::MaxStateSize) + 1,
+                                 std::numeric_limits<intptr_t>::max()}) {
+    for (const int32_t program : {0, 1}) {
+      SCOPED_TRACE(std::to_string(claimed) + (program != 0 ? " program" : " bank"));
+      EXPECT_EQ(rig.Host.Dispatch(effSetChunk, program, claimed, bytes.data()), 0);
+      EXPECT_NE(Utf8Of(rig.Plugin->TakeStateNotice()).find(expected), std::string::npos);
+      EXPECT_NEAR(rig.Host.GetParameter(0), 0.4f, 1e-6);
+    }
+  }
 }
 
 // ---- host quirks ----
