@@ -396,6 +396,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // macro's links and the elements a user's settings add or drop
   // (controllers, the parameter lock, ...) are not compared.
   virtual bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const;
+  // Raises a YException when the document holds more of a kind than the
+  // plug-in can use, before anything of it is applied: building what no
+  // plug-in can hold would cost seconds and change nothing. Here nothing;
+  // the modular chain bounds its modules by its cells.
+  virtual void CheckStateBounds(const YXmlNode& document) const { static_cast<void>(document); }
   // Puts into a host state what it lacks of `own` (see HoldsWholeState).
   // Here nothing: the load itself returns a modulator or macro whose
   // element is missing to its initial state. A product whose description

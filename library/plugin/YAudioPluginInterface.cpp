@@ -178,7 +178,7 @@ bool YAudioPluginInterface::SetOfflineAndUpdate(bool on) {
 }
 
 bool YAudioPluginInterface::SetMaxBlockLength(int32_t length) {
-  if (length < 1) length = 1;
+  if (!IsProcessableBlockLength(length)) return false;
   const int32_t before = ScratchLength;
   SizeScratch(length);
   bool changed = ScratchLength != before;

@@ -81,7 +81,9 @@ bool YAudioPluginInterface::LoadState(const YBuffer& block) {
     // The whole document first: a chunk that does not load whole changes
     // nothing.
     YXmlNode document;
-    LoadFromStream(document, stream, MaxStateSize);
+    LoadFromStream(document, stream, HostStateLimits);
+    // What no plug-in can hold is refused before anything is built from it.
+    Plugin->CheckStateBounds(document);
 
     // The host sets this state: it reads the values back itself, and no
     // notice of changed values goes to it from inside its own call.

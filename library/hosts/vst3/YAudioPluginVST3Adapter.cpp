@@ -289,9 +289,10 @@ void YAudioPluginVST3Adapter::UpdateChannelCountForHost(bool onlyWhenChanged) {
 
 tresult YAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
-  // A rate the plug-in is not designed for is refused before anything is
-  // sized from it; the set-up before stays.
+  // A rate or a block length the plug-in is not designed for is refused
+  // before anything is sized from it; the set-up before stays.
   if (!IsProcessableSampleRate(setup.sampleRate)) return kResultFalse;
+  if (!IsProcessableBlockLength(setup.maxSamplesPerBlock)) return kResultFalse;
   YLocker tick(&YGuiTick::GetLock());
   const HostCallScope call(*this);
   YGuard(SetupProcessingOperation, [&] {
@@ -301,7 +302,7 @@ tresult YAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
     SetSampleRate(setup.sampleRate);
     // The largest block sizes the scratch the block path uses, so the
     // audio thread never has to allocate.
-    if (setup.maxSamplesPerBlock > 0) SetMaxBlockLength(setup.maxSamplesPerBlock);
+    SetMaxBlockLength(setup.maxSamplesPerBlock);
     UpdateChannelCountForHost(false);
   });
   return kResultOk;

@@ -573,6 +573,28 @@ TEST(VST2Adapter, ARateOutsideTheDesignKeepsTheLastGoodOne) {
   EXPECT_EQ(rig.Plugin->HostSampleRate, 768000.0);
 }
 
+TEST(VST2Adapter, ABlockLengthOutsideTheDesignKeepsTheLastGoodOne) {
+  // The call has no answer: the length is ignored, the last good one stays.
+  // The lengths that would take gigabytes come last and only once the cheap
+  // ones were ignored, so a build that takes any length fails here without
+  // sizing anything large.
+  Rig rig;
+  rig.Start(48000.0f, 512);
+  const int32_t scratch = rig.Adapter->GetScratchLength();
+  const intptr_t ignored[] = {
+      0, -1, YAudioPluginInterface::HighestBlockLength + 1, intptr_t(1) << 30, 2147483647, (intptr_t(1) << 32) + 512};
+  for (const intptr_t length : ignored) {
+    SCOPED_TRACE(length);
+    rig.Host.Dispatch(effSetBlockSize, 0, length, nullptr);
+    ASSERT_EQ(rig.Adapter->GetBlockSize(), 512);
+    ASSERT_EQ(rig.Plugin->MaxBlockLength, 512);
+    ASSERT_EQ(rig.Adapter->GetScratchLength(), scratch);
+  }
+  rig.Host.Dispatch(effSetBlockSize, 0, YAudioPluginInterface::HighestBlockLength, nullptr);
+  EXPECT_EQ(rig.Adapter->GetBlockSize(), YAudioPluginInterface::HighestBlockLength);
+  EXPECT_EQ(rig.Plugin->MaxBlockLength, YAudioPluginInterface::HighestBlockLength);
+}
+
 namespace {
 // The value of host point k: a different one each time, exact as a float.
 float PointValue(int32_t k) { return 0.125f + 0.75f * float((k * 37) % 256) / 256.0f; }

@@ -319,6 +319,29 @@ TEST_F(VST3Adapter, SetupProcessingAppliesRateModeAndBlockLength) {
   }
 }
 
+TEST_F(VST3Adapter, BlockLengthsOutsideTheDesignAreRefusedBeforeAnythingIsSized) {
+  // Refused: kResultFalse, and the set-up before (512 samples) stays whole,
+  // the scratch unsized. The lengths that would take gigabytes come last and
+  // only once the cheap ones were refused, so a build that takes any length
+  // fails here without sizing anything large.
+  const int32_t scratch = adapter->GetScratchLength();
+  const int32_t refused[] = {0, -1, YAudioPluginInterface::HighestBlockLength + 1, 1 << 30, 2147483647};
+  for (const int32_t length : refused) {
+    SCOPED_TRACE(length);
+    ProcessSetup wrong{kRealtime, kSample32, length, 48000.0};
+    ASSERT_EQ(processor->setupProcessing(wrong), kResultFalse);
+    ASSERT_EQ(adapter->GetProcessSetup().maxSamplesPerBlock, BlockLength);
+    ASSERT_EQ(plugin->MaxBlockLength, BlockLength);
+    ASSERT_EQ(adapter->GetScratchLength(), scratch);
+  }
+  for (const int32_t length : {1, YAudioPluginInterface::HighestBlockLength}) {
+    SCOPED_TRACE(length);
+    ProcessSetup edge{kRealtime, kSample32, length, 48000.0};
+    EXPECT_EQ(processor->setupProcessing(edge), kResultOk);
+    EXPECT_EQ(plugin->MaxBlockLength, length);
+  }
+}
+
 TEST_F(VST3Adapter, SwitchingOnSetsUpAsEachSwitchRequires) {
   // setActive sets up only when the channel count changed; setProcessing
   // always. A set-up forgets the length of the last block: the marker.
