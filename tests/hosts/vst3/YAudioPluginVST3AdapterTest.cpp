@@ -502,41 +502,6 @@ TEST_F(VST3Adapter, DamagedOrMissingStateIsRefusedAndChangesNothing) {
   EXPECT_EQ(component->getState(nullptr), kInvalidArgument);
 }
 
-// A host stream that makes its bytes as they are read (zeros), so a state of
-// hundreds of MiB, or one that never ends, costs the test nothing. Counts
-// what the plug-in read. A reader that goes on past SafetyStop is failed
-// there (the read answers an error), so a plug-in that reads without bound
-// fails the test instead of filling the machine.
-class GeneratedStream final : public IBStream {
- public:
-  static constexpr int64_t Endless = -1;
-  static constexpr int64_t SafetyStop = 4 * YAudioPluginInterface::MaxStateSize;
-  explicit GeneratedStream(int64_t length) : Length(length) {}
-  tresult queryInterface(const TUID iid, void** object) override { return YVST3QueryOne<IBStream>(this, iid, object); }
-  uint32_t addRef() override { return 1; }
-  uint32_t release() override { return 1; }
-  tresult read(void* buffer, int32_t numBytes, int32_t* numBytesRead) override {
-    if (numBytesRead) *numBytesRead = 0;
-    if (Handed >= SafetyStop) return kInternalError;
-    const int64_t left = Length == Endless ? numBytes : std::max<int64_t>(0, Length - Handed);
-    const int32_t n = int32_t(std::min<int64_t>(left, std::max(numBytes, 0)));
-    if (n > 0) std::memset(buffer, 0, size_t(n));
-    Handed += n;
-    if (numBytesRead) *numBytesRead = n;
-    return kResultOk;
-  }
-  tresult write(void*, int32_t, int32_t*) override { return kNotImplemented; }
-  tresult seek(int64_t, int32_t, int64_t*) override { return kNotImplemented; }
-  tresult tell(int64_t* position) override {
-    if (position) *position = Handed;
-    return kResultOk;
-  }
-  int64_t Handed = 0;
-
- private:
-  const int64_t Length;
-};
-
 TEST_F(VST3Adapter, StatePastTheBoundIsRefusedAfterReadingOneByteMore) {
   // Both faces' setState, with a stream that never ends and one of 256 MiB:
   // the plug-in reads no more than one byte past the largest state, refuses
@@ -544,10 +509,13 @@ TEST_F(VST3Adapter, StatePastTheBoundIsRefusedAfterReadingOneByteMore) {
   ASSERT_TRUE(plugin->Gain.SetNormalized(0.6));
   const std::string expected = "The state holds more than " + std::to_string(YAudioPluginInterface::MaxStateSize) +
                                " bytes.";
-  for (const int64_t length : {GeneratedStream::Endless, int64_t(256) << 20}) {
+  // A plug-in that reads on past four times the bound fails here, its
+  // stream ended there, instead of filling the machine.
+  constexpr int64_t SafetyStop = 4 * YAudioPluginInterface::MaxStateSize;
+  for (const int64_t length : {YVST3GeneratedStream::Endless, int64_t(256) << 20}) {
     for (const bool asController : {false, true}) {
       SCOPED_TRACE(std::to_string(length) + (asController ? " controller" : " component"));
-      GeneratedStream stream(length);
+      YVST3GeneratedStream stream(length, SafetyStop);
       const tresult result = asController ? controller->setState(&stream) : component->setState(&stream);
       EXPECT_EQ(result, kResultFalse);
       EXPECT_EQ(stream.Handed, YAudioPluginInterface::MaxStateSize + 1);
