@@ -14,7 +14,9 @@
 //   HostRefusalCase/case:7   VST 3 setupProcessing with 2^30 samples a block;
 //   HostRefusalCase/case:8   VST 2.4 effSetBlockSize 2^30;
 //   HostRefusalCase/case:9   SavePresetFile named "../../../escape1";
-//   HostRefusalCase/case:10  LoadGuiSettings of a GPU.xml rooted "x".
+//   HostRefusalCase/case:10  LoadGuiSettings of a GPU.xml rooted "x";
+//   HostRefusalCase/case:11  VST 3 setState, the product's state with 2048
+//                            more links on one macro.
 //
 // The time is the benchmark's own; `peak_MB` is the most heap the call held
 // at once beyond what was held before it (every malloc and free of the
@@ -148,6 +150,7 @@ bool RunCase(int64_t kind, VST3Product& vst3, VST2Product& vst2, const std::vect
     case 4:
     case 5:
     case 6:
+    case 11:
       return SetState(vst3, bytes) == kResultFalse;
     case 7: {
       const int32_t scratch = vst3.Get().GetScratchLength();
@@ -165,6 +168,7 @@ bool RunCase(int64_t kind, VST3Product& vst3, VST2Product& vst2, const std::vect
       } catch (const YException&) {
         return !std::filesystem::exists(Root() / "home" / "escape1.preset");
       }
+    case 10:
     default:
       YGpuSettings::ResetToInitial();
       YWindows::LoadGuiSettings();
@@ -178,6 +182,7 @@ std::vector<uint8_t> CaseBytes(int64_t kind, VST3Product& vst3) {
   if (kind == 4) return ProductChunk::WithModuleEntries(own, 15000, "SpectralDyn");
   if (kind == 5) return ProductChunk::WithModuleEntries(own, 93, "SpectralDyn");
   if (kind == 6) return ZlibOfZeros(256 * MiB);
+  if (kind == 11) return ProductChunk::AddMacroLink(own, ProductChunk::ToneMacro, ProductChunk::FollowerAttack, 2048);
   if (kind == 10) {
     std::filesystem::create_directories(Root() / "home" / "Corvane");
     std::FILE* file = std::fopen((Root() / "home" / "Corvane" / YGpuSettings::FileName).c_str(), "w");
@@ -216,6 +221,6 @@ void HostRefusalCase(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(HostRefusalCase)->ArgName("case")->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(HostRefusalCase)->ArgName("case")->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return RunBenchmarksAndRemove(argc, argv, &Root); }

@@ -1,5 +1,6 @@
 // The host state chunk of YAudioPluginInterface: the plug-in's settings tree
-// written as compressed YBX, read back in any stored document form.
+// written as compressed YBX, read back in any stored document form, within
+// the bounds of what a state may hold (YAudioPlugin::CheckStateBounds).
 //
 // Both go through the plug-in's settings operation (StoreLock). Saving builds
 // the whole chunk in memory and hands it to the adapter's stream only when
@@ -13,7 +14,9 @@
 #include "core/YBuffer.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YStringCompare.h"
 #include "core/YWarning.h"
+#include "params/YModulationSource.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "system/YMemoryStream.h"
@@ -65,6 +68,23 @@ bool YAudioPluginInterface::SaveState(YStream& stream, YString* error) {
     ShowWarningBox(FormatFailure(SaveStateError, Plugin->GetName(), reason));
     if (error != nullptr) *error = reason;
     return false;
+  }
+}
+
+void YAudioPlugin::CheckStateBounds(const YXmlNode& document) const {
+  const YString linkName(YModulationSource::LinkElement);
+  int64_t links = 0;
+  for (const char* sources : {MultiParametersElement, ModulatorsElement}) {
+    const YXmlNode* list = document.FindSubItem(YString::FromCString(sources));
+    if (list == nullptr) continue;
+    for (const YXmlNode* source = list->GetFirstSubItem(); source != nullptr; source = source->GetNext()) {
+      for (const YXmlNode* link = source->GetFirstSubItem(); link != nullptr; link = link->GetNext()) {
+        if (CompareNoCase(link->GetName().View(), linkName.View()) != 0 || ++links <= MaxStateLinks) continue;
+        YFormat message = YFormat::FromLiteral(TooManyLinksError);
+        message << int64_t(MaxStateLinks);
+        ThrowException(message);
+      }
+    }
   }
 }
 

@@ -204,15 +204,19 @@ inline std::vector<uint8_t> WithModuleEntries(const std::vector<uint8_t>& chunk,
   return Save(document);
 }
 
-// The chunk with one more full-range link on the macro's element.
-inline std::vector<uint8_t> AddMacroLink(const std::vector<uint8_t>& chunk, const char* macro, const char* target) {
+// The chunk with `count` more full-range links (one unless told) on the
+// macro's element.
+inline std::vector<uint8_t> AddMacroLink(const std::vector<uint8_t>& chunk, const char* macro, const char* target,
+                                         int32_t count = 1) {
   YXmlNode document;
   Load(chunk, document);
-  YXmlNode& link = document.GetOrAddSubItem(YString("MultiParameters"))
-                       .GetOrAddSubItem(YString::FromCString(macro))
-                       .AddSubItem(YString("Parameter"));
-  link.SetAttribute(YHashedName::FromAscii("ParameterName"), YVariant(YString::FromCString(target)));
-  link.SetAttribute(YHashedName::FromAscii("FullRange"), YVariant(int32_t(1)));
+  YXmlNode& element =
+      document.GetOrAddSubItem(YString("MultiParameters")).GetOrAddSubItem(YString::FromCString(macro));
+  for (int32_t i = 0; i < count; ++i) {
+    YXmlNode& link = element.AddSubItem(YString("Parameter"));
+    link.SetAttribute(YHashedName::FromAscii("ParameterName"), YVariant(YString::FromCString(target)));
+    link.SetAttribute(YHashedName::FromAscii("FullRange"), YVariant(int32_t(1)));
+  }
   return Save(document);
 }
 

@@ -174,6 +174,23 @@ TEST_F(VST3Bundle, StatesOfMoreModulesThanTheChainHoldsAreRefused) {
   }
 }
 
+TEST_F(VST3Bundle, StatesOfMoreLinksThanAStateMayHoldAreRefused) {
+  // The product's macros and modulators hold 22 links: with 2048 more on one
+  // macro the state passes the bound and is refused before a link is made,
+  // and the settings stay; 100 more load.
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(plugin->GetState(saved), kResultOk);
+  EXPECT_EQ(plugin->SetState(
+                ProductChunk::AddMacroLink(saved, ProductChunk::ToneMacro, ProductChunk::FollowerAttack, 2048)),
+            kResultFalse);
+  std::vector<uint8_t> after;
+  ASSERT_EQ(plugin->GetState(after), kResultOk);
+  EXPECT_EQ(after, saved);
+  EXPECT_EQ(plugin->SetState(
+                ProductChunk::AddMacroLink(saved, ProductChunk::ToneMacro, ProductChunk::FollowerAttack, 100)),
+            kResultOk);
+}
+
 // The product's chunk, inflated by Python's zlib (not ours), is a YBX
 // document rooted "Tarnwicksettings" that begins with "#" = 1 and carries
 // "Version" 133376.
