@@ -245,7 +245,10 @@ class YAudioPluginInterface : public YEventReceiver {
   // only from a document that loaded whole; when applying fails it is put back
   // as it was. False (with the warning shown) when the chunk is refused.
   // A chunk, or the document it inflates to, of more than MaxStateSize bytes
-  // is refused as it is read: nothing past that is inflated or kept.
+  // is refused as it is read: nothing past that is inflated or kept. So is a
+  // document past HostStateLimits' tree bounds, and one that holds more than
+  // the plug-in can use (YAudioPlugin::CheckStateBounds) before anything of
+  // it is applied.
   bool LoadState(const YBuffer& block);
   // The most bytes a state chunk and the document it holds may take: far
   // above any state a plug-in saves (tens of kilobytes), low enough that
