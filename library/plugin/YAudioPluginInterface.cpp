@@ -20,6 +20,7 @@
 #include "platform/YPlatformFloat.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YGuiTick.h"
+#include "plugin/YOversampler.h"
 #include "system/YModule.h"
 
 namespace {
@@ -176,6 +177,10 @@ bool YAudioPluginInterface::SetOfflineAndUpdate(bool on) {
   UpdateChannelCount(false);
   return true;
 }
+
+// The longest host block the oversampler still processes at its highest factor.
+static_assert(YAudioPluginInterface::HighestBlockLength ==
+              YOversampler::MaxOversampledBlock / YOversampler::MaxFactor);
 
 bool YAudioPluginInterface::SetMaxBlockLength(int32_t length) {
   if (!IsProcessableBlockLength(length)) return false;

@@ -42,7 +42,6 @@
 #include "dsp/YAlignedBuffer.h"
 #include "midi/YMIDIProcessor.h"
 #include "params/YParameter.h"
-#include "plugin/YOversampler.h"
 #include "system/YXmlDocument.h"
 
 class YAudioPlugin;
@@ -187,7 +186,7 @@ class YAudioPluginInterface : public YEventReceiver {
   // most 8192 or 16384). A longer one would take gigabytes before a block
   // could refuse it; the adapters refuse a length outside before anything is
   // sized, and SetMaxBlockLength ignores one.
-  static constexpr int32_t HighestBlockLength = YOversampler::MaxOversampledBlock / YOversampler::MaxFactor;
+  static constexpr int32_t HighestBlockLength = 65536;
   static bool IsProcessableBlockLength(int64_t length) noexcept { return length >= 1 && length <= HighestBlockLength; }
   // The largest block the host will send: sizes the channel scratch and the
   // plug-in's MaxBlockLength (takes effect at its next set-up). A length
