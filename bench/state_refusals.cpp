@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchHeap.h"
+#include "BenchZlib.h"
 #include "core/YBuffer.h"
 #include "core/YVariant.h"
 #include "core/YWarning.h"
@@ -28,7 +29,6 @@
 #include "system/YMemoryStream.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
-#include "system/YZlibStream.h"
 
 namespace {
 
@@ -64,12 +64,7 @@ YBuffer InflatesTo300MiB(const YBuffer& saved) {
 
 YBuffer ZlibOfZeros(int64_t size) {
   YMemoryStream out;
-  YZlibStream zlib;
-  zlib.Open(&out, true, 100);
-  const std::vector<unsigned char> zeros(size_t(MiB), 0);
-  for (int64_t at = 0; at < size; at += MiB) zlib.Write(zeros.data(), MiB);
-  zlib.Finish();
-  zlib.Close();
+  WriteZlibOfZeros(out, size);
   return ToBuffer(out);
 }
 

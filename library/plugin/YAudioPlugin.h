@@ -401,6 +401,19 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // none), values, and the elements a user's settings add or drop
   // (controllers, the parameter lock, ...).
   virtual bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const;
+  // Raises a YException when the document holds more of a kind than the
+  // plug-in can use, before anything of it is applied: building what no
+  // plug-in can hold would cost seconds and change nothing. Here the links
+  // of the macros and modulators together (YAudioPluginState.cpp; macros and
+  // modulators themselves are read by the plug-in's own names, so further
+  // elements build nothing); the modular chain bounds its modules by its
+  // cells.
+  virtual void CheckStateBounds(const YXmlNode& document) const;
+  // The most links a state's macros and modulators may hold together: the
+  // product's hold 22, and 2048 load in about 11 ms and 7 MB (release
+  // build), what refusing a state may cost.
+  static constexpr int32_t MaxStateLinks = 2048;
+  static constexpr char TooManyLinksError[] = "The state holds more than {0} links.";
   // Puts into a host state what it lacks of `own` (see HoldsWholeState).
   // Here nothing: the load itself returns a modulator or macro whose
   // element is missing to its initial state. A product whose description

@@ -20,6 +20,7 @@
 #include "platform/YPlatformFloat.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YGuiTick.h"
+#include "plugin/YOversampler.h"
 #include "system/YModule.h"
 
 namespace {
@@ -177,8 +178,12 @@ bool YAudioPluginInterface::SetOfflineAndUpdate(bool on) {
   return true;
 }
 
+// The longest host block the oversampler still processes at its highest factor.
+static_assert(YAudioPluginInterface::HighestBlockLength ==
+              YOversampler::MaxOversampledBlock / YOversampler::MaxFactor);
+
 bool YAudioPluginInterface::SetMaxBlockLength(int32_t length) {
-  if (length < 1) length = 1;
+  if (!IsProcessableBlockLength(length)) return false;
   const int32_t before = ScratchLength;
   SizeScratch(length);
   bool changed = ScratchLength != before;

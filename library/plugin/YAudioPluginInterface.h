@@ -42,6 +42,7 @@
 #include "dsp/YAlignedBuffer.h"
 #include "midi/YMIDIProcessor.h"
 #include "params/YParameter.h"
+#include "system/YXmlDocument.h"
 
 class YAudioPlugin;
 class YModule;
@@ -177,8 +178,19 @@ class YAudioPluginInterface : public YEventReceiver {
   bool SetChannelCounts(int32_t inputs, int32_t outputs);
   bool SetOffline(bool on);
   bool SetOfflineAndUpdate(bool on);
+  // The block lengths the plug-in is designed for: 1 to HighestBlockLength
+  // samples. The scratch and every block buffer are sized from the longest
+  // block, oversampled by up to YOversampler::MaxFactor, and the oversampler
+  // processes no more than YOversampler::MaxOversampledBlock samples at once:
+  // 65536 host samples at the highest factor (1.4 s at 48 kHz; hosts send at
+  // most 8192 or 16384). A longer one would take gigabytes before a block
+  // could refuse it; the adapters refuse a length outside before anything is
+  // sized, and SetMaxBlockLength ignores one.
+  static constexpr int32_t HighestBlockLength = 65536;
+  static bool IsProcessableBlockLength(int64_t length) noexcept { return length >= 1 && length <= HighestBlockLength; }
   // The largest block the host will send: sizes the channel scratch and the
-  // plug-in's MaxBlockLength (takes effect at its next set-up).
+  // plug-in's MaxBlockLength (takes effect at its next set-up). A length
+  // outside IsProcessableBlockLength changes nothing (false).
   bool SetMaxBlockLength(int32_t length);
   // Hands the channel count to the plug-in, sets it up and reports the latency.
   void UpdateChannelCount(bool onlyWhenChanged);
@@ -232,13 +244,21 @@ class YAudioPluginInterface : public YEventReceiver {
   // only from a document that loaded whole; when applying fails it is put back
   // as it was. False (with the warning shown) when the chunk is refused.
   // A chunk, or the document it inflates to, of more than MaxStateSize bytes
-  // is refused as it is read: nothing past that is inflated or kept.
+  // is refused as it is read: nothing past that is inflated or kept. So is a
+  // document past HostStateLimits' tree bounds, and one that holds more than
+  // the plug-in can use (YAudioPlugin::CheckStateBounds) before anything of
+  // it is applied.
   bool LoadState(const YBuffer& block);
   // The most bytes a state chunk and the document it holds may take: far
   // above any state a plug-in saves (tens of kilobytes), low enough that
   // refusing a larger one costs a few milliseconds and megabytes.
   static constexpr int64_t MaxStateSize = int64_t(1) << 20;
   static constexpr char StateTooLargeError[] = "The state holds more than {0} bytes.";
+  // The document a state holds is read within the bounds of the framework's
+  // document files (elements and attributes, depth, line length), inflating
+  // to no more than MaxStateSize: the product's state holds about 440 items,
+  // and a state of many small entries is refused as it is read.
+  static constexpr YDocumentLimits HostStateLimits{MaxStateSize, MaxStateSize, FileDocumentLimits.Tree};
   // The root element name: the plug-in's name without blanks and control
   // characters, reduced to ASCII letters and digits, then "settings".
   YString GetStateRootName() const;

@@ -367,6 +367,11 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   // as they always did. A document with the chain under its root holds as
   // many modules as the plug-in saves, and what the core asks.
   bool HoldsWholeState(const YXmlNode& document, const YXmlNode& own) const override;
+  // A chain of more "Plugin" entries than the grid has cells: each entry
+  // builds a module, and a cell keeps only the last.
+  static constexpr char TooManyModulesError[] = "The state holds more than {0} modules.";
+  void CheckStateBounds(const YXmlNode& document) const override;
+
   using Processor = YChainProcessor;
 
   static constexpr int32_t DefaultRowCount = 6;

@@ -12,6 +12,7 @@
 //   </...>
 
 #include "core/YException.h"
+#include "core/YFormat.h"
 #include "core/YNumberText.h"
 #include "core/YStringCompare.h"
 #include "core/YStringMap.h"
@@ -182,6 +183,22 @@ bool YAudioPluginModular::HoldsWholeState(const YXmlNode& document, const YXmlNo
   if (chain != &document) return true;
   // Every module of the chain.
   return HoldsEveryItem(document, own, PluginsElement) && YAudioPluginWithModules::HoldsWholeState(document, own);
+}
+
+void YAudioPluginModular::CheckStateBounds(const YXmlNode& document) const {
+  YAudioPluginWithModules::CheckStateBounds(document);
+  const YXmlNode* chain = FindChainNode(document);
+  if (chain == nullptr) return;
+  const int64_t cells = int64_t(RowCount) * ColumnCount;
+  const YString pluginName(PluginElement);
+  int64_t modules = 0;
+  for (const YXmlNode* element = chain->FindSubItem(YString(PluginsElement))->GetFirstSubItem(); element != nullptr;
+       element = element->GetNext()) {
+    if (!SameChainName(element->GetName(), pluginName) || ++modules <= cells) continue;
+    YFormat message = YFormat::FromLiteral(TooManyModulesError);
+    message << cells;
+    ThrowException(message);
+  }
 }
 
 void YAudioPluginModular::ImportSingleModule(YXmlNode& node, const YSettingsArchive& archive) {

@@ -11,6 +11,7 @@
 #include "core/YWarning.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YPluginDescription.h"
+#include "presets/YPresetName.h"
 #include "presets/YPresetPaths.h"
 #include "system/YDataFolders.h"
 #include "system/YFile.h"
@@ -132,6 +133,10 @@ void YAudioPlugin::WriteInitialPreset(const YString& folder) {
 }
 
 YString YAudioPlugin::GetPresetFilePath(const YString& folder, const YString& name, const YString& id) {
+  // Every name that becomes a preset's path passes here, wherever it came
+  // from: one that would leave the preset folder is refused first.
+  CheckPresetFileName(name);
+  CheckPresetFolderPath(folder);
   YString path = GetPresetFolder(id, false);
   if (!folder.IsEmpty()) path = YFile::CombinePath(path, folder);
   YString file = name;

@@ -1,5 +1,6 @@
 // The host state chunk of YAudioPluginInterface: the plug-in's settings tree
-// written as compressed YBX, read back in any stored document form.
+// written as compressed YBX, read back in any stored document form, within
+// the bounds of what a state may hold (YAudioPlugin::CheckStateBounds).
 //
 // Both go through the plug-in's settings operation (StoreLock). Saving builds
 // the whole chunk in memory and hands it to the adapter's stream only when
@@ -13,7 +14,9 @@
 #include "core/YBuffer.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YStringCompare.h"
 #include "core/YWarning.h"
+#include "params/YModulationSource.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "system/YMemoryStream.h"
@@ -68,6 +71,23 @@ bool YAudioPluginInterface::SaveState(YStream& stream, YString* error) {
   }
 }
 
+void YAudioPlugin::CheckStateBounds(const YXmlNode& document) const {
+  const YString linkName(YModulationSource::LinkElement);
+  int64_t links = 0;
+  for (const char* sources : {MultiParametersElement, ModulatorsElement}) {
+    const YXmlNode* list = document.FindSubItem(YString::FromCString(sources));
+    if (list == nullptr) continue;
+    for (const YXmlNode* source = list->GetFirstSubItem(); source != nullptr; source = source->GetNext()) {
+      for (const YXmlNode* link = source->GetFirstSubItem(); link != nullptr; link = link->GetNext()) {
+        if (CompareNoCase(link->GetName().View(), linkName.View()) != 0 || ++links <= MaxStateLinks) continue;
+        YFormat message = YFormat::FromLiteral(TooManyLinksError);
+        message << int64_t(MaxStateLinks);
+        ThrowException(message);
+      }
+    }
+  }
+}
+
 bool YAudioPluginInterface::LoadState(const YBuffer& block) {
   if (!Plugin) return false;
   try {
@@ -81,7 +101,9 @@ bool YAudioPluginInterface::LoadState(const YBuffer& block) {
     // The whole document first: a chunk that does not load whole changes
     // nothing.
     YXmlNode document;
-    LoadFromStream(document, stream, MaxStateSize);
+    LoadFromStream(document, stream, HostStateLimits);
+    // What no plug-in can hold is refused before anything is built from it.
+    Plugin->CheckStateBounds(document);
 
     // The host sets this state: it reads the values back itself, and no
     // notice of changed values goes to it from inside its own call.

@@ -29,6 +29,7 @@ YString CapitalizeTrimmed(const YString& name) {
 
 bool IsSafePresetFileName(const YString& name) {
   const int32_t length = name.GetLength();
+  if (length > 0 && name[0] == u'.') return false;
   for (int32_t i = 0; i < length; ++i) {
     const char16_t c = name[i];
     if (c == u'/' || c == u'\\') return false;
@@ -39,6 +40,18 @@ bool IsSafePresetFileName(const YString& name) {
 
 void CheckPresetFileName(const YString& name) {
   if (!IsSafePresetFileName(name)) ThrowException(YString::FromCString(UnsafePresetNameMessage));
+}
+
+void CheckPresetFolderPath(const YString& folder) {
+  const int32_t length = folder.GetLength();
+  for (int32_t start = 0; start <= length;) {
+    int32_t end = start;
+    while (end < length && folder[end] != u'/') ++end;
+    const YString part = folder.Mid(start, end - start);
+    if (part.IsEmpty() && length > 0) ThrowException(YString::FromCString(UnsafePresetNameMessage));
+    CheckPresetFileName(part);
+    start = end + 1;
+  }
 }
 
 void CheckNewPresetFileName(const YString& name) {

@@ -9,12 +9,18 @@
 // WORLD" becomes "Hello world", "hello" becomes "Hello", "Abc" stays.
 YString CapitalizeTrimmed(const YString& name);
 
-// Preset and folder names typed or imported become file names only when they
-// hold no "/", "\\" and "..", so that a name never leaves its folder.
+// Preset and folder names typed, pasted or read (from a preset file, a bank,
+// a host state) become file names only when they hold no "/", "\\" and ".."
+// and do not begin with "." (a hidden file, or the folder itself), so that a
+// name never leaves its folder.
 bool IsSafePresetFileName(const YString& name);
 // Raises the refusal message for a name that is not safe.
 void CheckPresetFileName(const YString& name);
-inline constexpr char UnsafePresetNameMessage[] = "A preset or folder name cannot contain \"/\", \"\\\" or \"..\".";
+inline constexpr char UnsafePresetNameMessage[] =
+    "A preset or folder name cannot contain \"/\", \"\\\" or \"..\", nor begin with \".\".";
+// The same for a folder below the preset folder, given as names joined by
+// "/" ("Bass/Deep"): every name safe and not empty (so no "/" at either end).
+void CheckPresetFolderPath(const YString& folder);
 // Raises the refusal message for a name a new preset or folder cannot take:
 // an empty or all-blank one (it would be a hidden file, listed as a blank
 // entry) or one that is not safe.

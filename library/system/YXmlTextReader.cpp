@@ -200,6 +200,16 @@ void YXmlStreamLines::DetectByteOrderMark() {
   }
 }
 
+bool YXmlStreamLines::HeadMayBeText() const {
+  if (CodecFixed && Codec != YCodec::Find(YString("utf-8"))) return true;
+  for (int32_t i = Position; i < Count; ++i) {
+    const unsigned char c = Buffer[i];
+    if (c == '<') return true;
+    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
 void YXmlStreamLines::SetEncoding(const YString& name) {
   const YCodec* codec = YCodec::Find(name);
   // The byte order mark is what the bytes are; a declaration cannot change it.
@@ -296,6 +306,9 @@ void LoadXmlText(YXmlNode& node, YStream& stream, const YXmlTreeLimits& limits) 
   node.Clear();
   YXmlTreeBuilder builder(node, limits);
   YXmlStreamLines lines(stream, *YCodec::Find(YString("utf-8")), YXmlStreamLines::DefaultBufferSize, limits.LineBytes);
+  // Binary data (a zlib stream of zeros inflates to NULs) is refused on its
+  // head, not scanned to a limit as text.
+  if (!lines.HeadMayBeText()) ThrowException(YString(NotXmlTextError), YException::StreamData);
   YXmlTextScanner scanner(&lines);
   if (!ParseXmlText(builder, scanner, &lines)) ThrowException(YString("Error parsing a XML file."));
   // Checked on the builder, not on the name: a node that had a name before

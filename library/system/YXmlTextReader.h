@@ -110,6 +110,11 @@ class YXmlStreamLines final : public YXmlLineSource, public YCodecSource {
   void SetEncoding(const YString& name);
   const YCodec& GetCodec() const { return *Codec; }
   bool HasByteOrderMark() const { return CodecFixed; }
+  // False when the bytes buffered at the start are binary data, no text in
+  // a one-byte encoding: a NUL or another control character (but tab and
+  // line ends) comes before the first "<". Always true for UTF-16. Call
+  // before the first line is read.
+  bool HeadMayBeText() const;
 
   // YXmlLineSource
   bool ReadLine(YString& line) override;
@@ -145,8 +150,11 @@ bool ParseXmlText(YXmlParseHandler& handler, YXmlTextScanner& scanner, YXmlStrea
 // it) by the document read from the stream's position. Raises "Error parsing
 // a XML file." (code 0) for input without markup, "The XML does not contain
 // any elements." (code 0) for markup without an element, and the parser's
-// errors, and the limits' YXmlLimitException. The node keeps what was built
-// up to an error.
+// errors, and the limits' YXmlLimitException. Data whose head is binary
+// (YXmlStreamLines::HeadMayBeText) raises NotXmlTextError (code 256) before it
+// is scanned, the node emptied. The node keeps
+// what was built up to an error.
+inline constexpr char NotXmlTextError[] = "The data is not XML text.";
 void LoadXmlText(YXmlNode& node, YStream& stream, const YXmlTreeLimits& limits = {});
 
 // Tries the stream as zlib-compressed text first (inflating at most

@@ -6,6 +6,7 @@
 
 #include "core/YException.h"
 #include "core/YString.h"
+#include "core/YStringCompare.h"
 #include "system/YDataFolders.h"
 #include "system/YFile.h"
 #include "system/YGpuSettings.h"
@@ -60,12 +61,14 @@ void StoreSampleRoot(const YSettingsArchive& archive) {
   YGpuSettings::SetSampleRoot(root);
 }
 
-// Loads the file into the node; false (the node as it was) when it is
-// missing, unreadable or empty.
+// Loads the file into the node; false (the node not to be used) when it is
+// missing, unreadable or empty, or holds a document of another root: a file
+// with no settings of this kind is no settings file, and its missing keys
+// must not read as the defaults ("Enable" 1 would force the OpenGL drawer).
 bool LoadSettingsFile(YXmlNode& node) {
   try {
     LoadFromFile(node, YWindows::GetGuiSettingsPath());
-    return true;
+    return CompareNoCase(node.GetName().View(), YString(YGpuSettings::RootName).View()) == 0;
   } catch (const YException&) {
     return false;
   }

@@ -427,7 +427,7 @@ TEST(PresetNameTest, UnsafeNames) {
     bool Safe;
   };
   const Case cases[] = {{"Warm pad", true}, {"a/b", false}, {"a\\b", false}, {"..", false}, {"x..y", false},
-                        {".hidden", true},  {"v1.2", true}, {"<b>", true},   {"", true}};
+                        {".hidden", false}, {".", false},   {"v1.2", true},  {"<b>", true}, {"", true}};
   for (const Case& c : cases) EXPECT_EQ(IsSafePresetFileName(YString::FromCString(c.Name)), c.Safe) << c.Name;
 }
 

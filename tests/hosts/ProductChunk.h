@@ -287,15 +287,34 @@ inline std::vector<uint8_t> Emptied(const std::vector<uint8_t>& chunk) {
   return Save(YXmlNode(document.GetName()));
 }
 
-// The chunk with one more full-range link on the macro's element.
-inline std::vector<uint8_t> AddMacroLink(const std::vector<uint8_t>& chunk, const char* macro, const char* target) {
+// The chunk with `count` more module entries of the type in its chain, all
+// in the first cell: what a damaged or hostile state may hold.
+inline std::vector<uint8_t> WithModuleEntries(const std::vector<uint8_t>& chunk, int32_t count, const char* type) {
   YXmlNode document;
   Load(chunk, document);
-  YXmlNode& link = document.GetOrAddSubItem(YString("MultiParameters"))
-                       .GetOrAddSubItem(YString::FromCString(macro))
-                       .AddSubItem(YString("Parameter"));
-  link.SetAttribute(YHashedName::FromAscii("ParameterName"), YVariant(YString::FromCString(target)));
-  link.SetAttribute(YHashedName::FromAscii("FullRange"), YVariant(int32_t(1)));
+  YXmlNode& plugins = document.GetOrAddSubItem(YString("Plugins"));
+  for (int32_t i = 0; i < count; ++i) {
+    YXmlNode& entry = plugins.AddSubItem(YString("Plugin"));
+    entry.SetAttribute(YHashedName::FromAscii("X"), YVariant(int32_t(0)));
+    entry.SetAttribute(YHashedName::FromAscii("Y"), YVariant(int32_t(0)));
+    entry.SetAttribute(YHashedName::FromAscii("Name"), YVariant(YString::FromCString(type)));
+  }
+  return Save(document);
+}
+
+// The chunk with `count` more full-range links (one unless told) on the
+// macro's element.
+inline std::vector<uint8_t> AddMacroLink(const std::vector<uint8_t>& chunk, const char* macro, const char* target,
+                                         int32_t count = 1) {
+  YXmlNode document;
+  Load(chunk, document);
+  YXmlNode& element =
+      document.GetOrAddSubItem(YString("MultiParameters")).GetOrAddSubItem(YString::FromCString(macro));
+  for (int32_t i = 0; i < count; ++i) {
+    YXmlNode& link = element.AddSubItem(YString("Parameter"));
+    link.SetAttribute(YHashedName::FromAscii("ParameterName"), YVariant(YString::FromCString(target)));
+    link.SetAttribute(YHashedName::FromAscii("FullRange"), YVariant(int32_t(1)));
+  }
   return Save(document);
 }
 

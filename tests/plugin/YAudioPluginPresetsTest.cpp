@@ -19,6 +19,7 @@
 #include "plugin/PresetTestPlugin.h"
 #include "plugin/SettingsTestPlugin.h"
 #include "plugin/YPluginDescription.h"
+#include "presets/YPresetName.h"
 #include "system/FileTestSupport.h"
 #include "system/YMemoryStream.h"
 #include "system/YSettingsArchive.h"
@@ -155,6 +156,68 @@ TEST_F(PluginPresetsTest, FailedSaveRaisesAndKeepsFileAndCurrentPreset) {
   EXPECT_EQ(ReadFile(Working() + "/Kept.preset"), before);
 
   EXPECT_THROW(plugin.SavePresetFile(YString(), YString("X"), YString("Treble")), YException);
+}
+
+// A name never leaves its folder, whether typed, pasted or read from a preset
+// file, a bank or a host state: saving and loading refuse a name with a
+// separator or "..", or one beginning with ".", and a folder made of such
+// names, before any file is touched.
+TEST_F(PluginPresetsTest, NamesThatWouldLeaveThePresetFolderAreRefused) {
+  PresetPlugin plugin(DefaultDescription);
+  plugin.GetPresetFolder(YString(), false);
+  std::filesystem::create_directories(Working() + "/Sub");
+  struct Case {
+    const char* Folder;
+    const char* Name;
+  };
+  const Case cases[] = {
+      {"", "../../../escape1"},
+      {"", "Sub/Warm"},
+      {"", "Sub\\Warm"},
+      {"", ".."},
+      {"", "."},
+      {"", ".hidden"},
+      {"", "/tmp/escape2"},
+      {"../..", "Warm"},
+      {"Sub/../..", "Warm"},
+      {"/tmp", "Warm"},
+      {"Sub/", "Warm"},
+      {".hidden", "Warm"},
+      {"Sub/..", "Warm"},
+  };
+  const std::string refused = UnsafePresetNameMessage;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Folder) + " | " + c.Name);
+    // Joined as text, so every target, "/tmp" too, lies inside the test's folder.
+    const std::filesystem::path target =
+        std::filesystem::path(Working() + "/" + c.Folder + "/" + c.Name + ".preset").lexically_normal();
+    std::string message;
+    try {
+      plugin.SavePresetFile(YString::FromCString(c.Folder), YString::FromCString(c.Name), YString());
+    } catch (const YException& e) {
+      message = Narrow(e.GetMessage());
+    }
+    EXPECT_EQ(message, refused);
+    EXPECT_FALSE(std::filesystem::exists(target)) << "written outside the preset folder";
+    EXPECT_EQ(plugin.Name(0), "INIT");
+
+    // The same name as a current preset read from a state: its file, made
+    // here, is not read.
+    std::filesystem::create_directories(target.parent_path());
+    FileTest::WriteFile(target.string(), "<preset 1=\"0.75\"/>");
+    plugin.Set(0, 0.3);
+    plugin.CurrentPresetFolder(YString()) = YString::FromCString(c.Folder);
+    plugin.CurrentPresetName(YString()) = YString::FromCString(c.Name);
+    EXPECT_THROW(plugin.LoadPresetFile(YString()), YException);
+    EXPECT_NEAR(plugin.Position(0), 0.3, 1e-12);
+    std::filesystem::remove(target);
+    plugin.CurrentPresetFolder(YString()) = YString();
+    plugin.CurrentPresetName(YString()) = YString("INIT");
+  }
+  // Folders below the preset folder, one or more levels deep, are names too.
+  std::filesystem::create_directories(Working() + "/Bass/Deep");
+  plugin.SavePresetFile(YString("Bass/Deep"), YString("Warm"), YString());
+  EXPECT_TRUE(std::filesystem::exists(Working() + "/Bass/Deep/Warm.preset"));
 }
 
 TEST_F(PluginPresetsTest, LoadingAppliesMacrosAndTheTypesCurrentPresets) {

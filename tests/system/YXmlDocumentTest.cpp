@@ -382,8 +382,6 @@ TEST(YXmlDocument, HostileFilesAreRefusedWithinTheBounds) {
   const std::string tooLarge = "File \"" + folder.File("large.xml") + "\" holds " +
                                std::to_string(FileDocumentLimits.FileSize + 1) + " bytes, more than the " +
                                std::to_string(FileDocumentLimits.FileSize) + " it may hold; it is not read.";
-  const std::string inflates = "The compressed document inflates to more than " +
-                               std::to_string(FileDocumentLimits.InflatedSize) + " bytes.";
   struct Case {
     const char* name;
     std::string bytes;
@@ -399,8 +397,8 @@ TEST(YXmlDocument, HostileFilesAreRefusedWithinTheBounds) {
       {"deep.xml", deep,
        "The document is nested deeper than " + std::to_string(FileDocumentLimits.Tree.Depth) + " levels.",
        YException::StreamData},
-      {"zeros.z", AsText(Compress(Bytes(size_t(4 * FileDocumentLimits.InflatedSize), 0))), inflates,
-       YException::StreamData},
+      {"zeros.z", AsText(Compress(Bytes(size_t(4 * FileDocumentLimits.InflatedSize), 0))),
+       "The data is not a document in a known form.", YException::StreamData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -724,13 +722,18 @@ TEST(YXmlDocument, ARefusedLargeDocumentCostsOnlyTheLimit) {
   const YString borrowed = YString::BorrowLiteral(text.c_str(), int32_t(text.size()));
   for (int32_t k = 0; k < int32_t(Size / MiB); ++k)
     root.SetAttribute(Name(("Padding" + std::to_string(k)).c_str()), YVariant(borrowed));
+  // Zeros are no document of any form: refused on their inflated head, not
+  // inflated to the limit.
+  const std::string pastTheLimit = "The compressed document inflates to more than 1048576 bytes.";
   struct Case {
     const char* label;
     Bytes compressed;
+    std::string message;
   };
-  const Case cases[] = {{"compressed YBX", Compress(Saved(root, false))},
-                        {"compressed XML text", Compress(XmlText(root))},
-                        {"zlib stream of zeros", Compress(Bytes(size_t(Size), 0))}};
+  const Case cases[] = {{"compressed YBX", Compress(Saved(root, false)), pastTheLimit},
+                        {"compressed XML text", Compress(XmlText(root)), pastTheLimit},
+                        {"zlib stream of zeros", Compress(Bytes(size_t(Size), 0)),
+                         "The data is not a document in a known form."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CountingSource source(c.compressed);
@@ -741,12 +744,12 @@ TEST(YXmlDocument, ARefusedLargeDocumentCostsOnlyTheLimit) {
       try {
         YXmlNode node;
         LoadFromStream(node, source, Limit);
-      } catch (const YXmlLimitException& e) {
+      } catch (const YException& e) {
         message = Narrow(e.GetMessage());
       }
       peak = heap.Get();
     }
-    EXPECT_EQ(message, "The compressed document inflates to more than 1048576 bytes.");
+    EXPECT_EQ(message, c.message);
     // The limit is 1/64 of the document: each of the loader's two tries
     // takes about 1/64 of the compressed bytes, read in the zlib stream's
     // pieces.

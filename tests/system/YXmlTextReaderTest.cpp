@@ -332,6 +332,47 @@ TEST(YXmlTextReaderTest, NestingDeeperThanTheLimitIsRefused) {
   EXPECT_EQ(wide.GetSubItemCount(), 5000);
 }
 
+// Binary data is refused on its head, before it is scanned as text: a NUL
+// or another control character before the first "<". Read from the stream:
+// no more than the reader's first buffer. Tabs and line ends are text, and
+// UTF-16's NULs are its own.
+TEST(YXmlTextReaderTest, BinaryDataIsRefusedOnItsHead) {
+  const std::string MiBOfNuls(size_t(1) << 20, '\0');
+  struct Case {
+    const char* Label;
+    std::string Input;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"a MiB of NULs", MiBOfNuls, "The data is not XML text."},
+      {"NULs before an element", std::string(64, '\0') + "<a/>", "The data is not XML text."},
+      {"a control character", "\x01<a/>", "The data is not XML text."},
+      {"text, then a NUL", "text\0" + MiBOfNuls, "The data is not XML text."},
+      {"a byte order mark, then NULs", "\xEF\xBB\xBF" + MiBOfNuls, "The data is not XML text."},
+      {"tabs and line ends", "\t\r\n<a/>", ""},
+      {"a NUL inside the document", std::string("<a>") + '\0' + "</a>", ""},
+      {"UTF-16 with its byte order mark", std::string("\xFF\xFE<\0a\0/\0>\0", 10), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    YMemoryStream stream;
+    Fill(stream, c.Input);
+    std::string message;
+    int32_t code = 0;
+    try {
+      YXmlNode root;
+      LoadXmlText(root, stream);
+    } catch (const YException& e) {
+      message = Utf8(e.GetMessage());
+      code = e.GetCode();
+    }
+    EXPECT_EQ(message, c.Message);
+    if (c.Message.empty()) continue;
+    EXPECT_EQ(code, int32_t(YException::StreamData));
+    EXPECT_LE(stream.GetPosition(), YXmlStreamLines::DefaultBufferSize) << "read on past the head";
+  }
+}
+
 // ---- compressed text ----
 
 TEST(YXmlTextReaderTest, MaybeCompressedReadsBothForms) {

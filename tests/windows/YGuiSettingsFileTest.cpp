@@ -82,6 +82,28 @@ TEST_F(GuiSettingsFileTest, AnEmptyFileKeepsTheInitialValues) {
   EXPECT_EQ(YGpuSettings::Get(Key::Enable), 2);
 }
 
+// A document of another root holds no settings of this kind: it is treated as
+// no file, so the initial values stay (its missing keys are not read as the
+// defaults, whose "Enable" 1 would force the OpenGL drawer), and a save
+// writes a settings file of its own in its place.
+TEST_F(GuiSettingsFileTest, AFileOfAnotherRootIsTreatedAsAbsent) {
+  for (const char* text : {"<x/>", "<x Enable=\"1\" FPS=\"5\"/>", "<settings><GPU Enable=\"1\"/></settings>"}) {
+    SCOPED_TRACE(text);
+    YGpuSettings::ResetToInitial();
+    WriteSettings(text);
+    YWindows::LoadGuiSettings();
+    EXPECT_EQ(YGpuSettings::Get(Key::Enable), 2);
+    EXPECT_EQ(YGpuSettings::Get(Key::FPS), 40);
+    EXPECT_EQ(YGpuSettings::Get(Key::EnablePluginKeyboardInput), 0);
+    YWindows::SaveGuiSettings();
+    EXPECT_EQ(Xpath("name(/*)"), "GPU");
+    EXPECT_EQ(SavedAttribute("Enable"), "2");
+  }
+  WriteSettings("<gpu Enable=\"0\"/>");
+  YWindows::LoadGuiSettings();
+  EXPECT_EQ(YGpuSettings::Get(Key::Enable), 0) << "the root's name is compared without case";
+}
+
 // "FPS" below 1 would divide by zero; "Enable" has three modes. The other
 // numbers keep what the file says.
 TEST_F(GuiSettingsFileTest, FrameRateAndDrawingModeAreHeldInRange) {

@@ -339,11 +339,14 @@ void YAudioPluginVSTAdapter::setSampleRate(float rate) {
   });
 }
 
-void YAudioPluginVSTAdapter::setBlockSize(int32_t size) {
-  BlockSize = size;
+void YAudioPluginVSTAdapter::setBlockSize(intptr_t size) {
+  // The call has no answer: a length the plug-in is not designed for is
+  // ignored before anything is sized from it, and the last good one stays.
+  if (!IsProcessableBlockLength(size)) return;
+  BlockSize = int32_t(size);
   // The plug-in sizes its block buffers for this at its next set-up (resume
   // or sample-rate change), so no block ever finds them short.
-  if (size > 0) YGuard("YAudioPluginVSTAdapter::setBlockSize", [&] { SetMaxBlockLength(size); });
+  YGuard("YAudioPluginVSTAdapter::setBlockSize", [&] { SetMaxBlockLength(int32_t(size)); });
 }
 
 bool YAudioPluginVSTAdapter::setSpeakerArrangement(const YVST2SpeakerArrangement* input,
@@ -605,7 +608,7 @@ intptr_t YAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, intptr_
       setSampleRate(opt);
       return 0;
     case effSetBlockSize:
-      setBlockSize(int32_t(value));
+      setBlockSize(value);
       return 0;
     case effMainsChanged:
       // A host that resumes from its audio thread has that thread's

@@ -148,7 +148,7 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   void resume();
   void suspend() {}
   void setSampleRate(float rate);
-  void setBlockSize(int32_t size);
+  void setBlockSize(intptr_t size);
   void setProgram(int32_t program) { static_cast<void>(program); }
   void getProgramName(char* text);
   // effGetProgramNameIndexed: program 0 is the current program (1), other

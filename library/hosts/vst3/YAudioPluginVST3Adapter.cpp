@@ -289,9 +289,10 @@ void YAudioPluginVST3Adapter::UpdateChannelCountForHost(bool onlyWhenChanged) {
 
 tresult YAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
-  // A rate the plug-in is not designed for is refused before anything is
-  // sized from it; the set-up before stays.
+  // A rate or a block length the plug-in is not designed for is refused
+  // before anything is sized from it; the set-up before stays.
   if (!IsProcessableSampleRate(setup.sampleRate)) return kResultFalse;
+  if (!IsProcessableBlockLength(setup.maxSamplesPerBlock)) return kResultFalse;
   YLocker tick(&YGuiTick::GetLock());
   const HostCallScope call(*this);
   YGuard(SetupProcessingOperation, [&] {
@@ -301,7 +302,7 @@ tresult YAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
     SetSampleRate(setup.sampleRate);
     // The largest block sizes the scratch the block path uses, so the
     // audio thread never has to allocate.
-    if (setup.maxSamplesPerBlock > 0) SetMaxBlockLength(setup.maxSamplesPerBlock);
+    SetMaxBlockLength(setup.maxSamplesPerBlock);
     UpdateChannelCountForHost(false);
   });
   return kResultOk;
@@ -489,12 +490,17 @@ tresult YAudioPluginVST3Adapter::setState(IBStream* state) {
   return YGuard(StateOperation, kInternalError, [&]() -> tresult {
     YMemoryStream chunk;
     unsigned char piece[StateReadPiece];
-    for (;;) {
+    // Reading stops one byte past the largest state: a stream that never
+    // ends, or one of gigabytes, costs no more than that before LoadState
+    // refuses it for its size.
+    for (int64_t left = MaxStateSize + 1; left > 0;) {
+      const int32 wanted = int32(std::min<int64_t>(left, StateReadPiece));
       int32 read = 0;
-      const tresult result = state->read(piece, StateReadPiece, &read);
+      const tresult result = state->read(piece, wanted, &read);
       // A failing read or an impossible count ends the stream like its end.
-      if (result != kResultOk || read <= 0 || read > StateReadPiece) break;
+      if (result != kResultOk || read <= 0 || read > wanted) break;
       chunk.Write(piece, read);
+      left -= read;
     }
     YBuffer block;
     chunk.Detach(block);

@@ -13,12 +13,14 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ReportCapture.h"
 #include "YVST2TestHost.h"
 #include "core/CountingAllocator.h"
 #include "core/YNoWaitScope.h"
@@ -573,6 +575,28 @@ TEST(VST2Adapter, ARateOutsideTheDesignKeepsTheLastGoodOne) {
   EXPECT_EQ(rig.Plugin->HostSampleRate, 768000.0);
 }
 
+TEST(VST2Adapter, ABlockLengthOutsideTheDesignKeepsTheLastGoodOne) {
+  // The call has no answer: the length is ignored, the last good one stays.
+  // The lengths that would take gigabytes come last and only once the cheap
+  // ones were ignored, so a build that takes any length fails here without
+  // sizing anything large.
+  Rig rig;
+  rig.Start(48000.0f, 512);
+  const int32_t scratch = rig.Adapter->GetScratchLength();
+  const intptr_t ignored[] = {
+      0, -1, YAudioPluginInterface::HighestBlockLength + 1, intptr_t(1) << 30, 2147483647, (intptr_t(1) << 32) + 512};
+  for (const intptr_t length : ignored) {
+    SCOPED_TRACE(length);
+    rig.Host.Dispatch(effSetBlockSize, 0, length, nullptr);
+    ASSERT_EQ(rig.Adapter->GetBlockSize(), 512);
+    ASSERT_EQ(rig.Plugin->MaxBlockLength, 512);
+    ASSERT_EQ(rig.Adapter->GetScratchLength(), scratch);
+  }
+  rig.Host.Dispatch(effSetBlockSize, 0, YAudioPluginInterface::HighestBlockLength, nullptr);
+  EXPECT_EQ(rig.Adapter->GetBlockSize(), YAudioPluginInterface::HighestBlockLength);
+  EXPECT_EQ(rig.Plugin->MaxBlockLength, YAudioPluginInterface::HighestBlockLength);
+}
+
 namespace {
 // The value of host point k: a different one each time, exact as a float.
 float PointValue(int32_t k) { return 0.125f + 0.75f * float((k * 37) % 256) / 256.0f; }
@@ -807,6 +831,27 @@ TEST(VST2Adapter, ChunksRoundTripTheSettings) {
   SetInflateLimit(MaxInflatedSize);
   EXPECT_TRUE(rig.Host.SetChunk(large, false)) << "within the limit the same state loads";
   EXPECT_NEAR(rig.Host.GetParameter(0), 0.3f, 1e-6);
+}
+
+TEST(VST2Adapter, ChunkClaimedPastTheBoundIsRefusedBeforeAnyByteIsRead) {
+  // The host claims 256 MiB (and more than a size can say) over a real
+  // buffer of 16 bytes: refused for its size, both kinds of chunk, before a
+  // byte is read (AddressSanitizer reports a read past the 16).
+  Rig rig;
+  rig.Start();
+  rig.Host.SetParameter(0, 0.4f);
+  const std::string expected = "The state holds more than " + std::to_string(YAudioPluginInterface::MaxStateSize) +
+                               " bytes.";
+  std::vector<uint8_t> bytes(16, 0);
+  for (const intptr_t claimed : {intptr_t(256) << 20, intptr_t(YAudioPluginInterface::MaxStateSize) + 1,
+                                 std::numeric_limits<intptr_t>::max()}) {
+    for (const int32_t program : {0, 1}) {
+      SCOPED_TRACE(std::to_string(claimed) + (program != 0 ? " program" : " bank"));
+      EXPECT_EQ(rig.Host.Dispatch(effSetChunk, program, claimed, bytes.data()), 0);
+      EXPECT_NE(Utf8Of(rig.Plugin->TakeStateNotice()).find(expected), std::string::npos);
+      EXPECT_NEAR(rig.Host.GetParameter(0), 0.4f, 1e-6);
+    }
+  }
 }
 
 // ---- host quirks ----

@@ -320,6 +320,29 @@ TEST_F(VST3Adapter, SetupProcessingAppliesRateModeAndBlockLength) {
   }
 }
 
+TEST_F(VST3Adapter, BlockLengthsOutsideTheDesignAreRefusedBeforeAnythingIsSized) {
+  // Refused: kResultFalse, and the set-up before (512 samples) stays whole,
+  // the scratch unsized. The lengths that would take gigabytes come last and
+  // only once the cheap ones were refused, so a build that takes any length
+  // fails here without sizing anything large.
+  const int32_t scratch = adapter->GetScratchLength();
+  const int32_t refused[] = {0, -1, YAudioPluginInterface::HighestBlockLength + 1, 1 << 30, 2147483647};
+  for (const int32_t length : refused) {
+    SCOPED_TRACE(length);
+    ProcessSetup wrong{kRealtime, kSample32, length, 48000.0};
+    ASSERT_EQ(processor->setupProcessing(wrong), kResultFalse);
+    ASSERT_EQ(adapter->GetProcessSetup().maxSamplesPerBlock, BlockLength);
+    ASSERT_EQ(plugin->MaxBlockLength, BlockLength);
+    ASSERT_EQ(adapter->GetScratchLength(), scratch);
+  }
+  for (const int32_t length : {1, YAudioPluginInterface::HighestBlockLength}) {
+    SCOPED_TRACE(length);
+    ProcessSetup edge{kRealtime, kSample32, length, 48000.0};
+    EXPECT_EQ(processor->setupProcessing(edge), kResultOk);
+    EXPECT_EQ(plugin->MaxBlockLength, length);
+  }
+}
+
 TEST_F(VST3Adapter, SwitchingOnSetsUpAsEachSwitchRequires) {
   // setActive sets up only when the channel count changed; setProcessing
   // always. A set-up forgets the length of the last block: the marker.
@@ -478,6 +501,29 @@ TEST_F(VST3Adapter, DamagedOrMissingStateIsRefusedAndChangesNothing) {
   EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.1, 1e-9);
   EXPECT_EQ(component->setState(nullptr), kInvalidArgument);
   EXPECT_EQ(component->getState(nullptr), kInvalidArgument);
+}
+
+TEST_F(VST3Adapter, StatePastTheBoundIsRefusedAfterReadingOneByteMore) {
+  // Both faces' setState, with a stream that never ends and one of 256 MiB:
+  // the plug-in reads no more than one byte past the largest state, refuses
+  // it for its size and keeps its settings.
+  ASSERT_TRUE(plugin->Gain.SetNormalized(0.6));
+  const std::string expected = "The state holds more than " + std::to_string(YAudioPluginInterface::MaxStateSize) +
+                               " bytes.";
+  // A plug-in that reads on past four times the bound fails here, its
+  // stream ended there, instead of filling the machine.
+  constexpr int64_t SafetyStop = 4 * YAudioPluginInterface::MaxStateSize;
+  for (const int64_t length : {YVST3GeneratedStream::Endless, int64_t(256) << 20}) {
+    for (const bool asController : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (asController ? " controller" : " component"));
+      YVST3GeneratedStream stream(length, SafetyStop);
+      const tresult result = asController ? controller->setState(&stream) : component->setState(&stream);
+      EXPECT_EQ(result, kResultFalse);
+      EXPECT_EQ(stream.Handed, YAudioPluginInterface::MaxStateSize + 1);
+      EXPECT_NE(Utf8Of(plugin->TakeStateNotice()).find(expected), std::string::npos);
+      EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

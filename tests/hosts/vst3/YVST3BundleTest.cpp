@@ -157,6 +157,40 @@ TEST_F(VST3Bundle, StateRoundTripRestoresTheSettings) {
   EXPECT_EQ(again, saved);
 }
 
+TEST_F(VST3Bundle, StatesOfMoreModulesThanTheChainHoldsAreRefused) {
+  // The product's chain has 6 rows of 16 cells and holds 4 modules: a state
+  // with one module more than the cells, and one of 15,000 more entries
+  // (5 KB compressed, inside the size bound), is refused before a module is
+  // built, and the settings stay.
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(plugin->GetState(saved), kResultOk);
+  constexpr int32_t Cells = 6 * 16;
+  for (const int32_t more : {Cells - 4 + 1, 15000}) {
+    SCOPED_TRACE(more);
+    EXPECT_EQ(plugin->SetState(ProductChunk::WithModuleEntries(saved, more, "SpectralDyn")), kResultFalse);
+    std::vector<uint8_t> after;
+    ASSERT_EQ(plugin->GetState(after), kResultOk);
+    EXPECT_EQ(after, saved);
+  }
+}
+
+TEST_F(VST3Bundle, StatesOfMoreLinksThanAStateMayHoldAreRefused) {
+  // The product's macros and modulators hold 22 links: with 2048 more on one
+  // macro the state passes the bound and is refused before a link is made,
+  // and the settings stay; 100 more load.
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(plugin->GetState(saved), kResultOk);
+  EXPECT_EQ(plugin->SetState(
+                ProductChunk::AddMacroLink(saved, ProductChunk::ToneMacro, ProductChunk::FollowerAttack, 2048)),
+            kResultFalse);
+  std::vector<uint8_t> after;
+  ASSERT_EQ(plugin->GetState(after), kResultOk);
+  EXPECT_EQ(after, saved);
+  EXPECT_EQ(plugin->SetState(
+                ProductChunk::AddMacroLink(saved, ProductChunk::ToneMacro, ProductChunk::FollowerAttack, 100)),
+            kResultOk);
+}
+
 // The product's chunk, inflated by Python's zlib (not ours), is a YBX
 // document rooted "Tarnwicksettings" that begins with "#" = 1 and carries
 // "Version" 133376.

@@ -9,8 +9,10 @@
 // reference counted like the plug-in's own objects: they start with one
 // reference held by their creator and go when the last one is released.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -113,6 +115,45 @@ class YVST3MemoryStream final : public YVST3::IBStream {
   YVST3RefCount count;
   std::vector<uint8_t> data;
   int64_t position = 0;
+};
+
+// A host stream that makes its bytes (zeros) as they are read, so a state of
+// hundreds of MiB, or one that never ends, costs nothing to hand over; it
+// counts what was read. A reader that goes on past `stop` bytes gets an
+// error there, so one that reads without bound is found without filling the
+// machine. Lives on the stack: references are not counted.
+class YVST3GeneratedStream final : public YVST3::IBStream {
+ public:
+  static constexpr int64_t Endless = -1;
+  YVST3GeneratedStream(int64_t length, int64_t stop) : Length(length), Stop(stop) {}
+
+  YVST3::tresult queryInterface(const YVST3::TUID iid, void** object) override {
+    return YVST3QueryOne<YVST3::IBStream>(this, iid, object);
+  }
+  uint32_t addRef() override { return 1; }
+  uint32_t release() override { return 1; }
+  YVST3::tresult read(void* buffer, int32_t numBytes, int32_t* numBytesRead) override {
+    if (numBytesRead) *numBytesRead = 0;
+    if (Handed >= Stop) return YVST3::kInternalError;
+    const int64_t left = Length == Endless ? numBytes : std::max<int64_t>(0, Length - Handed);
+    const int32_t n = int32_t(std::min<int64_t>(left, std::max(numBytes, 0)));
+    if (n > 0) std::memset(buffer, 0, size_t(n));
+    Handed += n;
+    if (numBytesRead) *numBytesRead = n;
+    return YVST3::kResultOk;
+  }
+  YVST3::tresult write(void*, int32_t, int32_t*) override { return YVST3::kNotImplemented; }
+  YVST3::tresult seek(int64_t, int32_t, int64_t*) override { return YVST3::kNotImplemented; }
+  YVST3::tresult tell(int64_t* position) override {
+    if (position) *position = Handed;
+    return YVST3::kResultOk;
+  }
+
+  int64_t Handed = 0;
+
+ private:
+  const int64_t Length;
+  const int64_t Stop;
 };
 
 // Named integers, floats, UTF-16 texts and binary blocks.
