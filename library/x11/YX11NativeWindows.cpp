@@ -542,6 +542,16 @@ bool YX11WindowSystem::IsWindowVisible(YControl* window) {
   return trap.End() == 0 && known && attributes.map_state != IsUnmapped;
 }
 
+bool YX11WindowSystem::HasOpenUnhostedWindow() const {
+  for (int32_t i = 0; i < YWindows::GetWindowCount(); ++i) {
+    YControl* window = YWindows::GetWindow(i);
+    const YNativeWindow* record = GetNativeWindow(window);
+    if (record != nullptr && record->Native != 0 && !record->Hosted && window->Has(YControl::Flag::WindowOpen))
+      return true;
+  }
+  return false;
+}
+
 void YX11WindowSystem::SetWindowTitle(YControl* window) {
   const YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native == 0) return;

@@ -199,6 +199,10 @@ class YX11WindowSystem : public YWindowSystem {
   // (XInput 2.2 or later), else -1.
   int GetTouchOpcode() const { return touchOpcode; }
   YX11Display& GetDisplay() const { return *display; }
+  // Whether a window of ours outside every host's window is open (a box, a
+  // dialog, a menu): its events need a loop to read them also while no
+  // editor is attached to a host. No round trip.
+  bool HasOpenUnhostedWindow() const;
   // The box that shows warnings while the display is up (none before).
   YX11WarningBox* GetWarningBox() const { return warningBox.get(); }
   const YString& GetClassName() const { return className; }

@@ -128,9 +128,9 @@ YControl* GetDesktopControl(YControl* control);
 // order. A box is a window on the heap, opened without a modal run (nobody
 // waits for it) on the desktop of an instance (the finder's answer when it
 // opens) and owned by this object: a click or a key closes it, the next
-// opens on a later turn (through post). While a box is open the GUI tick
-// pauses (YWindows::SetWarningBoxOpen); the pause ends with the box,
-// whichever way it goes. The desktop going (its instance closed) takes its
+// opens on a later turn (through post). While a box is open its flag is set
+// (YWindows::SetWarningBoxOpen) and cleared with the box, whichever way it
+// goes; the GUI tick runs on meanwhile. The desktop going (its instance closed) takes its
 // box with it at once, and the warning opens again on another desktop; with
 // none left it goes to standard error, as every warning without a desktop.
 // Under a YModalScript (tests) the script answers each box instead.
@@ -162,7 +162,7 @@ class YWarningBoxes {
  private:
   // Opens the next waiting warning's box unless one is open.
   void OpenNext();
-  // The open box goes (the tick's pause with it).
+  // The open box goes (its flag with it).
   void Discard();
   void OnClosed(uint64_t serial);
   void PostOpenNext();
