@@ -16,6 +16,8 @@
 //   message.Edit().SetFormattedText(YString("Could not open <b>") + EscapeXmlText(name) + "</b>.");
 //
 // The parent is the asking control (a control of a GUI module); it must exist.
+// A box is never wider than the window it is asked from (its editor): a
+// longer text wraps there (GetTextWidthLimit).
 //
 // Also here: the cursor guard every box and dialog puts around its modal run,
 // and two small caption factories.
@@ -50,6 +52,16 @@ class YMessageBox : public YControl {
   // The widest message, in style units before scaling.
   static constexpr int32_t MaxWidth = 800;
   static constexpr int32_t MinTextWidth = 150;
+  // The room a box takes around its text (frame and margins), in style
+  // units; at least as many pixels at any scale.
+  static constexpr int32_t TextSurround = 40;
+
+  // The widest a box asked by the control lays out its text, in pixels:
+  // the width of what the control lies in (its editor, see AskingWidth in
+  // the source) less the surround at the box style's scale; the screen's
+  // work area width where that is narrower than the box's least width
+  // (MinTextWidth and the surround); 0 (no limit) without either.
+  static int32_t GetTextWidthLimit(const YControl* asker, YStyleBase* boxStyle);
 
   // Builds the box as a top-level window owned by the parent's window, titled
   // with the title, with count buttons "Button0"... (empty captions, result

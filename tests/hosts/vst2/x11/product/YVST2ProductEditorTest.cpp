@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -414,6 +415,49 @@ TEST_F(ProductEditorVST2, AKeyTheHostHandsTheEditorOpensItsDialogAndTheCallRetur
                     [&] { editor.Idle(); });
   EXPECT_TRUE(editor.IdleUntil([] { return !WindowShown("Help"); })) << "Escape left the box open";
   MouseBlackout::NoteHide();
+}
+
+// The width xwininfo reports in its output (0 without one).
+int32_t ReportedWidth(const std::string& info) {
+  const size_t at = info.find("Width: ");
+  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 7);
+}
+
+// The boxes the editor opens are no wider than the editor: knobA's help
+// from its menu (a right click, then "Help", the menu's last entry) and the
+// notice of a loaded state that lacked a part ("Settings") wrap their text
+// within its width.
+TEST_F(ProductEditorVST2, ItsBoxesAreNoWiderThanTheEditor) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  const std::vector<ProductChunk::UnusableDocument> lacking =
+      ProductChunk::LackingOnePart(editor.host.GetChunk(false));
+  ASSERT_FALSE(lacking.empty());
+  const struct {
+    const char* title;
+    std::function<void()> open;
+    std::string commands;
+  } boxes[] = {
+      {"Help", [] {},
+       "xdotool mousemove " + At(KnobA) + " click 3; " + X11Test::AwaitFocusedPopup() +
+           " >/dev/null; xdotool key End Return"},
+      {"Settings", [&] { editor.host.SetChunk(lacking.front().Bytes, false); }, "true"},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.title);
+    editor.IdleUntil([] { return MouseBlackout::Over(); });
+    box.open();
+    const std::string info = X11Test::RunWhile(box.commands + "; id=$(" + X11Test::AwaitWindowNamed(box.title) +
+                                                   "); [ -n \"$id\" ] && xwininfo -id $id && " +
+                                                   X11Test::FocusWindow("$id") + " && xdotool key Escape",
+                                               [&] { editor.Idle(); });
+    const int32_t width = ReportedWidth(info);
+    EXPECT_GT(width, 0) << "no box";
+    EXPECT_LE(width, editor.width);
+    EXPECT_TRUE(editor.IdleUntil([&] { return !WindowShown(box.title); })) << "Escape left the box open";
+    MouseBlackout::NoteHide();
+  }
 }
 
 // The value entry's title (a Shift click on knobA opens it).
