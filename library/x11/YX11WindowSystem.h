@@ -291,6 +291,12 @@ class YX11WindowSystem : public YWindowSystem {
   // again. True when the event was a host's window's only.
   bool FollowHostVisibility(_XEvent& event);
   void UpdateHostVisibility(YControl* window, YNativeWindow& record);
+  // The hosted window's place on the screen again: the owned windows that
+  // follow their host (YNativeWindow::FollowsHost) move by as much as it
+  // moved.
+  void FollowHostPlace(YControl* window, YNativeWindow& record);
+  // Whether a window owner above the window is hosted.
+  bool HasHostedOwner(const YControl* window) const;
   void HideWithHost(YControl* window, YNativeWindow& record);
   void ShowAgainWithHost(YNativeWindow& record);
   // A window asked to show while a hosted owner of it is hidden: noted to
