@@ -524,16 +524,16 @@ class WarningBoxes : public MessageBoxes {
 };
 
 // Scripted: each warning in its own error box, one after another, with the
-// GUI tick paused while a box is open.
+// box's flag set while a box is open.
 TEST_F(WarningBoxes, ComeInErrorBoxesOneAtATime) {
   std::vector<std::string> shown;
-  std::vector<bool> paused;
+  std::vector<bool> flagged;
   YModalScript script;
   for (int32_t i = 0; i < 3; ++i) {
     script.Then([&, i](YControl& box) {
       shown.push_back(TextOf(static_cast<YMessageBox&>(box).info->caption) + " / " +
                       Narrow(static_cast<YMessageBox&>(box).title));
-      paused.push_back(YWindows::IsWarningBoxOpen());
+      flagged.push_back(YWindows::IsWarningBoxOpen());
       // A warning that arrives while a box is open waits for it.
       if (i == 0) {
         Boxes->Add(Text("Second <b>."));
@@ -544,7 +544,7 @@ TEST_F(WarningBoxes, ComeInErrorBoxesOneAtATime) {
   }
   Boxes->Add(Text("First."));
   EXPECT_EQ(shown, (std::vector<std::string>{"First. / Error", "Second <b>. / Error", "Third. / Error"}));
-  EXPECT_EQ(paused, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(flagged, (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(YWindows::IsWarningBoxOpen());
 }
 
