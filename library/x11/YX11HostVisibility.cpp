@@ -102,8 +102,9 @@ bool YX11WindowSystem::FollowHostVisibility(XEvent& event) {
     YControl* window = YWindows::GetWindow(i);
     const YNativeWindow* record = GetNativeWindow(window);
     if (record == nullptr || record->Native == 0 || record->HostParent == 0) continue;
-    // Our own window's destruction is the native windows' to follow.
-    if (changed == record->Native && type == DestroyNotify) continue;
+    // Our own window's destruction and size are the native windows' to
+    // follow.
+    if (changed == record->Native && (type == DestroyNotify || type == ConfigureNotify)) continue;
     if (changed == record->Native || Contains(record->HostAncestors, changed)) followers.push_back(window);
   }
   for (YControl* window : followers) {
