@@ -12,6 +12,7 @@
 #include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "graphics/YStyleBase.h"
+#include "platform/YPlatformFiber.h"
 #include "platform/YPlatformFloat.h"
 #include "system/YGpuSettings.h"
 #include "system/YLibraryState.h"
@@ -55,8 +56,39 @@ struct GuiThreadState {
   YPlainEvent DocumentationEvent;
 };
 
-// Set by a warning box that runs a loop of its own; any thread reads it.
+// Set while a warning's box is open; any thread reads it.
 std::atomic<bool> WarningBoxOpen{false};
+
+// The stacks whose tick has not returned yet: the fiber of each (null for
+// the thread's own stack). GUI thread only.
+thread_local YArray<PlatformFiber*, 8> TickingStacks;
+
+// Marks the calling stack as ticking for the scope; false when a tick is
+// running lower on this stack already.
+class TickingStackScope {
+ public:
+  TickingStackScope() : stack(PlatformCurrentFiber()) {
+    for (PlatformFiber* ticking : TickingStacks)
+      if (ticking == stack) return;
+    TickingStacks.Add(stack);
+    entered = true;
+  }
+  ~TickingStackScope() {
+    if (!entered) return;
+    for (int32_t i = TickingStacks.GetCount() - 1; i >= 0; --i) {
+      if (TickingStacks[i] != stack) continue;
+      TickingStacks.RemoveAt(i);
+      break;
+    }
+  }
+  TickingStackScope(const TickingStackScope&) = delete;
+  TickingStackScope& operator=(const TickingStackScope&) = delete;
+  bool Entered() const { return entered; }
+
+ private:
+  PlatformFiber* stack;
+  bool entered = false;
+};
 
 GuiThreadState& GuiState() {
   static GuiThreadState state;
@@ -139,7 +171,14 @@ bool YWindows::IsWarningBoxOpen() { return WarningBoxOpen.load(); }
 void YWindows::SetWarningBoxOpen(bool open) { WarningBoxOpen.store(open); }
 
 void YWindows::OnTimer() {
-  if (WarningBoxOpen.load()) return;
+  // A tick that a modal box's loop runs inside a tick of the same stack (the
+  // box opened by a tick's handler, its loop nested there) would run the
+  // stages again beneath their own half-done run: it does nothing. A tick on
+  // another stack runs, also while a suspended fiber's tick waits for its
+  // box, and so does every tick while a warning's box is open (it runs no
+  // loop of its own).
+  const TickingStackScope ticking;
+  if (!ticking.Entered()) return;
   YGuard("YWindows::OnTimer", [] {
     YLocker lock(&GuiLock());
     PlatformEnableFlushToZero();

@@ -58,13 +58,16 @@ class YWindows {
 
   // ---- the GUI tick ----
   // Runs every GetTickPeriod milliseconds (YGpuSettings::GetTickPeriod):
-  // nothing while the warning box is open; otherwise, under the GUI lock,
-  // flush-to-zero, the tick event, the event queue, the repaint queue and
-  // every window's dirty region. Never raises.
+  // under the GUI lock, flush-to-zero, the tick event, the event queue, the
+  // repaint queue and every window's dirty region. A tick asked for while a
+  // tick is running lower on the same stack (a modal box that a tick's
+  // handler opened runs its loop there) does nothing; ticks on other stacks
+  // (a host's later turn, on a fiber of its own) run. Never raises.
   static void OnTimer();
   // Handlers run on every tick in the order of connection.
   static YEvent<YEventArgs>& GetTickEvent();
-  // Set while a warning box runs its own loop: ticks then do nothing.
+  // Set while a warning's box is open (the warning display's). The tick
+  // goes on meanwhile: the box runs no loop of its own.
   static bool IsWarningBoxOpen();
   static void SetWarningBoxOpen(bool open);
 

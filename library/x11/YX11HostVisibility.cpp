@@ -91,7 +91,9 @@ void YX11WindowSystem::LeaveHostAncestorsOf(const std::vector<YX11Id>& left, con
 
 bool YX11WindowSystem::FollowHostVisibility(XEvent& event) {
   const int type = event.type;
-  if (type != MapNotify && type != UnmapNotify && type != ReparentNotify && type != DestroyNotify) return false;
+  if (type != MapNotify && type != UnmapNotify && type != ReparentNotify && type != DestroyNotify &&
+      type != ConfigureNotify)
+    return false;
   // StructureNotify reports a window's own change with the window as the
   // event's window.
   const YX11Id changed = event.xany.window;
@@ -100,8 +102,9 @@ bool YX11WindowSystem::FollowHostVisibility(XEvent& event) {
     YControl* window = YWindows::GetWindow(i);
     const YNativeWindow* record = GetNativeWindow(window);
     if (record == nullptr || record->Native == 0 || record->HostParent == 0) continue;
-    // Our own window's destruction is the native windows' to follow.
-    if (changed == record->Native && type == DestroyNotify) continue;
+    // Our own window's destruction and size are the native windows' to
+    // follow.
+    if (changed == record->Native && (type == DestroyNotify || type == ConfigureNotify)) continue;
     if (changed == record->Native || Contains(record->HostAncestors, changed)) followers.push_back(window);
   }
   for (YControl* window : followers) {
@@ -109,7 +112,8 @@ bool YX11WindowSystem::FollowHostVisibility(XEvent& event) {
     if (record == nullptr || record->Native == 0 || record->HostParent == 0) continue;
     // The host's tree changed above us: the windows above are others now.
     if (type == ReparentNotify || type == DestroyNotify) WatchHostAncestors(*record);
-    UpdateHostVisibility(window, *record);
+    if (type != DestroyNotify) FollowHostPlace(window, *record);
+    if (type != ConfigureNotify) UpdateHostVisibility(window, *record);
   }
   return !followers.empty() && display->FindControl(changed) == nullptr;
 }
@@ -160,6 +164,36 @@ void YX11WindowSystem::ShowAgainWithHost(YNativeWindow& record) {
     shown->WaitsForHost = false;
     if (dialog->Has(YControl::Flag::Visible)) ShowNow(dialog);
   }
+}
+
+void YX11WindowSystem::FollowHostPlace(YControl* window, YNativeWindow& record) {
+  Display* x = display->Get();
+  int left = 0, top = 0;
+  Window child = None;
+  YX11ErrorTrap trap(x);
+  const bool known = XTranslateCoordinates(x, Window(record.Native), display->GetRoot(), 0, 0, &left, &top, &child);
+  if (trap.End() != 0 || !known) return;
+  const YPoint moved{left - record.HostOrigin.X, top - record.HostOrigin.Y};
+  const bool follow = record.HostOriginKnown && (moved.X != 0 || moved.Y != 0);
+  record.HostOrigin = YPoint{left, top};
+  record.HostOriginKnown = true;
+  if (!follow) return;
+  std::vector<YControl*> owned;
+  CollectOwned(window, owned);
+  for (YControl* dialog : owned) {
+    const YNativeWindow* shown = GetNativeWindow(dialog);
+    if (shown == nullptr || shown->Native == 0 || !shown->FollowsHost) continue;
+    dialog->SetWindowPosition(YPoint{dialog->position.X + moved.X, dialog->position.Y + moved.Y});
+  }
+}
+
+bool YX11WindowSystem::HasHostedOwner(const YControl* window) const {
+  int32_t steps = 0;
+  for (YControl* owner = window->owner; owner != nullptr && steps < MaximalAncestors; owner = owner->owner, ++steps) {
+    const YNativeWindow* host = GetNativeWindow(owner);
+    if (host != nullptr && host->Native != 0 && host->HostParent != 0) return true;
+  }
+  return false;
 }
 
 bool YX11WindowSystem::WaitForHiddenHost(YControl* window, YNativeWindow& record) {

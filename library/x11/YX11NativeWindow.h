@@ -85,6 +85,9 @@ class YNativeWindow {
   // Override-redirect with a pointer grab while shown; a click outside
   // deactivates it.
   bool Popup = false;
+  // The window's own _NET_WM_STATE entries, written at every show.
+  bool StateAbove = false;
+  bool StateSkipTaskbar = false;
   // Asked to be shown while it waits for its host window.
   bool ShowWhenHosted = false;
   // ---- a hosted window's visibility (YX11HostVisibility.cpp) ----
@@ -99,6 +102,17 @@ class YNativeWindow {
   std::vector<YX11Id> HiddenWithHost;
   // This window is one of those: it waits for its host, and takes no input.
   bool WaitsForHost = false;
+  // The hosted window's place on the screen when last looked at (its host's
+  // windows moved since, a window manager placing them late).
+  YPoint HostOrigin;
+  bool HostOriginKnown = false;
+  // A window owned by a hosted window, shown and not yet touched by the
+  // user: it moves with its host's window, so that a box placed while the
+  // host was still placing its window comes up over the editor. Shown
+  // before (its first show marks it), it follows no more after a press or a
+  // key in it.
+  bool Shown = false;
+  bool FollowsHost = false;
   // The area to paint and show as a few rectangles (inclusive, joined as the
   // window painter joins its own), and whether a paint is already on its way.
   YWindowPainter::Region Invalid;

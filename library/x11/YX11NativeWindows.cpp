@@ -110,29 +110,16 @@ void SetAtoms(Display* x, Window window, const char* property, const std::vector
 
 // The unmapped window's states (the window manager reads them when it maps
 // the window): the ones the window was made with, and _NET_WM_STATE_MODAL
-// when modal. States a window manager wrote while it managed the window (a
-// manager that has ended since leaves them behind: "hidden") go.
-void SetModalState(Display* x, Window window, bool modal) {
-  const Atom property = Intern(x, "_NET_WM_STATE");
-  const Atom modalAtom = Intern(x, "_NET_WM_STATE_MODAL");
-  const Atom own[] = {Intern(x, "_NET_WM_STATE_ABOVE"), Intern(x, "_NET_WM_STATE_SKIP_TASKBAR")};
+// when modal. Written whole from the record, never read back: states a
+// window manager wrote while it managed the window (a manager that has
+// ended since leaves them behind: "hidden") go, and the window's own stay
+// also where a manager deleted the property when it withdrew the window
+// (openbox does), so a box shown again with its host is still above.
+void SetModalState(Display* x, Window window, const YNativeWindow& record, bool modal) {
   std::vector<Atom> states;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(x, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-          Success &&
-      data != nullptr) {
-    if (type == XA_ATOM && format == 32) {
-      const auto* atoms = reinterpret_cast<const Atom*>(data);
-      for (unsigned long i = 0; i < count; ++i)
-        if (std::find(std::begin(own), std::end(own), atoms[i]) != std::end(own)) states.push_back(atoms[i]);
-    }
-    XFree(data);
-  }
-  if (modal) states.push_back(modalAtom);
+  if (record.StateAbove) states.push_back(Intern(x, "_NET_WM_STATE_ABOVE"));
+  if (record.StateSkipTaskbar) states.push_back(Intern(x, "_NET_WM_STATE_SKIP_TASKBAR"));
+  if (modal) states.push_back(Intern(x, "_NET_WM_STATE_MODAL"));
   SetAtoms(x, window, "_NET_WM_STATE", states);
 }
 
@@ -341,10 +328,9 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
   } else {
     SetAtoms(x, native, "_NET_WM_WINDOW_TYPE", {Intern(x, "_NET_WM_WINDOW_TYPE_UTILITY")});
   }
-  std::vector<Atom> states;
-  if (!hosted && !record->Popup) states.push_back(Intern(x, "_NET_WM_STATE_ABOVE"));
-  if (!applicationWindow && !record->Popup) states.push_back(Intern(x, "_NET_WM_STATE_SKIP_TASKBAR"));
-  SetAtoms(x, native, "_NET_WM_STATE", states);
+  record->StateAbove = !hosted && !record->Popup;
+  record->StateSkipTaskbar = !applicationWindow && !record->Popup;
+  SetModalState(x, native, *record, false);
   if (hosted) {
     // Version 0; the embedder may map it (XEMBED_MAPPED).
     const long info[2] = {0, 1};
@@ -524,11 +510,14 @@ void YX11WindowSystem::SetHostWindow(YControl* window, YNativeHandle parent) {
   }
   trap.End();
   record->HostParent = parent;
-  // A new host (or none): its windows' mapping is what the dialogs follow.
+  // A new host (or none): its windows' mapping and place are what the
+  // dialogs follow.
   record->HiddenWithHost.clear();
   record->HostViewable = true;
+  record->HostOriginKnown = false;
   if (parent != 0) {
     WatchHostAncestors(*record);
+    FollowHostPlace(window, *record);
     UpdateHostVisibility(window, *record);
   }
   CheckScale(window);
@@ -541,6 +530,16 @@ bool YX11WindowSystem::IsWindowVisible(YControl* window) {
   YX11ErrorTrap trap(display->Get());
   const bool known = XGetWindowAttributes(display->Get(), record->Native, &attributes) != 0;
   return trap.End() == 0 && known && attributes.map_state != IsUnmapped;
+}
+
+bool YX11WindowSystem::HasOpenUnhostedWindow() const {
+  for (int32_t i = 0; i < YWindows::GetWindowCount(); ++i) {
+    YControl* window = YWindows::GetWindow(i);
+    const YNativeWindow* record = GetNativeWindow(window);
+    if (record != nullptr && record->Native != 0 && !record->Hosted && window->Has(YControl::Flag::WindowOpen))
+      return true;
+  }
+  return false;
 }
 
 void YX11WindowSystem::SetWindowTitle(YControl* window) {
@@ -699,6 +698,10 @@ void YX11WindowSystem::ShowNow(YControl* window) {
     record->ShowWhenHosted = true;
     return;
   }
+  // A window a hosted window owns moves with its host's window until the
+  // user touches it: its host may still be placing that window.
+  if (!record->Shown && !record->Popup && !record->Hosted) record->FollowsHost = HasHostedOwner(window);
+  record->Shown = true;
   // An owned window of a hosted window its host has hidden shows with it.
   if (WaitForHiddenHost(window, *record)) return;
   Display* x = display->Get();
@@ -706,7 +709,7 @@ void YX11WindowSystem::ShowNow(YControl* window) {
   // A window run modally (a dialog) says so: the window manager keeps it
   // above the window it is transient for, with the keyboard focus.
   if (!record->Popup && !record->Hosted)
-    SetModalState(x, record->Native,
+    SetModalState(x, record->Native, *record,
                   window->Has(YControl::Flag::WindowOpen) && !window->Has(YControl::Flag::OpenNonModal));
   // The place asked stays its place until the server says it is mapped
   // (MapNotify): a window manager frames and places it later, and a size
@@ -1113,6 +1116,8 @@ void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& recor
   if (!ReadX11InputRecord(event, input, compose.get())) return;
   for (YControlEvent& translated : record.Input.Translate(input)) {
     translated.Window = window;
+    // Touched: the user may have put it where it is now.
+    if (IsPress(translated.Type) || IsKeyEvent(translated.Type)) record.FollowsHost = false;
     // Shown popups take their input (the menus of a chain are all open,
     // though only the top one runs as the open window).
     YControl* const blocker = record.Popup ? nullptr : YControl::GetInputBlocker(window);

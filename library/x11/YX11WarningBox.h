@@ -4,7 +4,7 @@
 // once; there it is shown in an error box ("Error") that runs no loop of its
 // own (YWarningBoxes, gui/controls/YMessageBox.h), on the desktop of the GUI
 // module made last. Warnings that arrive while a box is open wait for it, so
-// each gets its own box, in order; the GUI tick pauses while a box is open.
+// each gets its own box, in order; the GUI tick goes on while a box is open.
 // A desktop that goes (its instance closed) takes its box with it
 // (CloseOn), and the warning opens again on the next desktop. Without the
 // display (before the window system starts, after it goes) or without a GUI

@@ -200,6 +200,10 @@ class YX11WindowSystem : public YWindowSystem {
   // (XInput 2.2 or later), else -1.
   int GetTouchOpcode() const { return touchOpcode; }
   YX11Display& GetDisplay() const { return *display; }
+  // Whether a window of ours outside every host's window is open (a box, a
+  // dialog, a menu): its events need a loop to read them also while no
+  // editor is attached to a host. No round trip.
+  bool HasOpenUnhostedWindow() const;
   // The box that shows warnings while the display is up (none before).
   YX11WarningBox* GetWarningBox() const { return warningBox.get(); }
   const YString& GetClassName() const { return className; }
@@ -288,6 +292,12 @@ class YX11WindowSystem : public YWindowSystem {
   // again. True when the event was a host's window's only.
   bool FollowHostVisibility(_XEvent& event);
   void UpdateHostVisibility(YControl* window, YNativeWindow& record);
+  // The hosted window's place on the screen again: the owned windows that
+  // follow their host (YNativeWindow::FollowsHost) move by as much as it
+  // moved.
+  void FollowHostPlace(YControl* window, YNativeWindow& record);
+  // Whether a window owner above the window is hosted.
+  bool HasHostedOwner(const YControl* window) const;
   void HideWithHost(YControl* window, YNativeWindow& record);
   void ShowAgainWithHost(YNativeWindow& record);
   // A window asked to show while a hosted owner of it is hidden: noted to

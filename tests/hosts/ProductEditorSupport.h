@@ -23,6 +23,7 @@
 
 #include "Snapshot.h"
 #include "graphics/YBitmap.h"
+#include "x11/OpenboxSession.h"
 #include "x11/X11TestSupport.h"
 #include "x11/YX11WindowSystem.h"
 
@@ -66,6 +67,42 @@ class MouseBlackout {
     static std::chrono::steady_clock::time_point last{};
     return last;
   }
+};
+
+// The place and size of a window on the screen (xwininfo's absolute corner).
+struct ScreenRect {
+  int32_t x = -1, y = -1, width = 0, height = 0;
+};
+inline ScreenRect ScreenRectIn(const std::string& info) {
+  ScreenRect r;
+  auto field = [&](const char* key) {
+    const size_t at = info.find(key);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(key));
+  };
+  r.x = field("Absolute upper-left X:");
+  r.y = field("Absolute upper-left Y:");
+  r.width = field("Width:");
+  r.height = field("Height:");
+  return r;
+}
+inline ScreenRect ScreenRectOf(const std::string& window) {
+  return ScreenRectIn(X11Test::Tool("xwininfo -id " + window));
+}
+
+// A host test's fixture with openbox managing the display, as on a desktop:
+// the manager frames the host's window and places it, and puts each window
+// of ours where its hints say. Skips where openbox is not installed.
+template <class Base>
+class UnderOpenbox : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    if (this->IsSkipped() || this->HasFatalFailure()) return;
+    if (!manager.Start()) GTEST_SKIP() << manager.Reason();
+  }
+  void TearDown() override { manager.Stop(); }
+
+  X11Test::OpenboxSession manager;
 };
 
 // Whether a window of the title (a pattern) is on the screen.

@@ -9,10 +9,12 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/YEventQueue.h"
 #include "core/YWarning.h"
+#include "platform/YPlatformFiber.h"
 #include "gui/styles/StyleTestSupport.h"
 #include "system/YGpuSettings.h"
 #include "windows/RecordingGuiServices.h"
@@ -148,16 +150,54 @@ TEST_F(ManagerFixture, ATickRunsItsStepsInOrder) {
   _mm_setcsr(_mm_getcsr() & ~0x8040u);
 }
 
-TEST_F(ManagerFixture, NoTickWhileTheWarningBoxIsOpen) {
+// The tick runs while a warning's box is open (the box runs no loop); a tick
+// asked for inside a tick on the same stack (a modal box's nested loop that
+// a tick's handler opened) does nothing, while one on a fiber of its own (a
+// host's later turn, with the first tick's fiber waiting for its box) runs.
+TEST_F(ManagerFixture, TicksRunWhileABoxIsOpenButNeverInsideATickOfTheSameStack) {
+  enum class Nested { None, SameStack, OwnFiber };
+  const struct {
+    const char* name;
+    bool warningBoxOpen;
+    Nested nested;
+    Calls expected;
+  } cases[] = {
+      {"warning box open", true, Nested::None, {"tick event", "Flush W"}},
+      {"same stack", false, Nested::SameStack, {"tick event", "Flush W"}},
+      {"own fiber", false, Nested::OwnFiber, {"tick event", "tick event", "Flush W", "Flush W"}},
+  };
   AddWindow("W");
-  Logger onTick(Services.Log, "tick event");
-  YWindows::GetTickEvent().AddHandler(&onTick, &Logger::On);
-  YWindows::SetWarningBoxOpen(true);
-  YWindows::OnTimer();
-  EXPECT_EQ(Services.Log, Calls{});
-  YWindows::SetWarningBoxOpen(false);
-  YWindows::OnTimer();
-  EXPECT_EQ(Services.Log, (Calls{"tick event", "Flush W"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Services.Log.clear();
+    struct Nester : Logger {
+      using Logger::Logger;
+      void OnTick(YEventArgs* args) {
+        On(args);
+        if (std::exchange(Mode, Nested::None) == Nested::SameStack) YWindows::OnTimer();
+        if (Fiber != nullptr) PlatformResumeFiber(std::exchange(Fiber, nullptr));
+      }
+      Nested Mode = Nested::None;
+      PlatformFiber* Fiber = nullptr;
+    } handler(Services.Log, "tick event");
+    handler.Mode = c.nested;
+    PlatformFiber* fiber = nullptr;
+    if (c.nested == Nested::OwnFiber) {
+      fiber = PlatformCreateFiber([](void*) { YWindows::OnTimer(); }, nullptr);
+      ASSERT_NE(fiber, nullptr);
+      handler.Fiber = fiber;
+    }
+    YWindows::GetTickEvent().AddHandler(&handler, &Nester::OnTick);
+    YWindows::SetWarningBoxOpen(c.warningBoxOpen);
+    YWindows::OnTimer();
+    YWindows::SetWarningBoxOpen(false);
+    YWindows::GetTickEvent().Disconnect(&handler);
+    if (fiber != nullptr) {
+      EXPECT_TRUE(PlatformHasFiberEnded(fiber));
+      PlatformDestroyFiber(fiber);
+    }
+    EXPECT_EQ(Services.Log, c.expected);
+  }
 }
 
 TEST_F(ManagerFixture, MakingASharedStyleUniqueDropsItsWindowsData) {

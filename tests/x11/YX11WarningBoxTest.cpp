@@ -1,7 +1,7 @@
 // The warning display under Xvfb: a warning from another thread returns at
 // once and shows in the framework's error box on the next GUI turn (xdotool
 // finds it and closes it with Enter); two warnings give two boxes, one after
-// the other, with the GUI tick paused while each is open. Without a display,
+// the other, with the box's flag set while each is open. Without a display,
 // or with one but no GUI module, warnings go to standard error, and always
 // to the report sink.
 
@@ -63,13 +63,13 @@ TEST_F(WarningBoxTest, AWarningFromAnotherThreadShowsInTheErrorBox) {
     EXPECT_EQ(box->GetShownCount(), 0);
 
     // Each box is found and closed with Enter, the second only after the first.
-    // The tick's pause is an atomic flag: this thread may read it.
-    std::atomic<int32_t> pausedWhileOpen{0};
-    std::future<std::string> closer = std::async(std::launch::async, [&pausedWhileOpen] {
+    // The box's flag is atomic: this thread may read it.
+    std::atomic<int32_t> flaggedWhileOpen{0};
+    std::future<std::string> closer = std::async(std::launch::async, [&flaggedWhileOpen] {
       std::string ids;
       for (int32_t i = 0; i < 2; ++i) {
         const std::string id = Tool(X11Test::AwaitWindowNamed("Error"));
-        if (YWindows::IsWarningBoxOpen()) ++pausedWhileOpen;
+        if (YWindows::IsWarningBoxOpen()) ++flaggedWhileOpen;
         if (id.empty()) break;
         Tool(X11Test::FocusWindow(id));
         Tool("xdotool key Return");
@@ -84,7 +84,7 @@ TEST_F(WarningBoxTest, AWarningFromAnotherThreadShowsInTheErrorBox) {
         RunUntil(loop, [&] { return closer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
     const std::string ids = closer.get();
     EXPECT_EQ(box->GetShownCount(), 2);
-    EXPECT_EQ(pausedWhileOpen.load(), 2);
+    EXPECT_EQ(flaggedWhileOpen.load(), 2);
     EXPECT_FALSE(YWindows::IsWarningBoxOpen());
     // Two boxes, two windows.
     const size_t split = ids.find(' ');

@@ -15,6 +15,7 @@
 #include "gui/controls/YInformationViewer.h"
 #include "gui/controls/YModalScript.h"
 #include "gui/controls/YStatic.h"
+#include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 #include "windows/YWindowsModule.h"
 
@@ -30,7 +31,34 @@ constexpr int32_t BoxCloseIcon = 26;
 
 YCaptionRef BoxText(const char* text) { return YCaptionRef(YString::FromCString(text), BoxLineFlags); }
 
+// The width of what the asking control lies in: the narrowest control from
+// its parent up to its window (the window itself when it is one), so that
+// an editor inside a host's wider window counts; 0 when none has a size.
+int32_t AskingWidth(const YControl* asker) {
+  if (asker == nullptr) return 0;
+  int32_t width = 0;
+  for (const YControl* outer = asker->IsRoot() || asker->parent == nullptr ? asker : asker->parent; outer != nullptr;
+       outer = outer->parent) {
+    if (outer->size.X > 0 && (width == 0 || outer->size.X < width)) width = outer->size.X;
+    if (outer->IsRoot()) break;
+  }
+  return width;
+}
+
 }  // namespace
+
+int32_t YMessageBox::GetTextWidthLimit(const YControl* asker, YStyleBase* boxStyle) {
+  const double scale = boxStyle != nullptr && boxStyle->GetScale() > 0.0 ? boxStyle->GetScale() : 1.0;
+  const int32_t surround = std::max(TextSurround, int32_t(std::lround(TextSurround * scale)));
+  const int32_t least = int32_t(std::lround(MinTextWidth * scale)) + surround;
+  int32_t width = AskingWidth(asker);
+  if (width < least && asker != nullptr && asker->HasWindowSystem()) {
+    const YRect area = asker->GetWindowSystem()->GetWorkArea(nullptr);
+    width = int32_t(std::clamp<int64_t>(area.GetWidth(), 0, INT32_MAX));
+  }
+  if (width < least) return 0;
+  return width - surround;
+}
 
 YControl* GetDesktopControl(YControl* control) {
   if (control == nullptr) return nullptr;
@@ -52,6 +80,9 @@ YMessageBox::YMessageBox(YControl* parent, const YString& boxTitle, YCaptionRef 
   if (const YCaption* shown = message.Get()) shown->GetSize(message, measure, width, height);
   YStyleBase* boxStyle = GetStyle();
   size.X = std::min(width, boxStyle != nullptr ? boxStyle->ScaleX(MaxWidth) : MaxWidth);
+  // No wider than the window it is asked from (or the screen, for a window
+  // narrower than the box can be): a long text wraps there.
+  if (const int32_t limit = GetTextWidthLimit(parent, boxStyle); limit > 0) size.X = std::min(size.X, limit);
 
   Clear(Flag::ResizableX);
   Clear(Flag::ResizableY);

@@ -16,6 +16,8 @@
 //   message.Edit().SetFormattedText(YString("Could not open <b>") + EscapeXmlText(name) + "</b>.");
 //
 // The parent is the asking control (a control of a GUI module); it must exist.
+// A box is never wider than the window it is asked from (its editor): a
+// longer text wraps there (GetTextWidthLimit).
 //
 // Also here: the cursor guard every box and dialog puts around its modal run,
 // and two small caption factories.
@@ -50,6 +52,16 @@ class YMessageBox : public YControl {
   // The widest message, in style units before scaling.
   static constexpr int32_t MaxWidth = 800;
   static constexpr int32_t MinTextWidth = 150;
+  // The room a box takes around its text (frame and margins), in style
+  // units; at least as many pixels at any scale.
+  static constexpr int32_t TextSurround = 40;
+
+  // The widest a box asked by the control lays out its text, in pixels:
+  // the width of what the control lies in (its editor, see AskingWidth in
+  // the source) less the surround at the box style's scale; the screen's
+  // work area width where that is narrower than the box's least width
+  // (MinTextWidth and the surround); 0 (no limit) without either.
+  static int32_t GetTextWidthLimit(const YControl* asker, YStyleBase* boxStyle);
 
   // Builds the box as a top-level window owned by the parent's window, titled
   // with the title, with count buttons "Button0"... (empty captions, result
@@ -128,9 +140,9 @@ YControl* GetDesktopControl(YControl* control);
 // order. A box is a window on the heap, opened without a modal run (nobody
 // waits for it) on the desktop of an instance (the finder's answer when it
 // opens) and owned by this object: a click or a key closes it, the next
-// opens on a later turn (through post). While a box is open the GUI tick
-// pauses (YWindows::SetWarningBoxOpen); the pause ends with the box,
-// whichever way it goes. The desktop going (its instance closed) takes its
+// opens on a later turn (through post). While a box is open its flag is set
+// (YWindows::SetWarningBoxOpen) and cleared with the box, whichever way it
+// goes; the GUI tick runs on meanwhile. The desktop going (its instance closed) takes its
 // box with it at once, and the warning opens again on another desktop; with
 // none left it goes to standard error, as every warning without a desktop.
 // Under a YModalScript (tests) the script answers each box instead.
@@ -162,7 +174,7 @@ class YWarningBoxes {
  private:
   // Opens the next waiting warning's box unless one is open.
   void OpenNext();
-  // The open box goes (the tick's pause with it).
+  // The open box goes (its flag with it).
   void Discard();
   void OnClosed(uint64_t serial);
   void PostOpenNext();

@@ -15,6 +15,7 @@
 #include "gui/YControlEvent.h"
 #include "gui/YParameterBinding.h"
 #include "hosts/vst2/YVSTKeyTranslation.h"
+#include "hosts/vst3/YVST3RunLoopKeeper.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11Gui.h"
 #include "plugin/YAudioPlugin.h"
@@ -249,8 +250,8 @@ tresult YAudioPluginVST3Adapter::YEditor::attached(void* parent, FIDString) {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr || Attached) return kResultFalse;
     // Without the host's run loop there is no editor.
-    RunLoop = QueryFace<Linux::IRunLoop>(Adapter->PlugFrame);
-    if (RunLoop == nullptr) return kResultFalse;
+    RunLoop.Hold(QueryFace<Linux::IRunLoop>(Adapter->PlugFrame));
+    if (RunLoop.GetLoop() == nullptr) return kResultFalse;
     if (!plugin->CreateEditor()) {
       LeaveRunLoop();
       return kResultFalse;
@@ -276,28 +277,23 @@ tresult YAudioPluginVST3Adapter::YEditor::attached(void* parent, FIDString) {
 
 void YAudioPluginVST3Adapter::YEditor::RegisterWithRunLoop() {
   YX11EventLoop* loop = YX11Gui::GetEventLoop();
-  if (RunLoop == nullptr || loop == nullptr) return;
-  for (int descriptor : loop->GetDescriptors()) {
-    if (RunLoop->registerEventHandler(static_cast<Linux::IEventHandler*>(this), descriptor) == kResultOk)
-      Descriptors.push_back(descriptor);
-  }
-  const YX11GuiServices* services = YX11Gui::GetServices();
-  const uint32_t period = services != nullptr && services->GetTickPeriod() > 0
-                              ? services->GetTickPeriod()
-                              : YAudioPluginInterface::TouchTimerPeriod;
-  TimerRegistered = RunLoop->registerTimer(static_cast<Linux::ITimerHandler*>(this), period) == kResultOk;
+  if (RunLoop.GetLoop() == nullptr || loop == nullptr) return;
+  RunLoop.Register(static_cast<Linux::IEventHandler*>(this), static_cast<Linux::ITimerHandler*>(this));
+  Registered = true;
+  YVST3RunLoopKeeper::Get().ViewAttached();
   // The window's first Expose is already read (by the syncs after its map):
   // the first frame is painted at the loop's next turn, not its next timer.
   loop->WakeForQueuedEvents();
 }
 
 void YAudioPluginVST3Adapter::YEditor::LeaveRunLoop() {
-  if (RunLoop == nullptr) return;
-  Linux::IRunLoop* loop = std::exchange(RunLoop, nullptr);
-  if (!Descriptors.empty()) loop->unregisterEventHandler(static_cast<Linux::IEventHandler*>(this));
-  if (TimerRegistered) loop->unregisterTimer(static_cast<Linux::ITimerHandler*>(this));
-  Descriptors.clear();
-  TimerRegistered = false;
+  // A window of ours that outlives the editor (a warning's box) still
+  // needs the loop: the keeper takes it over.
+  Linux::IRunLoop* loop = RunLoop.GetLoop();
+  if (loop == nullptr) return;
+  loop->addRef();
+  RunLoop.Leave();
+  if (std::exchange(Registered, false)) YVST3RunLoopKeeper::Get().ViewLeaves(loop);
   loop->release();
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "hosts/vst3/YAudioPluginVST3Adapter.h"
+#include "hosts/vst3/YVST3RunLoopKeeper.h"
 
 class YControl;
 
@@ -83,8 +84,8 @@ class YAudioPluginVST3Adapter::YEditor final : public YVST3::IPlugView,
   IPlugView* View() { return this; }
   bool IsAttached() const { return Attached; }
   // The descriptors registered with the host's loop (for checks).
-  const std::vector<int>& GetRegisteredDescriptors() const { return Descriptors; }
-  bool HasRegisteredTimer() const { return TimerRegistered; }
+  const std::vector<int>& GetRegisteredDescriptors() const { return RunLoop.GetDescriptors(); }
+  bool HasRegisteredTimer() const { return RunLoop.HasTimer(); }
   // The adapter goes first: the view answers nothing more.
   void Orphan();
   // The editor window of the view's plug-in as a control, or null.
@@ -103,9 +104,9 @@ class YAudioPluginVST3Adapter::YEditor final : public YVST3::IPlugView,
 
   std::atomic<uint32_t> References{1};
   YAudioPluginVST3Adapter* Adapter = nullptr;
-  YVST3::Linux::IRunLoop* RunLoop = nullptr;  // counted while attached
-  std::vector<int> Descriptors;
-  bool TimerRegistered = false;
+  YVST3RunLoopRegistration RunLoop;  // the loop counted while attached
+  // Registered with the loop (and counted by the keeper).
+  bool Registered = false;
   bool Attached = false;
 };
 

@@ -5,8 +5,11 @@
 #include <mutex>
 
 #include "core/YGuard.h"
+#include "core/YLocker.h"
 #include "hosts/vst3/YAudioPluginVST3Adapter.h"
+#include "hosts/vst3/YVST3RunLoopKeeper.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YGuiTick.h"
 #include "plugin/YPluginCreation.h"
 
 using namespace YVST3;
@@ -169,7 +172,14 @@ IPluginFactory* GetPluginFactory() { return YVST3PluginFactory::Acquire(); }
 
 bool ModuleEntry(void*) { return true; }
 
-bool ModuleExit() { return true; }
+bool ModuleExit() {
+  // Nothing of ours may stay in the host's run loop once the library goes.
+  YGuard(YVST3RunLoopKeeper::Operation, [] {
+    YLocker gui(&YGuiTick::GetLock());
+    YVST3RunLoopKeeper::Get().Leave();
+  });
+  return true;
+}
 
 FUnknown* YVST3DispatchCreateInstance(void*, const char* productName, const char* subName) {
   return YGuard(YVST3PluginFactory::CreateOperation, static_cast<FUnknown*>(nullptr), [&]() -> FUnknown* {

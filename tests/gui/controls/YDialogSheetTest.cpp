@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "Snapshot.h"
+#include "graphics/YContent.h"
 #include "gui/controls/SheetTestSupport.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YMessageBox.h"
@@ -62,6 +64,40 @@ TEST_F(DialogSheet, AnEditDialog) {
   YString name("Warm pad");
   EXPECT_TRUE(EditDialog(Asker, YString("Enter new preset name"), name));
   EXPECT_SNAPSHOT(picture, "edit_dialog");
+}
+
+// Boxes asked from an editor 438 pixels wide wrap their text within it: the
+// help of a knob (formatted, as the parameter menu's "Help" shows it) and
+// the notice of a loaded state that lacked a part (plain text).
+TEST_F(DialogSheet, BoxesWrapWithinTheEditorTheyAreAskedFrom) {
+  YControl& editor = World->MakeWindow("Editor", 438, 460);
+  editor.style = Owner->style;
+  YControl& knob = World->MakeChild(editor, "Knob", 190, 80, 40, 40);
+  auto help = std::make_unique<YContent>();
+  help->SetText(
+      YString("<tagset name=\"name\"><l1><cred></tagset><name>Drive</name><p>How hard the input is pushed into the "
+              "saturation stage before the output level restores the loudness; higher values add harmonics and "
+              "compress the peaks."));
+  const struct {
+    const char* golden;
+    YCaptionRef message;
+  } boxes[] = {
+      {"wrapped_help_box", MakeContentCaption(std::move(help))},
+      {"wrapped_state_notice",
+       YCaptionRef(YString("The saved settings lacked a part of this plug-in's state. The rest was loaded; the "
+                           "missing part took its default settings."),
+                   0)},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.golden);
+    YBitmap picture;
+    YModalScript script;
+    Paint(script, picture, [](YControl& shown) { YModalScript::PressKey(shown, YModalScript::KeyEnter); });
+    ShowInformationMessage(&knob, box.message, YString("Help"));
+    EXPECT_EQ(script.GetAnswered(), 1);
+    EXPECT_LE(picture.GetWidth(), editor.size.X);
+    EXPECT_SNAPSHOT(picture, box.golden);
+  }
 }
 
 }  // namespace YDialogSheetTest

@@ -204,6 +204,10 @@ TEST_F(MessageBoxes, ALongMessageWrapsAtEightHundredAShortOneKeepsItsWidth) {
       {alphabet, 1.0, {352, 72}},
       {alphabet, 2.0, {176, 36}},
   };
+  // Asked from a window wider than any of the boxes: only the box's own
+  // rule sets their widths.
+  YControl& wide = World->MakeWindow("Wide", 1800, 300);
+  YControl& asker = World->MakeChild(wide, "WideAsker", 20, 20, 100, 24);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text.size());
     SCOPED_TRACE(c.Scale);
@@ -216,8 +220,56 @@ TEST_F(MessageBoxes, ALongMessageWrapsAtEightHundredAShortOneKeepsItsWidth) {
       EXPECT_GE(box.info->clientRect.GetWidth(), World->Style.Scaled(c.MinSize.X));
       EXPECT_GE(box.info->clientRect.GetHeight(), World->Style.Scaled(c.MinSize.Y));
     });
-    ShowInformationMessage(Asker, YCaptionRef(Text(c.Text.c_str()), 24));
+    ShowInformationMessage(&asker, YCaptionRef(Text(c.Text.c_str()), 24));
     EXPECT_EQ(script.GetAnswered(), 1);
+  }
+  World->Style.Scale = 1.0;
+}
+
+// A box is no wider than the window it is asked from, less the room around
+// its text (40 units, never fewer pixels): a long text wraps there, also a
+// formatted one and one asked by the window itself. A window narrower than
+// the box can be (150 units and the room) gives way to the screen's work
+// area (1919 pixels wide here), where the 800 units hold again.
+TEST_F(MessageBoxes, ABoxWrapsItsTextWithinTheWindowThatAsked) {
+  std::string longText;
+  for (int32_t i = 0; i < 60; ++i) longText += "abcde ";  // 1980 pixels
+  auto formatted = [&] {
+    auto content = std::make_unique<YContent>();
+    content->SetText(Text(longText.c_str()));
+    return MakeContentCaption(std::move(content));
+  };
+  const struct {
+    const char* name;
+    int32_t windowWidth;
+    bool askedByWindow;
+    bool markup;
+    double scale;
+    int32_t textWidth;  // style units
+  } cases[] = {
+      {"an editor's control", 438, false, false, 1.0, 398},
+      {"the editor itself", 438, true, false, 1.0, 398},
+      {"formatted text", 438, false, true, 1.0, 398},
+      {"at 150 %", 438, false, false, 1.5, 252},
+      {"a window narrower than the box", 150, false, false, 1.0, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World->Style.Scale = c.scale;
+    YControl& window = World->MakeWindow("Editor", c.windowWidth, 300);
+    YControl& knob = World->MakeChild(window, "Knob", 20, 20, 40, 40);
+    int32_t lines = 0;
+    YModalScript script;
+    script.Then([&](YControl& shown) {
+      auto& box = static_cast<YMessageBox&>(shown);
+      EXPECT_EQ(box.info->minClientSize.X, c.textWidth);
+      lines = box.info->minClientSize.Y;
+    });
+    ShowInformationMessage(c.askedByWindow ? &window : &knob,
+                           c.markup ? formatted() : YCaptionRef(Text(longText.c_str()), 24));
+    EXPECT_EQ(script.GetAnswered(), 1);
+    // Several lines, not one.
+    EXPECT_GT(lines, 12 * 3);
   }
   World->Style.Scale = 1.0;
 }
@@ -472,16 +524,16 @@ class WarningBoxes : public MessageBoxes {
 };
 
 // Scripted: each warning in its own error box, one after another, with the
-// GUI tick paused while a box is open.
+// box's flag set while a box is open.
 TEST_F(WarningBoxes, ComeInErrorBoxesOneAtATime) {
   std::vector<std::string> shown;
-  std::vector<bool> paused;
+  std::vector<bool> flagged;
   YModalScript script;
   for (int32_t i = 0; i < 3; ++i) {
     script.Then([&, i](YControl& box) {
       shown.push_back(TextOf(static_cast<YMessageBox&>(box).info->caption) + " / " +
                       Narrow(static_cast<YMessageBox&>(box).title));
-      paused.push_back(YWindows::IsWarningBoxOpen());
+      flagged.push_back(YWindows::IsWarningBoxOpen());
       // A warning that arrives while a box is open waits for it.
       if (i == 0) {
         Boxes->Add(Text("Second <b>."));
@@ -492,7 +544,7 @@ TEST_F(WarningBoxes, ComeInErrorBoxesOneAtATime) {
   }
   Boxes->Add(Text("First."));
   EXPECT_EQ(shown, (std::vector<std::string>{"First. / Error", "Second <b>. / Error", "Third. / Error"}));
-  EXPECT_EQ(paused, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(flagged, (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(YWindows::IsWarningBoxOpen());
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -25,13 +26,17 @@
 #include "core/YEvent.h"
 #include "core/YEventQueue.h"
 #include "editor/YControlHelp.h"
+#include "core/YWarning.h"
 #include "editor/YPluginEditorWindow.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/controls/YMessageBox.h"
 #include "hosts/vst3/YAudioPluginVST3Editor.h"
 #include "x11/ModalBound.h"
 #include "x11/X11TestSupport.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11Gui.h"
+#include "x11/YX11WarningBox.h"
+#include "x11/YX11WindowSystem.h"
 #include "plugin/YGuiTick.h"
 #include "system/YGpuSettings.h"
 
@@ -391,6 +396,102 @@ TEST_F(VST3EditorUnderX, AParentDestroyedBeforeRemovedAndAHostThatNeverRemoves) 
   EXPECT_EQ(two.loop.References(), 1u);
   EXPECT_FALSE(plugin->IsEditorShown());
   EXPECT_TRUE(TurnUntil(two.loop, two.parent, [&] { return ViewableChildren(two.parent.Id()).empty(); }));
+}
+
+// The warning display's box and its window, once shown (null meanwhile).
+YMessageBox* ShownWarningBox() {
+  auto* system = dynamic_cast<YX11WindowSystem*>(YWindows::GetWindowSystem());
+  YX11WarningBox* display = system != nullptr ? system->GetWarningBox() : nullptr;
+  YMessageBox* box = display != nullptr ? display->GetOpenBox() : nullptr;
+  if (box == nullptr || !box->Has(YControl::Flag::WindowOpen)) return nullptr;
+  return box;
+}
+
+// A warning's box runs no loop of its own, so the host runs on beneath it:
+// the GUI tick goes on too while the box is open. A gesture a block began
+// ends at its time-out, a latency change reaches the host, and another
+// instance's editor repaints.
+TEST_F(VST3EditorUnderX, WhileAWarningBoxIsOpenTheTickGoesOn) {
+  using Kind = YVST3ComponentHandler::Kind;
+  YVST3ComponentHandler handler;
+  Instance one(Module.get()), two(Module.get());
+  ASSERT_EQ(one.controller->setComponentHandler(&handler), kResultOk);
+  one.adapter->JoinGuiTick();
+  two.adapter->JoinGuiTick();
+  ASSERT_EQ(one.Attach(), kResultOk);
+  ASSERT_EQ(two.Attach(), kResultOk);
+  auto* window = dynamic_cast<CountingEditorWindow*>(two.adapter->GetPlugin()->GetEditorWindow());
+  ASSERT_NE(window, nullptr);
+  const auto turnUntil = [&](auto condition) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
+      one.loop.RunOnce(10);
+      two.loop.RunOnce(10);
+      one.parent.Drain();
+      two.parent.Drain();
+    }
+    return true;
+  };
+  ASSERT_TRUE(turnUntil([&] { return window->Paints > 0; }));
+  ShowWarningBox(YString("Could not load the settings."));
+  ASSERT_TRUE(turnUntil([] { return ShownWarningBox() != nullptr; }));
+  const auto called = [&](Kind kind) {
+    const auto calls = handler.Calls();
+    return std::any_of(calls.begin(), calls.end(), [&](const auto& call) { return call.kind == kind; });
+  };
+  handler.Clear();
+  // A block's change: its gesture is left to the time-out.
+  std::thread block([&] {
+    one.adapter->BeginTouch(0);
+    one.adapter->PerformEdit(0, 0.3);
+  });
+  block.join();
+  one.plugin->OwnLatency = 24;
+  ASSERT_TRUE(one.plugin->RequestLatencyRefresh());
+  const int32_t paints = window->Paints;
+  two.adapter->GetPlugin()->InvalidateEditor();
+  EXPECT_TRUE(turnUntil([&] { return called(Kind::EndEdit); })) << "the gesture never ended";
+  EXPECT_TRUE(turnUntil([&] { return called(Kind::Restart); })) << "no latency report";
+  EXPECT_TRUE(turnUntil([&] { return window->Paints > paints; })) << "the other editor never repainted";
+  EXPECT_NE(ShownWarningBox(), nullptr) << "the box went meanwhile";
+  // Answered before the views go: the test's loops go with the instances.
+  X11Test::RunWhile("id=$(" + X11Test::AwaitWindowNamed("Error") + "); " + X11Test::FocusWindow("$id") +
+                        "; xdotool key Return",
+                    [&] { one.loop.RunOnce(10); });
+  EXPECT_TRUE(turnUntil([] { return ShownWarningBox() == nullptr; }));
+  one.view->removed();
+  two.view->removed();
+  one.controller->setComponentHandler(nullptr);
+}
+
+// A warning's box that outlives its editor (the host removed and released
+// the view) still answers: the host's loop keeps the GUI's descriptors and a
+// timer while the box is open, a key closes it through that loop alone, and
+// the loop is let go once the box has closed.
+TEST_F(VST3EditorUnderX, ABoxThatOutlivesItsEditorStillAnswers) {
+  Instance one(Module.get());
+  ASSERT_EQ(one.Attach(), kResultOk);
+  ShowWarningBox(YString("Could not load the settings."));
+  ASSERT_TRUE(TurnUntil(one.loop, one.parent, [] { return ShownWarningBox() != nullptr; }));
+  EXPECT_EQ(one.view->removed(), kResultFalse);
+  one.view->setFrame(nullptr);
+  one.view->release();
+  one.view = nullptr;
+  EXPECT_EQ(one.loop.Handlers().size(), 2u) << "nothing reads the box's input";
+  EXPECT_EQ(one.loop.Timers().size(), 1u) << "nothing paints the box";
+  X11Test::RunWhile("id=$(" + X11Test::AwaitWindowNamed("Error") + "); " + X11Test::FocusWindow("$id") +
+                        "; xdotool key Return",
+                    [&] { one.loop.RunOnce(10); });
+  const auto start = std::chrono::steady_clock::now();
+  while (ShownWarningBox() != nullptr || !one.loop.Timers().empty()) {
+    if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) break;
+    one.loop.RunOnce(10);
+  }
+  EXPECT_EQ(ShownWarningBox(), nullptr) << "the box never answered";
+  EXPECT_TRUE(one.loop.Handlers().empty());
+  EXPECT_TRUE(one.loop.Timers().empty());
+  EXPECT_EQ(one.loop.References(), 1u);
 }
 
 // Once the view is removed the GUI tick's own driver runs the deferred

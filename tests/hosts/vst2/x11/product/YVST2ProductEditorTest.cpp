@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +64,21 @@ struct HostedEditor {
       return HostWindows::ViewableChildren(uintptr_t(parent->Id())).size() == 1 &&
              HostWindows::HostDisplay().DistinctColours(uintptr_t(parent->Id())) > 2;
     });
+  }
+  // The editor in a parent window mapped at the screen's corner and then
+  // moved to this place, both of which a window manager may grant later:
+  // returns once the editor is open, whether or not its window is on the
+  // screen yet.
+  bool OpenPlaced(int32_t left, int32_t top) {
+    YVST2Rect rect{};
+    if (!host.GetEditorRect(rect)) return false;
+    width = rect.right - rect.left;
+    height = rect.bottom - rect.top;
+    parent = std::make_unique<X11ParentWindow>(width, height);
+    parent->Move(left, top);
+    if (parent->Id() == 0 || host.OpenEditor(uintptr_t(parent->Id())) == 0) return false;
+    open = true;
+    return true;
   }
   // effEditClose hides the editor's window: the blackout starts.
   void Close() {
@@ -416,6 +433,87 @@ TEST_F(ProductEditorVST2, AKeyTheHostHandsTheEditorOpensItsDialogAndTheCallRetur
   MouseBlackout::NoteHide();
 }
 
+// The boxes the editor opens are no wider than the editor: knobA's help
+// from its menu (a right click, then "Help", the menu's last entry) and the
+// notice of a loaded state that lacked a part ("Settings") wrap their text
+// within its width.
+TEST_F(ProductEditorVST2, ItsBoxesAreNoWiderThanTheEditor) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  const std::vector<ProductChunk::UnusableDocument> lacking =
+      ProductChunk::LackingOnePart(editor.host.GetChunk(false));
+  ASSERT_FALSE(lacking.empty());
+  const struct {
+    const char* title;
+    std::function<void()> open;
+    std::string commands;
+  } boxes[] = {
+      {"Help", [] {},
+       "xdotool mousemove " + At(KnobA) + " click 3; " + X11Test::AwaitFocusedPopup() +
+           " >/dev/null; xdotool key End Return"},
+      {"Settings", [&] { editor.host.SetChunk(lacking.front().Bytes, false); }, "true"},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.title);
+    editor.IdleUntil([] { return MouseBlackout::Over(); });
+    box.open();
+    const std::string info = X11Test::RunWhile(box.commands + "; id=$(" + X11Test::AwaitWindowNamed(box.title) +
+                                                   "); [ -n \"$id\" ] && xwininfo -id $id && " +
+                                                   X11Test::FocusWindow("$id") + " && xdotool key Escape",
+                                               [&] { editor.Idle(); });
+    const int32_t width = ScreenRectIn(info).width;
+    EXPECT_GT(width, 0) << "no box";
+    EXPECT_LE(width, editor.width);
+    EXPECT_TRUE(editor.IdleUntil([&] { return !WindowShown(box.title); })) << "Escape left the box open";
+    MouseBlackout::NoteHide();
+  }
+}
+
+// The editor in a host's window that openbox manages, as on a desktop.
+class ProductEditorVST2UnderWindowManager : public UnderOpenbox<ProductEditorVST2> {};
+
+// A box the editor opens while the host's window is still being placed (the
+// window manager maps it late: openbox stopped meanwhile) waits for that
+// place: the notice of a loaded state that lacked a part comes up over the
+// editor once its window is on the screen, not where the editor's window
+// seemed to be before (the screen's top left corner).
+TEST_F(ProductEditorVST2UnderWindowManager, ANoticeAskedWhileTheHostPlacesItsWindowOpensOverTheEditor) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  const std::vector<uint8_t> saved = editor.host.GetChunk(false);
+  const std::vector<ProductChunk::UnusableDocument> lacking = ProductChunk::LackingOnePart(saved);
+  ASSERT_FALSE(lacking.empty());
+  manager.Pause();
+  const bool opened = editor.OpenPlaced(900, 400);
+  if (opened) editor.host.SetChunk(lacking.front().Bytes, false);
+  // The notice is taken and its box made while the window waits.
+  for (int i = 0; i < 20; ++i) editor.Idle();
+  manager.Resume();
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(editor.IdleUntil([] { return WindowShown("Settings"); })) << "no notice";
+  ASSERT_TRUE(editor.IdleUntil([&] {
+    return X11Test::Tool("xprop -id " + std::to_string(editor.parent->Id()) + " WM_STATE").find("Normal") !=
+           std::string::npos;
+  })) << "openbox never managed the host's window";
+  const ScreenRect shownEditor = ScreenRectOf(std::to_string(editor.EditorWindow()));
+  const std::string info = X11Test::RunWhile("id=$(" + X11Test::AwaitWindowNamed("Settings") +
+                                                 "); [ -n \"$id\" ] && xwininfo -id $id && " +
+                                                 X11Test::FocusWindow("$id") + " && xdotool key Escape",
+                                             [&] { editor.Idle(); });
+  const ScreenRect box = ScreenRectIn(info);
+  ASSERT_GT(box.width, 0);
+  const std::string where = std::to_string(box.x) + "," + std::to_string(box.y) + " over the editor at " +
+                            std::to_string(shownEditor.x) + "," + std::to_string(shownEditor.y);
+  const int32_t middleX = box.x + box.width / 2, middleY = box.y + box.height / 2;
+  EXPECT_GE(middleX, shownEditor.x) << where;
+  EXPECT_LT(middleX, shownEditor.x + shownEditor.width) << where;
+  EXPECT_GE(middleY, shownEditor.y) << where;
+  EXPECT_LT(middleY, shownEditor.y + shownEditor.height) << where;
+  EXPECT_TRUE(editor.IdleUntil([] { return !WindowShown("Settings"); })) << "Escape left the box open";
+  MouseBlackout::NoteHide();
+}
+
 // The value entry's title (a Shift click on knobA opens it).
 constexpr char ValueEntryTitle[] = "Enter new value.*";
 // The preset name, whose click opens the Presets window.
@@ -463,6 +561,43 @@ TEST_F(ProductEditorVST2, TheEditorsDialogsHideWithTheHostsWindowAndComeBackWith
   MouseBlackout::NoteHide();
 }
 
+// The product with latency of its own (the Tone macro linked to the
+// spectral dynamics' switch), its blocks run on an audio thread of their
+// own.
+struct LatentProduct {
+  explicit LatentProduct(YVST2TestHost& host) : host(host) {}
+  // Links the macro and runs four blocks; false when the host refused the
+  // state.
+  bool Prepare() {
+    if (!host.SetChunk(ProductChunk::AddMacroLink(host.GetChunk(false), ProductChunk::ToneMacro,
+                                                  ProductChunk::SpectralDynamicsEnabled),
+                       false))
+      return false;
+    for (int k = 0; k < 4; ++k) Block();
+    return true;
+  }
+  void Block() {
+    std::thread audio([&] { host.ProcessReplacing(in, out, 256); });
+    audio.join();
+  }
+  // Waits, running a block and then the host's UI-thread step, for a
+  // latency report (audioMasterIOChanged) whose delay meets the condition.
+  bool Reported(const std::function<void()>& uiStep, const std::function<bool(int32_t)>& wanted) {
+    const int32_t reports = host.ioChangedCount.load();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
+      Block();
+      uiStep();
+      if (host.ioChangedCount.load() > reports && wanted(host.GetEffect()->initialDelay)) return true;
+    }
+    return false;
+  }
+
+  YVST2TestHost& host;
+  std::vector<std::vector<float>> in{2, std::vector<float>(256, 0.0f)};
+  std::vector<std::vector<float>> out{2, std::vector<float>(256)};
+};
+
 // A latency change the block hands to the tick reaches the host on its UI
 // thread, with the editor open (its idle runs the tick) and after it closed
 // (the tick's own thread runs it; the report waits for the host's next call
@@ -473,28 +608,12 @@ TEST_F(ProductEditorVST2, ALatencyChangeReachesTheHostOnItsUIThreadWithAndWithou
   HostedEditor editor;
   NEEDS_LIBRARY(editor);
   YVST2TestHost& host = editor.host;
-  ASSERT_TRUE(host.SetChunk(ProductChunk::AddMacroLink(host.GetChunk(false), ProductChunk::ToneMacro,
-                                                       ProductChunk::SpectralDynamicsEnabled),
-                            false));
-  std::vector<std::vector<float>> in(2, std::vector<float>(256, 0.0f)), out(2, std::vector<float>(256));
-  const auto block = [&] {
-    std::thread audio([&] { host.ProcessReplacing(in, out, 256); });
-    audio.join();
-  };
-  for (int k = 0; k < 4; ++k) block();
+  LatentProduct product(host);
+  ASSERT_TRUE(product.Prepare());
   const int32_t delay = host.GetEffect()->initialDelay;
   ASSERT_GT(delay, 0) << "the spectral dynamics bring latency";
-  // Waits, calling the host's UI-thread step between blocks, for a report
-  // whose delay meets the condition.
   const auto reported = [&](const std::function<void()>& uiStep, const std::function<bool(int32_t)>& wanted) {
-    const int32_t reports = host.ioChangedCount.load();
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
-      block();
-      uiStep();
-      if (host.ioChangedCount.load() > reports && wanted(host.GetEffect()->initialDelay)) return true;
-    }
-    return false;
+    return product.Reported(uiStep, wanted);
   };
 
   ASSERT_TRUE(editor.Open());
@@ -512,6 +631,42 @@ TEST_F(ProductEditorVST2, ALatencyChangeReachesTheHostOnItsUIThreadWithAndWithou
       [&](int32_t now) { return now == delay; }))
       << "no audioMasterIOChanged with the delay back after the editor closed";
   EXPECT_EQ(host.CallbacksOffUIThread(), std::vector<int32_t>{});
+}
+
+// A failed state load opens a warning box, which runs no loop of its own:
+// the host runs on beneath it, and so does the GUI tick. While the box is
+// open a latency change reaches the host and the editor repaints the knob
+// the host moved.
+TEST_F(ProductEditorVST2, WhileAWarningBoxIsOpenTheTickGoesOn) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  YVST2TestHost& host = editor.host;
+  LatentProduct product(host);
+  ASSERT_TRUE(product.Prepare());
+  // The spectral dynamics bring latency.
+  const int32_t delay = host.GetEffect()->initialDelay;
+  ASSERT_GT(delay, 0);
+  EXPECT_FALSE(host.SetChunk(ProductChunk::UnusableDocuments().front().Bytes, false));
+  ASSERT_TRUE(editor.IdleUntil([] { return WindowShown("Error"); })) << "no warning box";
+  // The box may lie over the editor: its picture is taken with the box open.
+  YBitmap before;
+  ASSERT_TRUE(editor.CaptureSettled(before));
+
+  host.SetParameter(ProductChunk::ToneIndex, 0.05f);
+  EXPECT_TRUE(product.Reported([&] { editor.Idle(); }, [&](int32_t now) { return now < delay; }))
+      << "no audioMasterIOChanged while the box is open";
+  const int32_t mix = editor.Parameter("Dry/Wet");
+  host.SetParameter(mix, host.GetParameter(mix) > 0.5f ? 0.1f : 0.9f);
+  YBitmap after;
+  EXPECT_TRUE(editor.IdleUntil([&] { return editor.parent->Capture(after) && !SameBitmap(after, before); }))
+      << "the editor never repainted";
+  EXPECT_TRUE(WindowShown("Error")) << "the box went meanwhile";
+  X11Test::RunWhile("id=$(" + X11Test::AwaitWindowNamed("Error") + "); " + X11Test::FocusWindow("$id") +
+                        " && xdotool key Return",
+                    [&] { editor.Idle(); });
+  EXPECT_TRUE(editor.IdleUntil([] { return !WindowShown("Error"); })) << "the box never answered";
+  MouseBlackout::NoteHide();
 }
 
 }  // namespace vst2producteditor_test

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -514,23 +515,6 @@ TEST_F(ProductEditor, ClickingThePresetNameOpensAndClosesThePresetWindow) {
   EXPECT_TRUE(editor.AwaitWindowGone("Presets")) << "the second click closes the window";
 }
 
-// The place and size of a window on the screen (xwininfo's absolute corner).
-struct ScreenRect {
-  int32_t x = -1, y = -1, width = 0, height = 0;
-};
-ScreenRect ScreenRectIn(const std::string& info) {
-  ScreenRect r;
-  auto field = [&](const char* key) {
-    const size_t at = info.find(key);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(key));
-  };
-  r.x = field("Absolute upper-left X:");
-  r.y = field("Absolute upper-left Y:");
-  r.width = field("Width:");
-  r.height = field("Height:");
-  return r;
-}
-ScreenRect ScreenRectOf(const std::string& window) { return ScreenRectIn(X11Test::Tool("xwininfo -id " + window)); }
 
 // The window's horizontal centre lies within the control's span and its top
 // right under the control's lower edge (editor pixels).
@@ -598,17 +582,7 @@ TEST_F(ProductEditor, TheHelpBoxOpensUnderItsControl) {
 // The editor in a host's window that openbox manages, as on a desktop: the
 // manager frames the host's window and places it, and puts each window of
 // ours where its hints say.
-class ProductEditorUnderWindowManager : public ProductEditor {
- protected:
-  void SetUp() override {
-    ProductEditor::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    if (!manager.Start()) GTEST_SKIP() << manager.Reason();
-  }
-  void TearDown() override { manager.Stop(); }
-
-  X11Test::OpenboxSession manager;
-};
+class ProductEditorUnderWindowManager : public UnderOpenbox<ProductEditor> {};
 
 // What a dialog showed: its place on the screen and the window it is
 // transient for (xprop's "window id # 0x..." of WM_TRANSIENT_FOR).
@@ -727,6 +701,55 @@ TEST_F(ProductEditorUnderWindowManager, EveryDialogOpensOverTheEditorTransientFo
     X11Test::RunWhile(dialog.then, [&] { editor.Turn(10); });
     EXPECT_TRUE(editor.AwaitWindowGone(dialog.thenGone)) << "not closed";
   }
+}
+
+// Where each window lies in the window manager's stacking, bottom first
+// (_NET_CLIENT_LIST_STACKING, the ids as xprop writes them); -1 when absent.
+int32_t StackingPlace(const std::string& stacking, const std::string& id) {
+  const size_t list = stacking.find("# ");
+  if (list == std::string::npos) return -1;
+  std::istringstream ids(stacking.substr(list + 2));
+  int32_t place = 0;
+  for (std::string each; std::getline(ids, each, ','); ++place) {
+    each.erase(0, each.find_first_not_of(' '));
+    each.erase(each.find_last_not_of(" \n") + 1);
+    if (each == id) return place;
+  }
+  return -1;
+}
+
+// A box that blocks its editor stays above it: the help box (F1, modal)
+// stays above the host's windows also after the host has hidden its window
+// and shown it again (openbox deletes a withdrawn window's states) and then
+// brought another window of its own (its main window) forward.
+TEST_F(ProductEditorUnderWindowManager, TheHelpBoxStaysAboveAfterTheHostHidAndShowedItsWindow) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const ScreenRect shownEditor = ShownUnderManager(editor);
+  ASSERT_GT(shownEditor.width, 0);
+  const std::string help = editor.Xdotool("mousemove " + At({shownEditor.x + KnobA.x, shownEditor.y + KnobA.y}) +
+                                          " key F1; " + X11Test::AwaitWindowNamed("Help"));
+  ASSERT_GT(help.size(), 1u) << "no help box";
+  const std::string box = HexId(std::stoull(help.substr(0, help.find('\n'))));
+  editor.parent->Hide();
+  ASSERT_TRUE(editor.TurnUntil([] { return !WindowShown("Help"); })) << "the box stayed with the host's window gone";
+  editor.parent->Show();
+  ASSERT_TRUE(editor.TurnUntil([] { return WindowShown("Help"); })) << "the box did not come back";
+  X11ParentWindow main(1200, 900);
+  const std::string mainId = HexId(main.Id());
+  ASSERT_TRUE(editor.TurnUntil([&] {
+    return X11Test::Tool("xprop -id " + mainId + " WM_STATE").find("Normal") != std::string::npos;
+  })) << "openbox never managed the main window";
+  X11Test::RunWhile("xdotool windowactivate --sync " + mainId + " 2>/dev/null; xdotool windowraise " + mainId,
+                    [&] { editor.Turn(10); });
+  std::string stacking;
+  editor.TurnUntil([&] {
+    stacking = X11Test::Tool("xprop -root _NET_CLIENT_LIST_STACKING");
+    return StackingPlace(stacking, mainId) >= 0;
+  });
+  EXPECT_GT(StackingPlace(stacking, box), StackingPlace(stacking, mainId)) << stacking << " box " << box;
+  X11Test::RunWhile(X11Test::FocusWindow(box) + " && xdotool key Escape", [&] { editor.Turn(10); });
+  EXPECT_TRUE(editor.AwaitWindowGone("Help"));
 }
 
 // The background's aspect (840 x 920 at full size), kept to within the
