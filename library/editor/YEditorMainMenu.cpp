@@ -1,7 +1,6 @@
 #include "editor/YEditorMainMenu.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "core/YException.h"
@@ -37,7 +36,6 @@ YString MenuLabel(const char* text) { return YString::FromCString(text); }
 
 constexpr int32_t SizePercents[SizeCount] = {50, 75, 100, 150, 200};
 constexpr int32_t SizeIcons[SizeCount] = {83, 83, 84, 82, 82};
-
 
 int32_t CheckIcon(bool checked) { return checked ? IconChecked : IconUnchecked; }
 

@@ -198,11 +198,11 @@ YPoint YPluginGuiWindow::PlacedExtent(const YControlPlacement& placement, double
 
 void YPluginGuiWindow::UpdateRectangles() {
   const double displayScale = GetDisplayScale();
-  // Passes before the first build has sized the window (and a build's own
-  // relayouts) must not overwrite the remembered size the build reads.
   // Another size of the art's proportions is the user's resize: the art
   // follows the window again.
   if (!HoldsChosenSize()) chosenPercent = 0;
+  // Passes before the first build has sized the window (and a build's own
+  // relayouts) must not overwrite the remembered size the build reads.
   if (plugin != nullptr && plugin->EditorBuildInProgress.load() == 0 && size.X > 0 && scaleX != 0.0) {
     // The next opening asks for the chosen size, not the host's window.
     const YPoint remembered = HoldsChosenSize() && !IsFixedToBackground() ? GetSizeAtPercent(chosenPercent) : size;
