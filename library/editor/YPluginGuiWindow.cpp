@@ -204,10 +204,8 @@ void YPluginGuiWindow::UpdateRectangles() {
   // Passes before the first build has sized the window (and a build's own
   // relayouts) must not overwrite the remembered size the build reads.
   if (plugin != nullptr && plugin->EditorBuildInProgress.load() == 0 && size.X > 0 && scaleX != 0.0) {
-    // The next opening asks for the chosen size, not the host's window.
-    const YPoint remembered = HoldsChosenSize() && !IsFixedToBackground() ? GetSizeAtPercent(chosenPercent) : size;
-    plugin->EditorWidth = RoundToEven(remembered.X / displayScale);
-    plugin->EditorHeight = RoundToEven(remembered.Y / displayScale);
+    plugin->EditorWidth = RoundToEven(size.X / displayScale);
+    plugin->EditorHeight = RoundToEven(size.Y / displayScale);
   }
   const YPoint visible = GetContentSize();
   if (IsFixedToBackground()) SetFixedSize(visible.X, visible.Y);

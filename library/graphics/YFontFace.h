@@ -18,7 +18,8 @@
 // Two kinds of lock, never held together: the shared table's lock (search,
 // creation and release of shared faces) and each face's glyph lock (glyph
 // lookup and loading). A glyph record never changes once published, so
-// callers read it without the lock.
+// callers read it without the lock; only its phase drawings are added later,
+// under the lock, and reached only through GetPhaseMask.
 
 #include <atomic>
 #include <cstdint>

@@ -172,8 +172,8 @@ TEST_F(MainMenuTest, TheCurrentSizesEntryIsMarked) {
 
 // A size chosen from the menu stays the art's size when the host answers
 // with a window of its own (Ardour keeps its window as wide as its toolbar
-// and never smaller than it is): centred there, marked in the menu, the
-// layout's zoom and the size the next opening asks for. Where the window
+// and never smaller than it is): centred there, marked in the menu, and the
+// layout's zoom. Where the window
 // cannot hold it the art fits the window; a size of the art's proportions
 // (a corner drag) lets the art follow the window again.
 TEST_F(MainMenuTest, AChosenSizeStaysTheArtsSizeInTheHostsWindow) {
@@ -208,8 +208,9 @@ TEST_F(MainMenuTest, AChosenSizeStaysTheArtsSizeInTheHostsWindow) {
   Execute(YEditorMainMenu::SizeFirst);
   Window->SetSize(418, 300);
   Window->UpdateRectangles();
-  EXPECT_EQ(Plugin->EditorWidth, 200);
-  EXPECT_EQ(Plugin->EditorHeight, 150);
+  // The window's size is remembered: reopened in it, the choice holds.
+  EXPECT_EQ(Plugin->EditorWidth, 418);
+  EXPECT_EQ(Plugin->EditorHeight, 300);
   Window->SetSize(560, 420);
   Window->UpdateRectangles();
   EXPECT_EQ(Window->content, (YRect{0, 0, 559, 419}));

@@ -1369,6 +1369,18 @@ TEST_F(ProductEditor, AChosenSizeShowsInAHostWindowWiderThanTheArt) {
               kResultOk);
     EXPECT_EQ(found, mix);
   }
+  // Closed and opened again: the view asks for the host's window it had,
+  // and the art keeps the chosen size in it.
+  editor.Close();
+  HostedEditor again(*plugin);
+  ASSERT_TRUE(again.Open());
+  EXPECT_EQ(again.size.getWidth(), HostWidth);
+  EXPECT_EQ(again.size.getHeight(), HostHeight);
+  again.Xdotool("mousemove 1000 1000");
+  YBitmap picture;
+  ASSERT_TRUE(again.CaptureSettled(picture));
+  const int32_t left = (HostWidth - 210) / 2, top = (HostHeight - 230) / 2;
+  EXPECT_EQ(MarginPixelsNotBlack(picture, YRect{left, top, left + 209, top + 229}), 0);
 }
 
 // Closing the view only detaches the editor: twenty rounds of closing and
