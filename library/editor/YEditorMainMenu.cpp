@@ -1,7 +1,6 @@
 #include "editor/YEditorMainMenu.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "core/YException.h"
@@ -37,8 +36,6 @@ YString MenuLabel(const char* text) { return YString::FromCString(text); }
 
 constexpr int32_t SizePercents[SizeCount] = {50, 75, 100, 150, 200};
 constexpr int32_t SizeIcons[SizeCount] = {83, 83, 84, 82, 82};
-
-int32_t RoundToEven(double value) { return int32_t(std::nearbyint(value)); }
 
 int32_t CheckIcon(bool checked) { return checked ? IconChecked : IconUnchecked; }
 
@@ -110,18 +107,6 @@ void ToggleMultiParameter(YMultiParameter& multi) {
   value.SendChange(true, false, true);
 }
 
-// The window's size at the percentage of the editor's default size.
-YPoint EditorSizeAt(YPluginGuiWindow& window, int32_t percent) {
-  const double f = percent * 0.005 * window.GetDisplayScale();
-  const YPoint full = window.GetBackgroundSize();
-  return YPoint{RoundToEven(full.X * f), RoundToEven(full.Y * f)};
-}
-
-void SetEditorSize(YPluginGuiWindow& window, int32_t percent) {
-  const YPoint size = EditorSizeAt(window, percent);
-  window.SetSize(size.X, size.Y);
-}
-
 }  // namespace
 
 void BuildEntries(YPluginGuiWindow& window, std::vector<Entry>& entries, std::vector<YMultiParameter*>& toggles) {
@@ -159,8 +144,9 @@ void BuildEntries(YPluginGuiWindow& window, std::vector<Entry>& entries, std::ve
     YFormat format{MenuLabel("{0}%")};
     format << int64_t(SizePercents[i]);
     Add(entries, format.GetText(), SizeIcons[i], SizeFirst + i);
-    // The current size is marked in bold; the icons stay the sizes' own.
-    entries.back().Bold = window.size == EditorSizeAt(window, SizePercents[i]);
+    // The art's current size is marked in bold (in a host's larger window
+    // too); the icons stay the sizes' own.
+    entries.back().Bold = window.GetContentSize() == window.GetSizeAtPercent(SizePercents[i]);
   }
   Add(entries, MenuLabel("Copy settings"), 63, CopySettings);
   Add(entries, MenuLabel("Paste settings"), 64, PasteSettings);
@@ -201,7 +187,7 @@ void BuildEntries(YPluginGuiWindow& window, std::vector<Entry>& entries, std::ve
 
 void ExecuteCommand(YPluginGuiWindow& window, int32_t id, const std::vector<YMultiParameter*>& toggles) {
   if (id >= SizeFirst && id < SizeFirst + SizeCount) {
-    SetEditorSize(window, SizePercents[id - SizeFirst]);
+    window.ChooseSize(SizePercents[id - SizeFirst]);
     return;
   }
   if (id >= OversamplingFirst && id < OversamplingFirst + 32) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "core/YException.h"
@@ -131,6 +132,36 @@ bool YPluginGuiWindow::IsFixedToBackground() const {
          plugin->GetPresetDescription()->GetResizable() == 0;
 }
 
+YPoint YPluginGuiWindow::GetSizeAtPercent(int32_t percent) const {
+  const double f = percent * 0.005 * GetDisplayScale();
+  const YPoint full = GetBackgroundSize();
+  return YPoint{RoundToEven(full.X * f), RoundToEven(full.Y * f)};
+}
+
+void YPluginGuiWindow::ChooseSize(int32_t percent) {
+  chosenPercent = percent;
+  const YPoint chosen = GetSizeAtPercent(percent);
+  if (size != chosen) {
+    SetSize(chosen.X, chosen.Y);
+    return;
+  }
+  // Already the window's size: only the art changes within it.
+  if (Has(Flag::LaidOut)) Relayout();
+  Invalidate();
+}
+
+bool YPluginGuiWindow::KeepsArtAspect(YPoint extent) const {
+  const YPoint full = GetBackgroundSize();
+  if (full.X <= 0 || full.Y <= 0 || extent.X <= 0 || extent.Y <= 0) return false;
+  if (full.X < full.Y) return std::llabs(int64_t(full.X) * extent.Y / full.Y - extent.X) <= 1;
+  return std::llabs(int64_t(full.Y) * extent.X / full.X - extent.Y) <= 1;
+}
+
+bool YPluginGuiWindow::HoldsChosenSize() const {
+  if (chosenPercent <= 0) return false;
+  return size == GetSizeAtPercent(chosenPercent) || !KeepsArtAspect(size);
+}
+
 YPoint YPluginGuiWindow::GetContentSize() const {
   const YPoint full = GetBackgroundSize();
   if (IsFixedToBackground()) return YPoint{RoundToEven(full.X * scaleX), RoundToEven(full.Y * scaleY)};
@@ -138,10 +169,15 @@ YPoint YPluginGuiWindow::GetContentSize() const {
   // The art at the smaller of the two scales, so that all of it shows in a
   // window of other proportions (a host's own width or height); a bottom
   // stretch fills a taller window's extra height itself.
+  YPoint fit{std::min(size.X, RoundToEven(double(full.X) * size.Y / full.Y)), size.Y};
   if (int64_t(size.X) * full.Y <= int64_t(size.Y) * full.X)
-    return YPoint{size.X,
-                  bottomStretch > 0 ? size.Y : std::min(size.Y, RoundToEven(double(full.Y) * size.X / full.X))};
-  return YPoint{std::min(size.X, RoundToEven(double(full.X) * size.Y / full.Y)), size.Y};
+    fit = YPoint{size.X, bottomStretch > 0 ? size.Y : std::min(size.Y, RoundToEven(double(full.Y) * size.X / full.X))};
+  // The size the user chose, where the window holds it.
+  if (HoldsChosenSize()) {
+    const YPoint chosen = GetSizeAtPercent(chosenPercent);
+    if (chosen.X <= fit.X && chosen.Y <= fit.Y) return chosen;
+  }
+  return fit;
 }
 
 YRect YPluginGuiWindow::PlaceContent(YPoint visible) const {
@@ -162,6 +198,9 @@ YPoint YPluginGuiWindow::PlacedExtent(const YControlPlacement& placement, double
 
 void YPluginGuiWindow::UpdateRectangles() {
   const double displayScale = GetDisplayScale();
+  // Another size of the art's proportions is the user's resize: the art
+  // follows the window again.
+  if (!HoldsChosenSize()) chosenPercent = 0;
   // Passes before the first build has sized the window (and a build's own
   // relayouts) must not overwrite the remembered size the build reads.
   if (plugin != nullptr && plugin->EditorBuildInProgress.load() == 0 && size.X > 0 && scaleX != 0.0) {

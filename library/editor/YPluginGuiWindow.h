@@ -140,6 +140,16 @@ class YPluginGuiWindow : public YPluginEditorWindow {
 
   // The full-size background's size (0, 0 without one).
   YPoint GetBackgroundSize() const;
+  // The window's size at a percentage of the editor's default size (100 %:
+  // half the background at the display scale), rounded.
+  YPoint GetSizeAtPercent(int32_t percent) const;
+  // The user's choice of a size (the main menu's): the window asks for it,
+  // and the art keeps it in a window the host makes larger (or of other
+  // proportions), centred there, until the window takes another size of
+  // the art's proportions (a resize by the editor's corner or by the
+  // host's frame). 0: no choice, the art fits the window.
+  void ChooseSize(int32_t percent);
+  int32_t GetChosenPercent() const { return chosenPercent; }
   // The Ctrl and Alt bits of the window system's input state (0 without one).
   uint8_t GetModifierKeys() const;
   // The scale of the window's style (1 without one): 100 % is half the
@@ -194,6 +204,13 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   void ForEachBackdropKnob(Visit visit);
   // The control's box in the window's coordinates.
   YRect BoxOnWindow(const YControl& control) const;
+  // Whether size has the background's proportions (within a pixel: a
+  // host's own rounding of the other length).
+  bool KeepsArtAspect(YPoint size) const;
+  // A choice is made and the window's size has not ended it (the layout
+  // pass forgets a choice that no longer holds).
+  bool HoldsChosenSize() const;
+  int32_t chosenPercent = 0;
   int32_t bottomStretch = 0;
   YColor bottomColor{};
   YPlainEvent rebuildEvent;

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <cmath>
 #include <cstring>
@@ -254,6 +255,7 @@ void YFontFace::SetSize(double height, double width) {
   LineHeight = lineHeight > Ascender + Descender ? lineHeight : Ascender + Descender;
   Height = used;
   Width = width;
+  SubpixelPhases = metrics.x_ppem < SubpixelPixelLimit ? SubpixelPhaseCount : 1;
 }
 
 void YFontFace::CopyCoverage(const FT_Bitmap& bitmap, YAlphaMask& mask) {
@@ -308,6 +310,35 @@ const YGlyph* YFontFace::GetGlyph(uint16_t character) {
   YGlyph* result = glyph.get();
   GlyphMap.Insert(character, std::move(glyph));
   return result;
+}
+
+const YAlphaMask* YFontFace::GetPhaseMask(uint16_t character, int32_t phase, int32_t& bearingX) {
+  if (phase < 1 || phase >= SubpixelPhaseCount) return nullptr;
+  YLocker lock(&GlyphLock);
+  YGlyph* glyph = character < 256 ? &Glyphs[character] : GlyphMap.Find(character);
+  if (glyph == nullptr || !glyph->Loaded || glyph->Mask == nullptr) return nullptr;
+  if (glyph->Phases == nullptr) glyph->Phases = std::make_unique<YGlyphPhase[]>(SubpixelPhaseCount - 1);
+  YGlyphPhase& drawing = glyph->Phases[size_t(phase - 1)];
+  if (!drawing.Loaded) LoadPhase(*glyph, phase, drawing);
+  bearingX = drawing.BearingX;
+  return drawing.Mask.get();
+}
+
+void YFontFace::LoadPhase(const YGlyph& glyph, int32_t phase, YGlyphPhase& drawing) {
+  drawing.Loaded = true;
+  if (Handle == nullptr || glyph.GlyphIndex == 0) return;
+  // The same hinted outline as the glyph's own drawing, moved right before
+  // it is drawn.
+  if (FT_Load_Glyph(Handle, glyph.GlyphIndex, GlyphLoadFlags & ~FT_LOAD_RENDER) != 0) return;
+  const FT_GlyphSlot slot = Handle->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+  FT_Outline_Translate(&slot->outline, FT_Pos(phase * 64 / SubpixelPhaseCount), 0);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) return;
+  if (slot->bitmap.width == 0 || slot->bitmap.rows == 0 || slot->bitmap.buffer == nullptr) return;
+  auto mask = std::make_unique<YAlphaMask>();
+  CopyCoverage(slot->bitmap, *mask);
+  drawing.Mask = std::move(mask);
+  drawing.BearingX = slot->bitmap_left;
 }
 
 void YFontFace::LoadGlyph(uint16_t character, YGlyph& glyph) {

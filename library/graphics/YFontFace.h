@@ -5,7 +5,8 @@
 // Faces found through the system font list are shared process-wide: every
 // font that asks for the same face name, styles and size (within 1e-4) uses
 // one face, counted by references (Acquire / Release). A face renders each
-// character once into an 8-bit coverage mask and keeps it for its lifetime.
+// character once into an 8-bit coverage mask (at a small size also once per
+// quarter-pixel phase of the pen) and keeps it for its lifetime.
 // Bold and italic that the file lacks are imitated by a FreeType transform:
 // bold by widening 1.25 times, italic by a slant of 0.25.
 //
@@ -17,7 +18,8 @@
 // Two kinds of lock, never held together: the shared table's lock (search,
 // creation and release of shared faces) and each face's glyph lock (glyph
 // lookup and loading). A glyph record never changes once published, so
-// callers read it without the lock.
+// callers read it without the lock; only its phase drawings are added later,
+// under the lock, and reached only through GetPhaseMask.
 
 #include <atomic>
 #include <cstdint>
@@ -64,6 +66,7 @@ class YFontFileInfo {
 // glyphs keep their fractional spacing at any size. The other values are
 // whole pixels. A missing character (glyph index 0)
 // or one FreeType cannot load keeps zeros and no mask.
+struct YGlyphPhase;
 struct YGlyph {
   bool Loaded = false;
   uint32_t GlyphIndex = 0;
@@ -72,6 +75,18 @@ struct YGlyph {
   int32_t AdvanceY = 0;
   int32_t BearingX = 0;
   int32_t BearingY = 0;
+  std::unique_ptr<YAlphaMask> Mask;
+  // The coverage drawn at the pen's fractions of a pixel (small sizes
+  // only): phase k at k / SubpixelPhaseCount of a pixel right of the origin
+  // (k from 1), each loaded on first use.
+  std::unique_ptr<YGlyphPhase[]> Phases;
+};
+
+// One glyph's coverage drawn a fraction of a pixel to the right, with the
+// left bearing of that drawing; no mask for a glyph without an outline.
+struct YGlyphPhase {
+  bool Loaded = false;
+  int32_t BearingX = 0;
   std::unique_ptr<YAlphaMask> Mask;
 };
 
@@ -92,6 +107,12 @@ class YFontFace : public YFontFileInfo {
   // shapes and bearings, which the fractional advances place evenly; full
   // hinting widens and shifts them by up to a pixel each at small sizes.
   static constexpr int32_t GlyphLoadFlags = 0x10024;
+  // Below this many pixels per em a glyph is drawn at the pen's quarter
+  // pixel (SubpixelPhaseCount phases) rather than at its rounded pixel: a
+  // letter's gap there is one or two pixels, and half a pixel of rounding
+  // per glyph spaced words unevenly. Larger sizes keep one drawing a glyph.
+  static constexpr int32_t SubpixelPixelLimit = 9;
+  static constexpr int32_t SubpixelPhaseCount = 4;
 
   YFontFace();
   YFontFace(const YFontFace&) = delete;
@@ -132,6 +153,13 @@ class YFontFace : public YFontFileInfo {
   // The cached glyph of the character, loaded on first use; never null. The
   // record stays valid and unchanged for the face's life.
   const YGlyph* GetGlyph(uint16_t character);
+  // 1, or SubpixelPhaseCount at a size below SubpixelPixelLimit.
+  int32_t GetSubpixelPhases() const { return SubpixelPhases; }
+  // The character's coverage drawn phase / SubpixelPhaseCount of a pixel
+  // right of the origin (phase 1 to SubpixelPhaseCount - 1) and its left
+  // bearing; null without a drawing of that phase (then the glyph's own
+  // mask serves). Loaded on first use and kept for the face's life.
+  const YAlphaMask* GetPhaseMask(uint16_t character, int32_t phase, int32_t& bearingX);
 
   YMemoryStream& GetFileBytes() { return FileBytes; }
   int32_t GetAscender() const { return Ascender; }
@@ -154,6 +182,7 @@ class YFontFace : public YFontFileInfo {
  private:
   // Fills one record; called under the glyph lock.
   void LoadGlyph(uint16_t character, YGlyph& glyph);
+  void LoadPhase(const YGlyph& glyph, int32_t phase, YGlyphPhase& drawing);
   // One attempt at a size; true when FreeType accepted it with a height above 0.
   bool TrySize(double height, double width);
   void CloseHandle();
@@ -170,6 +199,7 @@ class YFontFace : public YFontFileInfo {
   int32_t Ascender = 0;
   int32_t Descender = 0;
   int32_t LineHeight = 0;
+  int32_t SubpixelPhases = 1;
   int64_t GlyphLoads = 0;
   // The horizontal scale of the imitated styles (16.16), applied to the
   // linear advances (FreeType leaves them untransformed).

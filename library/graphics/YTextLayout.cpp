@@ -13,6 +13,11 @@ constexpr uint16_t LayoutSpace = 32;
 
 int32_t ToInt32(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
+// The quotient rounded down, for a positive divisor.
+int64_t FloorDivide(int64_t value, int64_t divisor) {
+  return value >= 0 ? value / divisor : -((divisor - 1 - value) / divisor);
+}
+
 bool IsBlank(uint16_t c) { return c == LayoutSpace || c == LayoutTab; }
 // Below 32 and neither tab nor line feed.
 bool IsControl(uint16_t c) { return c < LayoutSpace && c != LayoutTab && c != LayoutLineFeed; }
@@ -289,6 +294,22 @@ void YTextLayout::StartLine() {
   LineTop += LineAdvance;
 }
 
+void YTextLayout::PlaceAtPhase(YFontFace& face, uint16_t character, const YGlyph& glyph,
+                               YGlyphPosition& position) const {
+  // The pen to the nearest phase: whole pixels and the phase within one.
+  const int64_t step = 64 / face.GetSubpixelPhases();
+  const int64_t placed = FloorDivide(PenOffset64 + step / 2, step) * step;
+  const int64_t whole = FloorDivide(placed, 64);
+  const int32_t phase = int32_t((placed - whole * 64) / step);
+  int32_t bearing = glyph.BearingX;
+  if (phase > 0) {
+    const YAlphaMask* drawn = face.GetPhaseMask(character, phase, bearing);
+    if (drawn == nullptr) return;
+    position.Mask = drawn;
+  }
+  position.ImageX = ToInt32(PenX + whole + bearing);
+}
+
 bool YTextLayout::NextGlyphInLine(YGlyphPosition& position) {
   for (;;) {
     if (Source->IsEnd() || ItemsLeft <= 0) return false;
@@ -315,12 +336,15 @@ bool YTextLayout::NextGlyphInLine(YGlyphPosition& position) {
       position.Object = false;
       CurrentGlyph = nullptr;
       if (FaceOf(font) != nullptr) {
-        const YGlyph* glyph = font->GetFace()->GetGlyph(font->MapCase(c));
+        YFontFace& face = *font->GetFace();
+        const uint16_t mapped = font->MapCase(c);
+        const YGlyph* glyph = face.GetGlyph(mapped);
         CurrentGlyph = glyph;
         position.Mask = glyph->Mask.get();
         if (position.Mask != nullptr) {
           position.ImageX = ToInt32(x + glyph->BearingX);
           position.ImageY = ToInt32(PenY + Ascent - int64_t(glyph->BearingY) - font->VerticalShift);
+          if (face.GetSubpixelPhases() > 1) PlaceAtPhase(face, mapped, *glyph, position);
         }
         advance = font->GetGlyphAdvance64(*glyph);
         verticalMove = glyph->AdvanceY;

@@ -21,6 +21,7 @@
 class YAlphaMask;
 class YTextSource;
 struct YGlyph;
+class YFontFace;
 
 // One item delivered by the layout.
 struct YGlyphPosition {
@@ -84,6 +85,9 @@ class YTextLayout {
   void BreakLine(int64_t width);
   void StartLine();
   bool NextGlyphInLine(YGlyphPosition& position);
+  // A face of several subpixel phases: the glyph's drawing at the pen's
+  // nearest phase, placed from the pen's whole pixel.
+  void PlaceAtPhase(YFontFace& face, uint16_t character, const YGlyph& glyph, YGlyphPosition& position) const;
 
   // The line's start; the pen moves from it in 26.6 (PenOffset64) and each
   // item starts at the offset rounded once.

@@ -556,7 +556,9 @@ class YControl : public YEventReceiver {
   // For the manual: shows this window (not closing on deactivation, its
   // state not saved), fires the window manager's documentation event with
   // it, has the installed section writer write its section while it is the
-  // exclusive window, then cancels it, also when the writer raises.
+  // exclusive window, then cancels it, also when the writer raises. A
+  // control inside a window is made visible instead, its window exclusive,
+  // and hidden again afterwards; its window stays open.
   void DocumentSubWindow(YManualWriter& writer, const YString& text, int32_t option);
   int32_t ActivateWindow();
   uint8_t GetResizeEdges(YPoint point);

@@ -547,6 +547,13 @@ void YControl::SyncNativeWindowRectangle() {
   if (result != size) size = result;
   GetWindowSystem()->SetWindowRectangle(this, AtOrigin(x0, y0, size));
   OnWindowSizeApplied(size, size);
+  // A host may answer the notice at once with a size of its own (a VST 3
+  // host's onSize from inside resizeView): that size, set while this pass
+  // held the native window, is the one the native window takes.
+  if (size != result) {
+    GetWindowSystem()->SetWindowRectangle(this, AtOrigin(x0, y0, size));
+    OnWindowSizeApplied(result, size);
+  }
   if (size != entry) UpdateLayout();
 }
 

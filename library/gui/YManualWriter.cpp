@@ -19,7 +19,22 @@ YManualWriter::SectionWriter YManualWriter::GetSectionWriter() { return Installe
 void YControl::DocumentSubWindow(YManualWriter& writer, const YString& text, int32_t option) {
   Clear(Flag::CloseOnDeactivate);
   Clear(Flag::AutoSaveState);
-  ShowWindow();
+  // A control inside a window (an editor's panel shown for its own section)
+  // is shown and hidden in its window: closed as a window, it would hide
+  // the window it lies in.
+  const bool inWindow = !IsRoot();
+  if (inWindow) {
+    SetVisible(true);
+  } else {
+    ShowWindow();
+  }
+  const auto close = [&] {
+    if (inWindow) {
+      SetVisible(false);
+    } else {
+      CancelWindow();
+    }
+  };
   // Only this window takes input while it is documented, so that nothing the
   // user does elsewhere changes what its picture shows; the window before
   // comes back afterwards, also when the writer raises.
@@ -29,14 +44,14 @@ void YControl::DocumentSubWindow(YManualWriter& writer, const YString& text, int
     ~ExclusiveScope() { YWindows::SetExclusiveWindow(Before); }
   };
   try {
-    ExclusiveScope exclusive(this);
+    ExclusiveScope exclusive(root != nullptr ? root : this);
     YEventArgs documented;
     documented.Sender = this;
     YWindows::GetDocumentationEvent().ExecuteImmediately(documented);
     if (InstalledSectionWriter != nullptr) InstalledSectionWriter(*this, writer, text, option);
   } catch (...) {
-    CancelWindow();
+    close();
     throw;
   }
-  CancelWindow();
+  close();
 }

@@ -170,6 +170,58 @@ TEST_F(MainMenuTest, TheCurrentSizesEntryIsMarked) {
   EXPECT_TRUE(marked().empty());
 }
 
+// A size chosen from the menu stays the art's size when the host answers
+// with a window of its own (Ardour keeps its window as wide as its toolbar
+// and never smaller than it is): centred there, marked in the menu, and the
+// layout's zoom. Where the window
+// cannot hold it the art fits the window; a size of the art's proportions
+// (a corner drag) lets the art follow the window again.
+TEST_F(MainMenuTest, AChosenSizeStaysTheArtsSizeInTheHostsWindow) {
+  Build();
+  const struct {
+    int32_t entry, hostWidth, hostHeight, artWidth, artHeight;
+    const char* marked;
+  } cases[] = {
+      {2, 418, 300, 400, 300, "*100%|84|2"},  // the default in a wider window
+      {0, 418, 300, 200, 150, "*50%|83|0"},
+      {1, 418, 300, 300, 225, "*75%|83|1"},
+      {0, 700, 700, 200, 150, "*50%|83|0"},
+      {3, 418, 300, 400, 300, "*100%|84|2"},  // 150 % does not fit: the art fits the window
+  };
+  const auto marked = [this] {
+    std::vector<std::string> sizes;
+    for (const std::string& entry : Entries())
+      if (entry.front() == '*') sizes.push_back(entry);
+    return sizes;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marked);
+    Execute(YEditorMainMenu::SizeFirst + c.entry);
+    Window->SetSize(c.hostWidth, c.hostHeight);
+    Window->UpdateRectangles();
+    EXPECT_EQ(Window->size, (YPoint{c.hostWidth, c.hostHeight}));
+    const int32_t left = (c.hostWidth - c.artWidth) / 2, top = (c.hostHeight - c.artHeight) / 2;
+    EXPECT_EQ(Window->content, (YRect{left, top, left + c.artWidth - 1, top + c.artHeight - 1}));
+    EXPECT_NEAR(Window->GetContentZoom(), c.artWidth / 400.0, 1e-9);
+    EXPECT_EQ(marked(), std::vector<std::string>{c.marked});
+  }
+  Execute(YEditorMainMenu::SizeFirst);
+  Window->SetSize(418, 300);
+  Window->UpdateRectangles();
+  // The window's size is remembered: reopened in it, the choice holds.
+  EXPECT_EQ(Plugin->EditorWidth, 418);
+  EXPECT_EQ(Plugin->EditorHeight, 300);
+  Window->SetSize(560, 420);
+  Window->UpdateRectangles();
+  EXPECT_EQ(Window->content, (YRect{0, 0, 559, 419}));
+  EXPECT_TRUE(marked().empty());
+  EXPECT_EQ(Plugin->EditorWidth, 560);
+  // Forgotten: the host's window of other proportions no longer brings it back.
+  Window->SetSize(578, 420);
+  Window->UpdateRectangles();
+  EXPECT_EQ(Window->content, (YRect{9, 0, 568, 419}));
+}
+
 // The web entries show with the brand's address and the support entry with
 // a mail address (without them, as the fixed entries above show, only the
 // documentation and the presets folder).

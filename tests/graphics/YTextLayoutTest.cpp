@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "graphics/TextTestSupport.h"
 #include "system/FileTestSupport.h"
@@ -476,6 +477,56 @@ TEST_F(YTextLayoutTest, RandomTextsMeasureAsTheirAdvancesSum) {
         EXPECT_GE(position.Cell.Left, 5);
         EXPECT_LE(position.Cell.Right, 5 + boxWidth - 1);
       }
+    }
+  }
+}
+
+// Small text keeps even spacing: the editor's menu at 50 % sets Roboto at
+// 5.5 pixels (6 bold), where a glyph drawn at its pen's rounded pixel lands
+// up to half a pixel off, a third of a letter's gap ("Save s creensh ot").
+// In a run of one letter every glyph's ink centre (its coverage's mean
+// column) lies one advance after the one before, within 0.3 pixels (the
+// quarter-pixel phases and the drawing's own rounding).
+TEST_F(YTextLayoutTest, SmallTextPlacesEachGlyphsInkAtItsAdvance) {
+  const struct {
+    const char* File;
+    double Pixels;
+  } faces[] = {
+      {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf", 5.5},
+      {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf", 6.0},
+      {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf", 6.75},
+      {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf", 8.25},  // 75 %, or 50 % at 1.5
+  };
+  for (const auto& f : faces) {
+    const std::string bytes = FileTest::ReadFile(f.File);
+    ASSERT_FALSE(bytes.empty()) << f.File << " (fonts-roboto-unhinted is in tools/packages-test.txt)";
+    YFont font;
+    YMemoryStream stream;
+    stream.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size()));
+    font.SetFromStream(stream, false, false, f.Pixels, 0.0);
+    for (const char16_t letter : std::u16string(u"nosce")) {
+      SCOPED_TRACE(std::string(f.File) + " at " + std::to_string(f.Pixels) + ": " + char(letter));
+      const double advance = font.GetCharAdvance64(letter) / 64.0;
+      const std::u16string run(12, letter);
+      TestSource source(run, &font, nullptr);
+      YTextLayout layout(YRect{0, 0, 199, 19}, &source, YTextLayout::SingleLine);
+      std::vector<double> centres;
+      YGlyphPosition position;
+      while (layout.NextGlyph(position)) {
+        ASSERT_NE(position.Mask, nullptr);
+        const YAlphaMask& mask = *position.Mask;
+        double sum = 0.0, weighted = 0.0;
+        for (int32_t y = 0; y < mask.GetHeight(); ++y)
+          for (int32_t x = 0; x < mask.GetWidth(); ++x) {
+            sum += mask.GetRow(y)[x];
+            weighted += (x + 0.5) * mask.GetRow(y)[x];
+          }
+        ASSERT_GT(sum, 0.0);
+        centres.push_back(position.ImageX + weighted / sum);
+      }
+      ASSERT_EQ(centres.size(), run.size());
+      for (size_t i = 1; i < centres.size(); ++i)
+        EXPECT_NEAR(centres[i] - centres[i - 1], advance, 0.3) << "glyph " << i;
     }
   }
 }

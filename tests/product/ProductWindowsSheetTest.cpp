@@ -193,6 +193,16 @@ class ProductWindowsSheet : public StyleTest::StyleFixture, public testing::With
     ControlPaint::PaintOpenWindow(*World, window, picture);
     ExpectTextsFit(window);
   }
+  // The main menu's picture, opened from the editor at the size of the entry.
+  YBitmap PaintMainMenuAt(int32_t sizeEntry) {
+    YEditorMainMenu::ExecuteCommand(*Editor, YEditorMainMenu::SizeFirst + sizeEntry, {});
+    Editor->Relayout();
+    YBitmap picture;
+    YModalScript script;
+    script.Then([&](YControl& menu) { Paint(menu, picture); });
+    ShowEditorMainMenu(*Editor);
+    return picture;
+  }
 
   std::unique_ptr<YAudioPlugin> Plugin;
   CustomPlugin* Product = nullptr;
@@ -232,15 +242,18 @@ TEST_P(ProductWindowsSheet, ThePresetWindow) {
 
 TEST_P(ProductWindowsSheet, TheMainMenu) {
   // Opened from the editor at 100 %.
-  YEditorMainMenu::ExecuteCommand(*Editor, YEditorMainMenu::SizeFirst + 2, {});
-  Editor->Relayout();
-  YBitmap picture;
-  YModalScript script;
-  script.Then([&](YControl& menu) { Paint(menu, picture); });
-  ShowEditorMainMenu(*Editor);
+  const YBitmap picture = PaintMainMenuAt(2);
   ASSERT_GT(picture.GetWidth(), 100);
   EXPECT_SNAPSHOT(picture, Name("main_menu"));
   ExpectProductColours(picture);
+}
+
+// Opened from the editor at 50 %, where its text is 5.5 and 6 pixels high:
+// the letters of each word evenly spaced.
+TEST_P(ProductWindowsSheet, TheMainMenuAtHalfSize) {
+  const YBitmap picture = PaintMainMenuAt(0);
+  ASSERT_GT(picture.GetWidth(), 50);
+  EXPECT_SNAPSHOT(picture, Name("main_menu_half"));
 }
 
 // The main menu takes the editor's size: at 150 % and 200 % its rows are 1.5

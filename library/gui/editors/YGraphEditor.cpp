@@ -44,6 +44,9 @@ constexpr int32_t YLabelHalfHeight = 10;
 constexpr int32_t TooltipOffset = 20;
 // The least visible size of the zoomers.
 constexpr double ZoomerLeastSize = 1e-8;
+// The virtual key codes of the digit 0: above the letters and on the keypad.
+constexpr int32_t KeyDigitZero = 48;
+constexpr int32_t KeyKeypadZero = 96;
 // The label font and the style values of the derived colours.
 constexpr int32_t LabelFont = 3;
 constexpr int32_t StyleValueMajorGrid = 38;
@@ -286,6 +289,24 @@ void YGraphEditor::ZoomAt(YPoint point, int32_t axes, bool in) {
     if ((axes & AxisX) != 0 && (ModeFlags & ModeZoomX) != 0) step(ZoomerX, fx, false);
     if ((axes & AxisY) != 0 && (ModeFlags & ModeZoomY) != 0) step(ZoomerY, 1.0 - fy, false);
   }
+  ApplyZoomers();
+}
+
+void YGraphEditor::SetZoomLevel(YPoint point, int32_t level) {
+  const bool inPlot = IsInPlot(point);
+  const auto set = [&](YZoomer* zoomer, double at) {
+    if (zoomer == nullptr || zoomer->IsLocked() || (zoomer->flags & YZoomer::DelegatedZoom) != 0) return;
+    const double before = zoomer->visibleSize.Get();
+    const double visible = zoomer->GetRangeLength() * std::pow(zoomer->zoomFactor, level);
+    // The value under the pointer (or the view's centre) stays where it is.
+    const double centre = inPlot ? at : zoomer->position.Get() + before / 2.0;
+    const double start = before > 0.0 ? centre - (centre - zoomer->position.Get()) * visible / before : centre;
+    zoomer->visibleSize.Put(visible);
+    zoomer->position.Put(level == 0 ? zoomer->minimum : start);
+    zoomer->UpdateScrollBar(false);
+  };
+  if ((ModeFlags & ModeZoomX) != 0) set(ZoomerX, FractionX(point.X));
+  if ((ModeFlags & ModeZoomY) != 0) set(ZoomerY, 1.0 - FractionY(point.Y));
   ApplyZoomers();
 }
 
@@ -980,6 +1001,17 @@ int32_t YGraphEditor::OnEvent(YControlEvent* event) {
   }
   if (local.Type == YControlEvent::KeyDown || local.Type == YControlEvent::KeyUp) {
     const int32_t key = local.Key;
+    // The number keys above the letters and on the keypad, without Ctrl,
+    // Alt or Shift, set the zoom level about the pointer (a key event
+    // carries it in the window's coordinates).
+    const int32_t digit = key >= KeyDigitZero && key <= KeyDigitZero + 9     ? key - KeyDigitZero
+                          : key >= KeyKeypadZero && key <= KeyKeypadZero + 9 ? key - KeyKeypadZero
+                                                                             : -1;
+    if (digit >= 0 && !alt && !shift && !ctrl && (ModeFlags & (ModeZoomX | ModeZoomY)) != 0) {
+      if (local.Type == YControlEvent::KeyDown)
+        SetZoomLevel(YPoint{local.X - windowPosition.X, local.Y - windowPosition.Y}, digit);
+      return 1;
+    }
     const bool horizontal = key == YControlEvent::KeyArrowLeft || key == YControlEvent::KeyArrowRight;
     const bool vertical = key == YControlEvent::KeyArrowUp || key == YControlEvent::KeyArrowDown;
     YZoomer* zoomer = horizontal ? ZoomerX : vertical ? ZoomerY : nullptr;

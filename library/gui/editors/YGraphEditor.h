@@ -123,6 +123,11 @@ class YGraphEditor : public YControl {
   // over the label areas only that axis, even when locked.
   void ZoomInAt(YPoint point, int32_t axes);
   void ZoomOutAt(YPoint point, int32_t axes);
+  // The number keys' zoom level on every zoomable axis whose zoomer is not
+  // locked and takes its own steps: 0 the whole range, 1 to 9 that many of
+  // the zoomer's steps in from it, about the value under the point (editor
+  // coordinates) when it lies in the plot, else about the view's centre.
+  void SetZoomLevel(YPoint point, int32_t level);
   // Zoom fractions of an editor pixel.
   double FractionX(double x) const;
   double FractionY(double y) const;

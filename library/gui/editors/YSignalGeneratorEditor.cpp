@@ -752,7 +752,7 @@ void YSignalGeneratorEditor::WriteDocumentation(YManualWriter& writer) {
   Generator->ConvertToHarmonics();
   Refresh();
   UpdateModeControls();
-  HarmonicsPanel->WriteDocumentation(writer);
+  HarmonicsPanel->DocumentSubWindow(writer, Text("#"), 1);
   Generator->Mode = YSignalGenerator::ModeNormal;
   Refresh();
   UpdateModeControls();

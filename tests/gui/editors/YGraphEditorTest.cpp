@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -555,6 +556,50 @@ TEST_F(Editor, ArrowKeysScrollTheZoomers) {
   EXPECT_EQ(SendKey(YControlEvent::KeyDown, YControlEvent::KeyArrowLeft), 1);
   EXPECT_LT(editor->ZoomXStart, 0.5);
   EXPECT_EQ(SendKey(YControlEvent::KeyUp, YControlEvent::KeyArrowLeft), 1);
+}
+
+// The number keys: 0 shows the whole range, 1 to 9 that many of the
+// zoomers' steps (0.8 each, a wheel notch's) in from it, about the value
+// under the pointer on both axes (keypad digits alike); over the labels
+// about the view's centre. A locked zoomer keeps its zoom, and a digit with
+// Ctrl is not the editor's.
+TEST_F(Editor, NumberKeysSetTheZoomLevelAboutThePointer) {
+  const auto key = [&](int32_t type, int32_t code, YPoint at, uint8_t input = 0) {
+    YControlEvent event = World::Key(*window, type, code, input);
+    event.X = at.X;
+    event.Y = at.Y;
+    return editor->OnEvent(&event);
+  };
+  const YPoint pointer{PixelX(0.25), PixelY(0.75)};
+  const struct {
+    int32_t code;
+    double visible;
+  } levels[] = {{'3', 0.512}, {'9', std::pow(0.8, 9)}, {'1', 0.8}, {96 + 2, 0.64}};
+  for (const auto& c : levels) {
+    SCOPED_TRACE(c.code);
+    const double fx = editor->FractionX(pointer.X), fy = editor->FractionY(pointer.Y);
+    EXPECT_EQ(key(YControlEvent::KeyDown, c.code, pointer), 1);
+    EXPECT_NEAR(editor->ZoomerX->visibleSize.Get(), c.visible, 1e-12);
+    EXPECT_NEAR(editor->ZoomerY->visibleSize.Get(), c.visible, 1e-12);
+    EXPECT_NEAR(editor->FractionX(pointer.X), fx, 1e-9) << "the value under the pointer moved";
+    EXPECT_NEAR(editor->FractionY(pointer.Y), fy, 1e-9);
+    EXPECT_EQ(key(YControlEvent::KeyUp, c.code, pointer), 1);
+  }
+  const double centre = (editor->ZoomXStart + editor->ZoomXEnd) / 2.0;
+  EXPECT_EQ(key(YControlEvent::KeyDown, '4', YPoint{10, 60}), 1);
+  EXPECT_NEAR(editor->ZoomXEnd - editor->ZoomXStart, 0.4096, 1e-12);
+  EXPECT_NEAR((editor->ZoomXStart + editor->ZoomXEnd) / 2.0, centre, 1e-12);
+  EXPECT_EQ(key(YControlEvent::KeyDown, '0', pointer), 1);
+  EXPECT_DOUBLE_EQ(editor->ZoomXStart, 0.0);
+  EXPECT_DOUBLE_EQ(editor->ZoomXEnd, 1.0);
+  EXPECT_DOUBLE_EQ(editor->ZoomYStart, 0.0);
+  EXPECT_DOUBLE_EQ(editor->ZoomYEnd, 1.0);
+  editor->ZoomerY->lock.Put(true);
+  key(YControlEvent::KeyDown, '5', pointer);
+  EXPECT_NEAR(editor->ZoomerX->visibleSize.Get(), std::pow(0.8, 5), 1e-12);
+  EXPECT_DOUBLE_EQ(editor->ZoomerY->visibleSize.Get(), 1.0);
+  key(YControlEvent::KeyDown, '0', pointer, Ctrl);
+  EXPECT_NEAR(editor->ZoomerX->visibleSize.Get(), std::pow(0.8, 5), 1e-12);
 }
 
 TEST_F(Editor, AltGesturesComeBeforeTheItems) {

@@ -19,6 +19,7 @@
 #include "gui/editors/YHarmonicsGeneratorWindow.h"
 #include "gui/editors/YGraph.h"
 #include "gui/editors/YGraphEditor.h"
+#include "generator/YSignalGenerator.h"
 #include "gui/editors/YSignalGeneratorEditor.h"
 #include "system/YGpuSettings.h"
 #include "windows/YWindows.h"
@@ -112,6 +113,7 @@ struct Section {
   YManualWriter* Writer = nullptr;
   std::string Text;
   int32_t Option = -1;
+  bool Visible = false;
   // For the envelope menu: the points it covers and whether it may insert.
   int32_t Covered = -1;
 };
@@ -127,6 +129,7 @@ void RecordSection(YControl& window, YManualWriter& writer, const YString& text,
   s.Writer = &writer;
   s.Text = FileTest::Narrow(text);
   s.Option = option;
+  s.Visible = window.Has(YControl::Flag::Visible);
   if (auto* menu = dynamic_cast<YEnvelopeGraphMenu*>(&window)) s.Covered = menu->CoveredCount();
   Sections.push_back(s);
 }
@@ -200,6 +203,32 @@ TEST_F(AdvancedHook, TheButtonsDocumentATemporaryWindowUnlessWindowsAreNotDocume
       delete editor;
     }
   }
+}
+
+// The editor's own hook documents its harmonics panel, a control inside its
+// window: in harmonics mode, the panel shown for its section (text "#",
+// option 1) and hidden again afterwards, the generator back in normal mode,
+// and the editor's window still open.
+TEST_F(AdvancedHook, TheEditorDocumentsItsHarmonicsPanelInItsOpenWindow) {
+  auto* editor = new YSignalGeneratorEditor(window, YString("Editor"));
+  GuiTest::Place(*editor, 0, 0, 400, 300);
+  ASSERT_TRUE(window->IsWindowOnScreen());
+  YManualWriter writer;
+  editor->WriteDocumentation(writer);
+  YEventQueue::GetGlobal().ExecuteAll();
+  ASSERT_EQ(Sections.size(), 1u);
+  const Section& s = Sections[0];
+  EXPECT_EQ(s.Window, editor->HarmonicsPanel);
+  EXPECT_EQ(s.WindowName, "ModeHarmonics");
+  EXPECT_TRUE(s.Visible);
+  EXPECT_TRUE(s.OnScreen);
+  EXPECT_EQ(s.Writer, &writer);
+  EXPECT_EQ(s.Text, "#");
+  EXPECT_EQ(s.Option, 1);
+  EXPECT_FALSE(editor->HarmonicsPanel->Has(YControl::Flag::Visible));
+  EXPECT_EQ(editor->GetGenerator()->Mode, YSignalGenerator::ModeNormal);
+  EXPECT_TRUE(window->IsWindowOnScreen()) << "documenting the panel closed the editor's window";
+  delete editor;
 }
 
 }  // namespace YManualHooksTest

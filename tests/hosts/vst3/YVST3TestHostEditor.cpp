@@ -118,8 +118,9 @@ tresult YVST3TestFrame::queryInterface(const TUID iid, void** object) {
 tresult YVST3TestFrame::resizeView(IPlugView* view, ViewRect* newSize) {
   if (newSize == nullptr) return kInvalidArgument;
   Resizes.push_back({view, *newSize});
-  if (Resizer) Resizer(newSize->right - newSize->left, newSize->bottom - newSize->top);
-  if (CallOnSize && view != nullptr) view->onSize(newSize);
+  ViewRect given = HostSize ? HostSize(*newSize) : *newSize;
+  if (Resizer) Resizer(given.getWidth(), given.getHeight());
+  if (CallOnSize && view != nullptr) view->onSize(&given);
   return kResultOk;
 }
 

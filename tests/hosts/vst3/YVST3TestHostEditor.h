@@ -74,6 +74,10 @@ class YVST3TestFrame final : public YVST3::IPlugFrame {
   std::function<void(int32_t width, int32_t height)> Resizer;
   // Like hosts, tells the view its new size after resizing the window.
   bool CallOnSize = true;
+  // The size the host gives for the size asked, when set: a host that keeps
+  // its window larger than asked (Ardour: never narrower than its toolbar)
+  // resizes to it and tells the view that size instead.
+  std::function<YVST3::ViewRect(const YVST3::ViewRect& asked)> HostSize;
   uint32_t References() const { return count.Value(); }
 
  private:

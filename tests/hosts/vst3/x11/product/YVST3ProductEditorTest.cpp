@@ -1344,6 +1344,68 @@ TEST_F(ProductEditor, OneHundredFiftyPercentFromTheMainMenuReachesTheHost) {
   EXPECT_SNAPSHOT(picture, "product_editor_150");
 }
 
+// 50 % and 75 % from the main menu in a host that keeps its window wider
+// than the art and never smaller than it is (Ardour: its toolbar's width,
+// 438 x 460 at the default size): the host answers each request with its
+// own size, and the art takes the chosen size all the same, centred in the
+// host's window with black around it, where its knobs answer; the size
+// asked for is the one chosen.
+TEST_F(ProductEditor, AChosenSizeShowsInAHostWindowWiderThanTheArt) {
+  static constexpr int32_t HostWidth = 438, HostHeight = DefaultHeight;
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  ASSERT_TRUE(editor.HostResize(HostWidth, HostHeight));
+  editor.frame.HostSize = [](const ViewRect& asked) {
+    return ViewRect{0, 0, std::max(asked.getWidth(), HostWidth), std::max(asked.getHeight(), HostHeight)};
+  };
+  const struct {
+    const char* keys;
+    int32_t width, height;
+    const char* golden;
+  } choices[] = {
+      {"Down Down Return", 315, 345, "product_editor_75_wide"},  // the second entry, 75 %
+      {"Down Return", 210, 230, "product_editor_50_wide"},       // the first, 50 %
+  };
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.golden);
+    const size_t asked = editor.frame.Resizes.size();
+    EXPECT_NE(KeysInTheMainMenu(editor, c.keys), "\n") << "no menu took the keyboard";
+    ASSERT_TRUE(editor.TurnUntil([&] { return editor.frame.Resizes.size() > asked; }));
+    EXPECT_EQ(editor.frame.Resizes.back().rect.getWidth(), c.width);
+    EXPECT_EQ(editor.frame.Resizes.back().rect.getHeight(), c.height);
+    EXPECT_TRUE(editor.TurnUntil([&] { return WindowSize(editor.EditorWindow()) == "438x460"; }))
+        << WindowSize(editor.EditorWindow());
+    editor.Xdotool("mousemove 1000 1000");
+    YBitmap picture;
+    ASSERT_TRUE(editor.CaptureSettled(picture));
+    ASSERT_EQ(picture.GetWidth(), HostWidth);
+    const int32_t left = (HostWidth - c.width) / 2, top = (HostHeight - c.height) / 2;
+    const YRect art{left, top, left + c.width - 1, top + c.height - 1};
+    EXPECT_EQ(MarginPixelsNotBlack(picture, art), 0) << "the art is not the chosen size, centred";
+    EXPECT_SNAPSHOT(picture, c.golden);
+    const double scale = double(c.width) / DefaultWidth;
+    ParamID found = 0;
+    auto finder = YVST3Ptr<IParameterFinder>::Query(editor.view);
+    ASSERT_TRUE(finder);
+    EXPECT_EQ(finder->findParameter(left + int32_t(KnobA.x * scale), top + int32_t(KnobA.y * scale), found),
+              kResultOk);
+    EXPECT_EQ(found, mix);
+  }
+  // Closed and opened again: the view asks for the host's window it had,
+  // and the art keeps the chosen size in it.
+  editor.Close();
+  HostedEditor again(*plugin);
+  ASSERT_TRUE(again.Open());
+  EXPECT_EQ(again.size.getWidth(), HostWidth);
+  EXPECT_EQ(again.size.getHeight(), HostHeight);
+  again.Xdotool("mousemove 1000 1000");
+  YBitmap picture;
+  ASSERT_TRUE(again.CaptureSettled(picture));
+  const int32_t left = (HostWidth - 210) / 2, top = (HostHeight - 230) / 2;
+  EXPECT_EQ(MarginPixelsNotBlack(picture, YRect{left, top, left + 209, top + 229}), 0);
+}
+
 // Closing the view only detaches the editor: twenty rounds of closing and
 // opening again show the same editor, knob and side B as they were left
 // (the leak checker looks at the whole program at its end).
