@@ -294,6 +294,6 @@ void YAudioPluginBase::RefreshParameterNames(bool force) {
   if (PluginInterface == nullptr) return;
   const YString digest = ComputeParameterDigest();
   if (!force && CompareNoCase(digest, ParameterDigest) == 0) return;
-  PluginInterface->UpdateParameterNames();
-  ParameterDigest = digest;
+  // Names the adapter could not read now are compared again next time.
+  if (PluginInterface->UpdateParameterNames()) ParameterDigest = digest;
 }

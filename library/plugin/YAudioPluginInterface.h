@@ -112,8 +112,10 @@ class YAudioPluginInterface : public YEventReceiver {
   // Stores the latency (host samples); an adapter runs this first and then
   // tells its host.
   virtual void ReportLatency(int32_t samples);
-  // The names of the host parameters changed; the host should read them again.
-  virtual void UpdateParameterNames() {}
+  // The names of the host parameters changed; the host should read them
+  // again. False when the adapter could not read them now (its list was
+  // busy): it changed nothing, and the next refresh compares them again.
+  virtual bool UpdateParameterNames() { return true; }
   virtual void NotifyPresetChanged() {}
   // The plug-in changed its host values at once, as a whole (a preset or
   // settings loaded, the A/B switch): the host should read every value again.

@@ -26,6 +26,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 scanners=/usr/lib/ardour7
 python=/usr/bin/python3
 fail() { echo "ardour-window-check: $*" >&2; exit 1; }
+# Each step's bound is what it may take on an idle machine, lengthened with
+# the machine's load (tools/load-deadline.py): Ardour's steps are a few
+# seconds of work, but a busy machine gives its processes a small share.
+bounded() { "$python" "$here/../../tools/load-deadline.py" "$@"; }
+export ARDOUR_CHECK_TOOLS=$here/../../tools
 command -v ardour >/dev/null || fail "ardour is missing (install the Debian package ardour)"
 [ -d "$bundle" ] || fail "$bundle is missing"
 [ -f "$library" ] || fail "$library is missing"
@@ -53,9 +58,9 @@ cp -p "$library" "$HOME/.vst/"
 # Ardour's scanners fill its plug-in cache as the host's own scan does.
 (
   export LD_LIBRARY_PATH=$scanners
-  timeout 120 "$scanners/ardour-vst3-scanner" "$HOME/.vst3/$(basename "$bundle")" >/dev/null 2>&1 ||
+  bounded 120 "$scanners/ardour-vst3-scanner" "$HOME/.vst3/$(basename "$bundle")" >/dev/null 2>&1 ||
     fail "the VST 3 scanner refused $bundle"
-  timeout 120 "$scanners/ardour-vst-scanner" "$HOME/.vst/$(basename "$library")" >/dev/null 2>&1 ||
+  bounded 120 "$scanners/ardour-vst-scanner" "$HOME/.vst/$(basename "$library")" >/dev/null 2>&1 ||
     fail "the VST 2.4 scanner refused $library"
 )
 
@@ -70,7 +75,8 @@ check() {
   local type=$1 label=$2
   local session=$work/$label
   rm -rf "$session"
-  timeout 60 ardour7-new_empty_session -s 48000 "$session" S >/dev/null 2>&1 || fail "no empty session"
+  bounded 60 ardour7-new_empty_session -s 48000 "$session" S >"$work/new-$label.log" 2>&1 ||
+    { tail -20 "$work/new-$label.log" >&2; fail "$label: no empty session"; }
   cat >"$work/add.lua" <<EOF
 AudioEngine:set_backend("None (Dummy)", "", "")
 AudioEngine:start(false)
@@ -83,7 +89,7 @@ assert(tracks:front():add_processor_by_index(proc, 0, nil, true) == 0, "plug-in 
 s:save_state("", false, false, false, false, false)
 close_session()
 EOF
-  timeout 120 ardour7-lua "$work/add.lua" >"$work/lua.log" 2>&1 || { cat "$work/lua.log" >&2; fail "$label: ardour7-lua failed"; }
+  bounded 120 ardour7-lua "$work/add.lua" >"$work/lua.log" 2>&1 || { cat "$work/lua.log" >&2; fail "$label: ardour7-lua failed"; }
   "$python" - "$session/S.ardour" <<'EOF' || fail "$label: the session holds no plug-in"
 import sys
 import xml.etree.ElementTree as ET
@@ -104,7 +110,7 @@ EOF
   ardour -n -a "$session/S.ardour" >"$work/ardour-$label.log" 2>&1 &
   ardour_pid=$!
   local window
-  window=$(timeout 90 xdotool search --sync --onlyvisible --name "$name" | head -1) || true
+  window=$(bounded 90 xdotool search --sync --onlyvisible --name "$name" | head -1) || true
   if [ -z "$window" ]; then
     tail -20 "$work/ardour-$label.log" >&2
     fail "$label: no window titled $name"
@@ -114,7 +120,7 @@ EOF
   # and it has painted.
   local own=
   if [ -n "$size" ]; then
-    own=$(timeout 90 xdotool search --sync --onlyvisible --classname '^YWindow' 2>/dev/null | head -1) || true
+    own=$(bounded 90 xdotool search --sync --onlyvisible --classname '^YWindow' 2>/dev/null | head -1) || true
     if [ -z "$own" ]; then
       [ -n "${ARDOUR_WINDOW_SHOTS:-}" ] &&
         "$python" -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$ARDOUR_WINDOW_SHOTS/failed.png')" &&
@@ -129,7 +135,7 @@ import os, subprocess, sys, time
 from PIL import ImageGrab
 display, window, size, label, shots, golden, shot = sys.argv[1:8]
 sys.path.insert(0, os.path.join(os.environ["ARDOUR_CHECK_HERE"], "ardour"))
-from window_art import art_problem
+from window_art import art_problem, LoadScaledDeadline
 
 # What is wrong with the window now (None when nothing is), its place and
 # size, its colours and the screen.
@@ -156,10 +162,10 @@ def look():
             return problem, (x, y, w, h), colours, screen
     return None, (x, y, w, h), colours, screen
 
-deadline = time.monotonic() + 30
+deadline = LoadScaledDeadline(30)
 while True:
     problem, (x, y, w, h), colours, screen = look()
-    if problem is None or time.monotonic() > deadline:
+    if problem is None or deadline.passed():
         break
     time.sleep(0.2)
 if shots:
@@ -177,7 +183,7 @@ import os, subprocess, sys, time
 from PIL import ImageChops, ImageGrab
 display, window, label, shots, golden, shot = sys.argv[1:7]
 sys.path.insert(0, os.path.join(os.environ["ARDOUR_CHECK_HERE"], "ardour"))
-from window_art import art_problem
+from window_art import art_problem, LoadScaledDeadline
 
 def place():
     info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=True).stdout
@@ -197,10 +203,10 @@ xdotool("mousemove", corner[0] + 100, corner[1] + 110)
 xdotool("mousemove", corner[0] + 200, corner[1] + 220)
 xdotool("mouseup", 1)
 xdotool("mousemove", 0, 0)
-# Waited for (at most 30 s): the window grown and its picture the whole art.
+# Waited for (at most 30 s on an idle machine): the window grown and its picture the whole art.
 # Two pictures alike are not enough: on a busy machine the last rows of a
 # repaint can stay behind for longer than a look.
-deadline = time.monotonic() + 30
+deadline = LoadScaledDeadline(30)
 now, problem = None, None
 while True:
     nx, ny, nw, nh = place()
@@ -208,7 +214,7 @@ while True:
     problem = None if now is None else art_problem(now, golden, label + " after the drag")
     if now is not None and problem is None:
         break
-    if time.monotonic() > deadline:
+    if deadline.passed():
         break
     time.sleep(0.3)
 if now is None:
@@ -222,7 +228,7 @@ EOF
   # Ctrl+Q on the main window ends Ardour; else its process id does.
   local main
   main=$(xdotool search --onlyvisible --name "^S - Ardour" 2>/dev/null | head -1) || true
-  [ -n "$main" ] && timeout 10 xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+q 2>/dev/null || true
+  [ -n "$main" ] && bounded 10 xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+q 2>/dev/null || true
   for _ in $(seq 1 50); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.2; done
   if kill -0 "$ardour_pid" 2>/dev/null; then
     kill "$ardour_pid" 2>/dev/null || true

@@ -44,7 +44,10 @@ class FakePluginInterface : public YAudioPluginInterface {
   void TouchAutomation(int32_t index, YParameterGestureArgs& event) override {
     Calls.push_back({"touch", index, double(event.Kind)});
   }
-  void UpdateParameterNames() override { Calls.push_back({"names", -1, 0.0}); }
+  bool UpdateParameterNames() override {
+    Calls.push_back({"names", -1, 0.0});
+    return true;
+  }
 
   int32_t Count(const std::string& what) const {
     int32_t n = 0;

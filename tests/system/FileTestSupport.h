@@ -56,6 +56,19 @@ class EnvironmentGuard {
   std::vector<std::pair<std::string, std::pair<bool, std::string>>> Saved;
 };
 
+// Clears the data-folder cache when made and when it goes. A member declared
+// after the temporary folder and the environment and before what may still
+// resolve a data folder as it goes (windows saving their states): their
+// folders are forgotten before the temporary folder is removed, so no later
+// test writes into a path that no longer exists and makes it again.
+class DataFolderCacheScope {
+ public:
+  DataFolderCacheScope() { YDataFolders::ResetForTest(); }
+  ~DataFolderCacheScope() { YDataFolders::ResetForTest(); }
+  DataFolderCacheScope(const DataFolderCacheScope&) = delete;
+  DataFolderCacheScope& operator=(const DataFolderCacheScope&) = delete;
+};
+
 class FileTestFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,6 +101,8 @@ class FileTestFixture : public ::testing::Test {
   StreamTest::TempFolder Folder;
   std::string Root;  // the folder's canonical path
   EnvironmentGuard Environment;
+  // After the members of derived fixtures have gone.
+  DataFolderCacheScope DataFolders;
 };
 
 }  // namespace FileTest

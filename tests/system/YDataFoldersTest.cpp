@@ -148,4 +148,39 @@ TEST_F(YDataFoldersTest, AUserFileIsCopiedFromTheSharedFolderOnce) {
   EXPECT_EQ(ReadFile(UserRoot() + "/Tarnwick/Factory/a.preset"), "preset");
 }
 
+// A fixture whose last member to go still asks for the user's data folder
+// (a window saving its state): once the fixture is gone, its temporary folder
+// is gone too, and the next request (a later test without a folder of its
+// own) neither finds the removed folder nor makes it again.
+TEST(DataFolderFixtures, AFolderResolvedWhileTheFixtureGoesIsForgottenWithIt) {
+  struct ResolvesAsItGoes {
+    ~ResolvesAsItGoes() { YDataFolders::GetDataPath_User(ToYString("window states"), false); }
+  };
+  struct Fixture : FileTest::FileTestFixture {
+    void TestBody() override {}
+    std::filesystem::path Run() {
+      SetUp();
+      TearDown();
+      return Folder.Path;
+    }
+    ResolvesAsItGoes Window;
+  };
+  std::filesystem::path removed;
+  {
+    Fixture fixture;
+    removed = fixture.Run();
+  }
+  EXPECT_FALSE(std::filesystem::exists(removed));
+  // The later test's environment, in a folder of its own; it clears no cache.
+  StreamTest::TempFolder elsewhere;
+  FileTest::EnvironmentGuard environment;
+  environment.Set("HOME", elsewhere.Path.string());
+  environment.Set("XDG_DATA_HOME", elsewhere.File("data"));
+  const std::string later = Narrow(YDataFolders::GetSystemFolder(YDataFolders::UserDataRoot));
+  EXPECT_EQ(later.rfind(removed.string(), 0), std::string::npos) << later;
+  YDataFolders::GetDataPath_User(ToYString("window states"), false);
+  EXPECT_FALSE(std::filesystem::exists(removed)) << "the removed folder made again";
+  YDataFolders::ResetForTest();
+}
+
 }  // namespace ydatafolders_test

@@ -274,8 +274,9 @@ void YAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
   });
 }
 
-void YAudioPluginVSTAdapter::UpdateParameterNames() {
+bool YAudioPluginVSTAdapter::UpdateParameterNames() {
   YGuard("YAudioPluginVSTAdapter::UpdateParameterNames", [&] { NotifyHost(UpdateDisplayNotice); });
+  return true;
 }
 
 void YAudioPluginVSTAdapter::NotifyPresetChanged() {

@@ -187,7 +187,7 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   void SendBypassAutomation() override {}
   void GenerateMIDIEvent(int32_t position, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
-  void UpdateParameterNames() override;
+  bool UpdateParameterNames() override;
   void NotifyPresetChanged() override;
   // A whole-state change of the plug-in's own: audioMasterUpdateDisplay.
   void NotifyValuesChanged() override;

@@ -201,7 +201,9 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   void SendBypassAutomation() override;
   void GenerateMIDIEvent(int32_t position, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
-  void UpdateParameterNames() override;
+  // False when the parameter list was busy: nothing was read or changed,
+  // and the names are compared again at the next refresh.
+  bool UpdateParameterNames() override;
   // A whole-state change of the plug-in's own: restartComponent with
   // kParamValuesChanged (from the host's UI thread). Its single values send
   // nothing: hosts take a lone performEdit for a gesture's value, and the

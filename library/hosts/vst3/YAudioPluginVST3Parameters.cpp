@@ -87,9 +87,20 @@ void YAudioPluginVST3Adapter::CreateParameters() {
   }
 }
 
-void YAudioPluginVST3Adapter::UpdateParameterNames() {
+bool YAudioPluginVST3Adapter::UpdateParameterNames() {
+  bool read = true;
   YGuard(UpdateParameterNamesOperation, [&] {
-    if (!ComponentHandler) return;
+    YAudioPlugin* plugin = GetPlugin();
+    if (!ComponentHandler || !plugin) return;
+    // The whole list under one try (the reads below only nest in it): the
+    // timer thread meeting a host that sets or reads a value meanwhile would
+    // otherwise read empty names, take them for new titles and have the host
+    // read every value again while its own are still on their way.
+    YTryLocker list(plugin->GetParameterList().GetLock());
+    if (!list.IsHeld()) {
+      read = false;
+      return;
+    }
     const int32_t count = ReadHostParameterCount();
     bool changed = false;
     for (int32_t i = 0; i < count; ++i) {
@@ -104,6 +115,7 @@ void YAudioPluginVST3Adapter::UpdateParameterNames() {
     // Hosts rebuild their parameter lists on a title change: only for a real one.
     if (changed) RestartComponent(kParamValuesChanged | kParamTitlesChanged);
   });
+  return read;
 }
 
 void YAudioPluginVST3Adapter::NotifyValuesChanged() { RestartComponent(kParamValuesChanged); }

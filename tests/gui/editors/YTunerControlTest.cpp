@@ -108,6 +108,8 @@ class TunerFixture : public TextTest::TextFontFixture {
 
   StreamTest::TempFolder Folder;
   FileTest::EnvironmentGuard Environment;
+  // Forgets the folders the world's windows resolve as they go.
+  FileTest::DataFolderCacheScope DataFolders;
   WindowStyle Style;
   GuiTest::World World;
   YTunerDetector Detector;

@@ -3,6 +3,12 @@
 # dark margins around it. A cut art (scaled to the width of a wider window)
 # misses its last rows and fails.
 #   problem = art_problem(picture, golden, label)  -> None or a text
+# LoadScaledDeadline: a wait's bound that lengthens with the machine's load,
+# as tools/load-deadline.py counts it.
+import importlib.util
+import os
+import time
+
 from PIL import Image, ImageChops, ImageStat
 
 # The mean channel difference the resampling may leave (the golden is drawn
@@ -11,6 +17,32 @@ from PIL import Image, ImageChops, ImageStat
 # and the brightest channel a margin pixel may have.
 MEAN_BOUND = 4.0
 MARGIN_BOUND = 16
+
+
+def _load_deadline():
+    path = os.path.join(os.environ["ARDOUR_CHECK_TOOLS"], "load-deadline.py")
+    spec = importlib.util.spec_from_file_location("load_deadline", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class LoadScaledDeadline:
+    """Passed once `seconds` have gone by as an idle machine counts them:
+    each second at a load above one job a processor counts for less."""
+
+    def __init__(self, seconds):
+        self.tool = _load_deadline()
+        self.seconds = seconds
+        self.cpus = self.tool.processors()
+        self.used = 0.0
+        self.last = time.monotonic()
+
+    def passed(self):
+        now = time.monotonic()
+        self.used += self.tool.counted(now - self.last, os.getloadavg()[0], self.cpus)
+        self.last = now
+        return self.used >= self.seconds
 
 
 def art_rect(width, height, golden_size):

@@ -25,6 +25,7 @@
 #include "core/CountingAllocator.h"
 #include "core/YEventLock.h"
 #include "core/YEventQueue.h"
+#include "core/YLocker.h"
 #include "core/YNoWaitScope.h"
 #include "YVST3TestHost.h"
 #include "params/YTypedParameters.h"
@@ -430,6 +431,35 @@ TEST_F(VST3Adapter, RestartsAskedForOnAnotherThreadReachTheHostOnItsUIThread) {
   calls = handler.Calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].flags, kLatencyChanged);
+}
+
+// The timer thread refreshes the names while the host's UI thread holds the
+// parameter list (handing or reading a value): a name it cannot read is no
+// new name. No title goes empty and no restart makes the host read every
+// value again, in the middle of handing over its own; once the list is free
+// the refresh reads them all.
+TEST_F(VST3Adapter, NamesRefreshedWhileTheListIsBusyKeepTheTitlesAndAskForNoReread) {
+  ParameterInfo before{};
+  ASSERT_EQ(controller->getParameterInfo(0, before), kResultOk);
+  ASSERT_FALSE(Text(before.title).empty());
+  handler.Clear();
+  YCriticalSection& lock = plugin->GetParameterList().GetLock();
+  bool whole = true;
+  {
+    YLocker held(&lock);
+    std::thread tick([&] { whole = adapter->UpdateParameterNames(); });
+    tick.join();
+  }
+  EXPECT_FALSE(whole) << "the busy list was not read";
+  ParameterInfo during{};
+  ASSERT_EQ(controller->getParameterInfo(0, during), kResultOk);
+  EXPECT_EQ(Text(during.title), Text(before.title));
+  // The plug-in's next turn on the UI thread delivers what waits: nothing.
+  ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
+  EXPECT_TRUE(handler.Calls().empty()) << "a restart for names that did not change";
+  std::thread tick([&] { whole = adapter->UpdateParameterNames(); });
+  tick.join();
+  EXPECT_TRUE(whole);
 }
 
 TEST_F(VST3Adapter, TailIsTheProcessingTailOrInfinite) {
