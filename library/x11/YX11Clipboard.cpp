@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "platform/YPlatformUtf8.h"
@@ -34,10 +35,15 @@ YString FromUtf8(const std::string& bytes) {
 
 [[noreturn]] void TooLarge() { YClipboard::Raise(YClipboard::NoDataError, "The text is larger than 16 MB."); }
 
+std::atomic<int32_t> HandOverLimit{YX11Clipboard::HandOverMilliseconds};
+
 }  // namespace
 
 YX11Clipboard::YX11Clipboard(Display* display_, Window window_, std::function<void(XEvent&)> otherEvents_)
-    : display(display_), window(window_), otherEvents(std::move(otherEvents_)) {
+    : display(display_),
+      window(window_),
+      otherEvents(std::move(otherEvents_)),
+      handOverLimit(HandOverLimit.load(std::memory_order_relaxed)) {
   clipboardAtom = XInternAtom(display, "CLIPBOARD", False);
   targetsAtom = XInternAtom(display, "TARGETS", False);
   utf8Atom = XInternAtom(display, "UTF8_STRING", False);
@@ -58,6 +64,10 @@ YX11Clipboard::~YX11Clipboard() {
   XDestroyWindow(display, window);
   XSync(display, False);
   trap.End();
+}
+
+void YX11Clipboard::SetHandOverLimit(int32_t milliseconds) noexcept {
+  HandOverLimit.store(milliseconds, std::memory_order_relaxed);
 }
 
 void YX11Clipboard::SetText(const YString& text) {
@@ -188,7 +198,7 @@ void YX11Clipboard::HandOverToManager() {
       [&](const XEvent& e) {
         return e.type == SelectionNotify && e.xselection.requestor == window && e.xselection.selection == managerAtom;
       },
-      done, HandOverMilliseconds);
+      done, handOverLimit);
   handingOver = false;
   XDeleteProperty(display, window, propertyAtom);
   trap.End();

@@ -32,6 +32,9 @@ class YX11Clipboard : public YClipboardBackend {
   static constexpr size_t IncrChunk = 64 * 1024;
   static constexpr int32_t WaitMilliseconds = 1000;
   static constexpr int32_t HandOverMilliseconds = 1000;
+  // The hand-over's time limit for every clipboard made from now on (tests
+  // give a manager of their own as long as a loaded machine needs).
+  static void SetHandOverLimit(int32_t milliseconds) noexcept;
 
   // Takes over the window (destroyed with this object). otherEvents receives
   // the events that arrive while a paste waits.
@@ -78,6 +81,7 @@ class YX11Clipboard : public YClipboardBackend {
   // While the text is handed over, events that are not the clipboard's are
   // dropped: the window system is ending.
   bool handingOver = false;
+  int32_t handOverLimit;
   bool owned = false;
   std::string utf8Text;
   std::string latin1Text;

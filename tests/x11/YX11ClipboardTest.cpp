@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "X11TestSupport.h"
 #include "XclipOffer.h"
 #include "core/YException.h"
+#include "x11/YX11Clipboard.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11WindowSystem.h"
 #include "system/YFileStream.h"
@@ -68,6 +70,13 @@ class TestClipboardManager {
   }
   bool Ready() const { return display != nullptr; }
   bool WasAsked() const { return asked; }
+  // Waits for the manager's thread to have seen the request (it may run
+  // late on a loaded machine); false after a minute without it.
+  bool AwaitAsked() const {
+    for (int waited = 0; waited < 60000 && !asked; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return asked;
+  }
   // What the manager keeps: the UTF-8 and the Latin-1 form.
   std::pair<std::string, std::string> Saved() {
     std::lock_guard<std::mutex> hold(lock);
@@ -284,6 +293,15 @@ TEST_F(X11ClipboardTest, NoOwnerAndOversizedPastesGiveNoData) {
 // holds the unload up only for the hand-over's time limit.
 TEST_F(X11ClipboardTest, CopiedTextOutlivesTheWindowSystemThroughAClipboardManager) {
   X11_TEST_NEEDS_DISPLAY();
+  // The manager takes CLIPBOARD_MANAGER: only on the tests' own server, never
+  // from a desktop's running manager.
+  if (std::getenv("TARNWICK_XVFB_STATE") == nullptr) GTEST_SKIP() << "needs the tests' own X server";
+  // A manager of the test's own answers when the machine lets it: the limit
+  // is the library's to keep, not this test's verdict.
+  YX11Clipboard::SetHandOverLimit(60 * 1000);
+  struct LimitGuard {
+    ~LimitGuard() { YX11Clipboard::SetHandOverLimit(YX11Clipboard::HandOverMilliseconds); }
+  } limitGuard;
   using Fetch = TestClipboardManager::Fetch;
   const std::u16string text = u"Caf\u00e9 \u2192 preset";
   const std::string utf8 = "Caf\xc3\xa9 \xe2\x86\x92 preset", latin1 = "Caf\xe9 ? preset";
@@ -302,9 +320,15 @@ TEST_F(X11ClipboardTest, CopiedTextOutlivesTheWindowSystemThroughAClipboardManag
   }
   TestClipboardManager silent(Fetch::NeverAnswer);
   ASSERT_TRUE(silent.Ready());
+  // Back to a short limit before the window system that meets the silent
+  // manager is made: its end waits that long and no longer.
+  YX11Clipboard::SetHandOverLimit(200);
+  System = std::make_unique<YX11WindowSystem>(Loop);
+  System->Initialize();
+  YWindows::SetWindowSystem(System.get());
   ClipboardSetText(Wide(text));
   System.reset();
-  EXPECT_TRUE(silent.WasAsked());
+  EXPECT_TRUE(silent.AwaitAsked());
   System = std::make_unique<YX11WindowSystem>(Loop);
   System->Initialize();
   YWindows::SetWindowSystem(System.get());

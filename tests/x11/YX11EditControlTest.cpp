@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -125,6 +126,9 @@ TEST(ComposeTest, TablesOfTheUsersLocalesComposeDeadKeysAndTheComposeKey) {
 // back for the tests after.
 TEST_F(EditTest, DeadKeysAndTheComposeKeyTypeInAField) {
   NEEDS_DISPLAY();
+  // setxkbmap changes the server's layout: only on the tests' own server,
+  // never a desktop's.
+  if (std::getenv("TARNWICK_XVFB_STATE") == nullptr) GTEST_SKIP() << "needs the tests' own X server";
   struct LayoutGuard {
     ~LayoutGuard() { Tool("setxkbmap -layout us -variant '' -option ''"); }
   } layout;
