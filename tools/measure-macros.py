@@ -22,7 +22,11 @@ independent families, made by programs nobody here wrote: speech from
 espeak-ng (three voices), General MIDI instruments (sampled recordings) from
 FluidSynth with the TimGM6mb sound font (a drum kit, a bass line, piano, a
 band of the three with strings) and sox's own synthesis of a bass line, sung
-vowels and a drum kit.
+vowels and a drum kit; and eleven bright and stereo families: white noise
+(sox), blue noise, fast chirps, sox's square wave, hard-clipped tones, a
+steady multitone, a loop of the TR-808 emulation kit of Debian's
+hydrogen-data, and pink noise in antiphase (R = -L), uncorrelated in the two
+channels, widened by a 1 ms delay and in the left channel alone.
 Each signal is rendered through the unsanitized VST 3 bundle with
 tarnwick-render (several at once, --jobs); every public macro is set in turn
 to each position while the others keep their defaults (`--set
@@ -36,8 +40,11 @@ own meters are never read. The full run adds the figures of the defaults:
 the level-dependent gain (pink noise and a sine from -90 to 0 dBFS RMS), the
 spectral stage's halo around noise bursts and drum hits, a tone's onset and
 end (its overshoot and the pre-echo before it), the saturator's DC and
-aliasing, and what happens outside the analysed band (tones above 20 kHz,
-noise above it at 96 kHz, a DC offset).
+aliasing, what happens outside the analysed band (tones above 20 kHz,
+noise above it at 96 kHz, a DC offset), and what the linked detection does
+to stereo (pink noise in antiphase, uncorrelated and widened by a delay
+against the same noise in both channels; the side against the mid of the
+families of real stereo).
 
   tools/measure-macros.py [--short] [--check] [--write DOC] [--jobs N]
                           [--render TOOL] [--bundle BUNDLE] [--work FOLDER]
@@ -172,7 +179,7 @@ RISING_MACROS = ["Input gain", "Output gain", "Super-charge"]
 # Where a rising macro steps back by more than the measuring tolerance, the
 # largest step back (dB) docs/sound.md states instead, by signal (a name's
 # start or end, as in STATED_RANGES_DB).
-STATED_STEP_BACK_DB = {"Super-charge": {"gmband-54": 0.5}}
+STATED_STEP_BACK_DB = {"Super-charge": {"gmband-54": 0.5, "multitone-54": 0.35, "widened-54": 0.15}}
 FLAT_MACROS = ["Tone", "Anodize", "Magnetize", "Dry/Wet"]
 FLAT_BAND_DB = 0.5
 # Where a character macro's level depends on the signal more than the band
@@ -180,16 +187,27 @@ FLAT_BAND_DB = 0.5
 # (a signal name's start or end; the largest that names the signal counts):
 # Tone's make-up was matched on pink noise, so on signals whose energy lies at
 # one end of the spectrum, and on quiet ones near the threshold, its tilt
-# moves the level further; on quiet signals the saturator, drier below
-# Magnetize's default, adds less level.
+# moves the level further (white and blue noise, whose energy lies at the
+# top, the most); on quiet signals the saturator, drier below Magnetize's
+# default, adds less level (at -18 dBFS RMS the bright families show it most).
 STATED_RANGES_DB = {"Tone": {"-54": 2.3, "brown": 3.8, "bass": 3.0, "sweep": 1.7, "sine": 1.6, "bursts": 2.0,
-                             "gmbass": 1.2, "soxbass": 3.5, "soxdrums": 1.4},
-                    "Anodize": {"guitar": 1.3, "gmband": 1.3},
+                             "gmbass": 1.2, "soxbass": 3.5, "soxdrums": 1.4, "white": 2.9, "blue": 3.45,
+                             "machine": 2.7},
+                    "Anodize": {"guitar": 1.3, "gmband": 1.3, "multitone": 1.3, "widened": 1.3},
                     "Magnetize": {"-54": 1.6, "-36": 1.6, "brown": 1.2, "bass": 1.2, "sweep": 1.3, "sine": 1.3,
-                                  "guitar": 1.3}}
+                                  "guitar": 1.3, "white": 1.3, "blue": 1.3, "chirps": 1.3, "square": 1.3,
+                                  "clipped": 1.3}}
 # What two renders of one setting may differ by (the analysis frames and the
 # random modulator make a one-second render move by a few hundredths).
 MEASURING_TOLERANCE_DB = 0.05
+# The families the loudness rule is not made for where a macro acts through
+# the detection (the character macros), each with its reason (said in
+# docs/sound.md): measured and shown in the range table, not held to it.
+LOUDNESS_NOT_CLAIMED = {
+    "antiphase": "its channels cancel in the linked detection, which then hears next to nothing and gives it the"
+                 " gain of near silence, so every macro that acts on the detection moves it as it would move near"
+                 " silence",
+}
 # Macros that do not keep the rule, each with its reason (said in
 # docs/sound.md): checked for the rest of their promises, not for it.
 LOUDNESS_EXCEPTIONS = {
@@ -229,12 +247,12 @@ STATED = {
     "charge travel": (4.0, 9.5), "charge step quiet": (-0.05, INF), "charge step louder": (0.02, INF),
     "charge wet travel": (5.5, 19.5), "charge wet step quiet": (-0.05, INF), "charge wet step louder": (0.02, INF),
     "charge crest": (-6.0, 0.6),
-    "tone darker": (-3.7, -0.1), "tone brighter": (0.3, 2.6), "tone brighter thin": (-1.7, 1.9),
+    "tone darker": (-4.2, -0.05), "tone brighter": (0.3, 3.2), "tone brighter thin": (-1.7, 1.9),
     "tone origin": (0.1, 0.5),
-    "tone ends pink-18": (-0.15, 0.15), "tone ends": (-1.1, 1.1),
+    "tone ends pink-18": (-0.15, 0.15), "tone ends": (-1.9, 1.5),
     "anodize residual -54": (-31.5, -15.0), "anodize residual -36": (-59.0, -23.0),
     "anodize residual -18": (-74.5, -23.0),
-    "anodize residual -6": (-60.0, -17.0), "anodize noise": (-INF, -48.5), "anodize sine": (-INF, -62.5),
+    "anodize residual -6": (-85.0, -17.0), "anodize noise": (-INF, -48.5), "anodize sine": (-INF, -62.5),
     "thd 0.25": (-49.0, -47.0), "thd 0.5": (-44.0, -42.0), "thd 1": (-39.0, -37.0), "thd 0": (-INF, -100.0),
     "magnetize below": (-1.4, -0.4),
     # The full run's figures: a tone's onset and end, the onset picture, the
@@ -252,9 +270,14 @@ STATED = {
     "curve defaults -100": (-86.0, -77.0), "curve Dry/Wet 1 -100": (-76.0, -67.0),
     "curve defaults -10": (-63.0, -57.0), "curve Dry/Wet 1 -10": (-53.0, -47.0),
     "halo -200": (-83.0, -68.0), "halo -50": (-72.0, -61.0), "halo +5": (-73.0, -60.0), "halo +50": (-83.0, -69.0),
-    "halo reach before": (80.0, 115.0), "halo reach after": (78.0, 109.0),
+    "halo reach before": (80.0, 120.0), "halo reach after": (78.0, 109.0),
     "dc magnetize": (-61.0, -55.0), "dc magnetize loud": (-50.0, -44.0), "dc defaults": (-70.0, -64.0),
     "alias defaults": (-56.0, -50.0), "alias input gain": (-24.0, -18.0), "alias magnetize": (-47.0, -41.0),
+    # Stereo: what the linked detection does where the channels differ.
+    "stereo antiphase -54": (7.0, 8.0), "stereo antiphase -36": (7.0, 8.0), "stereo antiphase -18": (6.5, 7.6),
+    "stereo antiphase -6": (2.8, 4.0), "stereo antiphase against same": (2.4, 7.8),
+    "stereo uncorrelated": (0.2, 0.7), "stereo widened": (0.25, 0.75), "stereo comb rise": (1.8, 3.8),
+    "stereo comb fall": (-0.5, 0.2), "stereo side": (-0.6, 2.8),
 }
 
 # The families (or single signals) a claim is not made for, where its
@@ -267,15 +290,34 @@ NOT_CLAIMED = {
     "tone darker": ["soxbass-54", "soxvowel-54"],
     # Super-charge steps back inside its second third on the General MIDI
     # band at -54 dBFS RMS (the loudness rule's stated exception).
-    "charge step quiet": ["gmband"], "charge wet step quiet": ["gmband"],
+    "charge step quiet": ["gmband", "multitone", "widened"],
+    "charge wet step quiet": ["gmband", "multitone", "widened"],
 }
+# Pink noise in antiphase: its channels cancel in the linked detection, so
+# the chain gives it the gain of near silence (the stereo figures); no
+# claim on the level-dependent gain or on what the macros do to the level is
+# made for it.
+for _key in ("defaults -54", "defaults -36", "defaults -18", "defaults -6", "gain -90", "gain -60", "gain spread",
+             "input gain travel", "dry/wet up", "charge travel", "charge step quiet", "charge step louder",
+             "charge wet step quiet", "charge wet step louder", "charge wet travel", "tone darker", "tone ends",
+             "anodize residual -54", "anodize residual -36", "anodize residual -18", "anodize residual -6",
+             "magnetize below"):
+    NOT_CLAIMED.setdefault(_key, []).append("antiphase")
 # The halo's windows next to a hit and its reach are claimed for short bursts
 # of white noise; hits that carry more energy for their peak (longer, or
 # stronger in the bass) have a larger halo before them, and those that decay
 # into their own tail leave less after it.
 HALO_NOT_CLAIMED = ["sox pink noise, 10 ms, faded at -6 dBFS", "GM snare at -6 dBFS", "GM kick at -6 dBFS",
                     "GM closed hi-hat at -18 dBFS", "GM hand clap at -12 dBFS"]
-NOT_CLAIMED.update({key: HALO_NOT_CLAIMED for key in ("halo -50", "halo +5", "halo +50", "halo reach after")})
+# The TR-808 kit's snare, clap and hi-hat, whose samples carry more energy
+# for their peak than a burst does, have a larger halo 50 to 200 ms before
+# them too; its long kick, a low tone decaying over a second, lies within the
+# claim there.
+HALO_808 = ["TR-808 long kick at -6 dBFS", "TR-808 snare at -6 dBFS", "TR-808 clap at -12 dBFS",
+            "TR-808 closed hi-hat at -18 dBFS"]
+NOT_CLAIMED.update({key: HALO_NOT_CLAIMED + HALO_808 for key in ("halo -50", "halo +5", "halo +50",
+                                                                 "halo reach after")})
+NOT_CLAIMED["halo -200"] = HALO_808[1:]
 
 DOCUMENT = os.path.join(ROOT, "docs", "sound.md")
 TABLE_START = "<!-- measured by tools/measure-macros.py: start -->"
@@ -697,6 +739,105 @@ def independent_families(folder, n):
     return families
 
 
+# ---- the bright and stereo families (full run only)
+# Kinds the families above leave out: bright spectra (white and blue noise,
+# fast chirps, naive square waves, hard-clipped tones, a steady multitone,
+# a drum machine's hits), and stereo that is not the same in both channels
+# (antiphase, uncorrelated, widened by a delay, one channel silent). Made
+# here from sox and NumPy's seeded generator, the drum machine from the
+# TR-808 emulation kit of Debian's hydrogen-data.
+EXTRA_FAMILIES = ["white", "blue", "chirps", "square", "clipped", "multitone", "machine", "antiphase", "uncorrelated",
+                  "widened", "leftonly"]
+HYDROGEN_KIT = "/usr/share/hydrogen/data/drumkits/TR808EmulationKit"
+# The delay between the channels of the widened source (s).
+WIDENING_DELAY = 0.001
+
+
+def shaped_noise(n, rng, exponent):
+    """Gaussian noise whose power density goes as f ** exponent (-1: pink,
+    0: white, +1: blue), nothing below 20 Hz; mono."""
+    spectrum = np.fft.rfft(rng.standard_normal(n))
+    f = np.fft.rfftfreq(n, 1.0 / RATE)
+    weight = np.zeros_like(f)
+    weight[f >= 20.0] = (f[f >= 20.0] / 1000.0) ** (exponent / 2.0)
+    x = np.fft.irfft(spectrum * weight, n)
+    return x / np.sqrt(np.mean(np.square(x)))
+
+
+def both(x):
+    return np.stack([x, x], axis=1)
+
+
+def hydrogen_hit(folder, name):
+    """A sample of Hydrogen's TR-808 emulation kit at the measuring rate
+    (mono)."""
+    path = os.path.join(folder, "808-%s.wav" % name)
+    sox(os.path.join(HYDROGEN_KIT, "808_%s.flac" % name), "-r", str(RATE), "-c", "1", "-b", "32", "-e",
+        "floating-point", path)
+    return read_float(path).reshape(-1)
+
+
+def drum_machine(folder, n):
+    """A loop of Hydrogen's TR-808 emulation kit at 110 bpm: the long kick on
+    one and the and of three, snare and clap on two and four, closed hi-hats
+    on the eighths (an open one on the last), a cowbell and low tom now and
+    then; each hit panned."""
+    hits = {name: hydrogen_hit(folder, name) for name in ("Kick_Long", "Snare_1", "Clap", "Hat_Closed", "Hat_Open",
+                                                          "Cowbell", "Tom_Low")}
+    beat = 60.0 / 110.0
+    pattern = [(0.0, "Kick_Long", 1.0, 0.5), (2.5, "Kick_Long", 0.8, 0.5), (1.0, "Snare_1", 0.7, 0.45),
+               (3.0, "Snare_1", 0.7, 0.45), (3.0, "Clap", 0.5, 0.6), (1.75, "Cowbell", 0.3, 0.7),
+               (3.5, "Tom_Low", 0.5, 0.35)]
+    pattern += [(k * 0.5, "Hat_Open" if k == 7 else "Hat_Closed", 0.3, 0.65) for k in range(8)]
+    out = np.zeros((n + 2 * RATE, 2))
+    bar = 0
+    while bar * 4 * beat * RATE < n:
+        for at, name, gain, pan in pattern:
+            i = int((bar * 4 + at) * beat * RATE)
+            hit = hits[name][:len(out) - i] * gain
+            out[i:i + len(hit), 0] += math.cos(pan * math.pi / 2) * hit
+            out[i:i + len(hit), 1] += math.sin(pan * math.pi / 2) * hit
+        bar += 1
+    return out[:n]
+
+
+def extra_families(folder, n):
+    """The bright and stereo families, each n frames of stereo."""
+    fmt = ["-r", str(RATE), "-c", "1", "-b", "32", "-e", "floating-point"]
+    t = np.arange(n) / RATE
+    families = {}
+    path = os.path.join(folder, "white-raw.wav")
+    sox("-n", *fmt, path, "synth", "%g" % (n / RATE), "whitenoise", "vol", "0.5")
+    families["white"] = both(read_float(path).reshape(-1)[:n])
+    families["blue"] = both(shaped_noise(n, np.random.default_rng(15), 1.0))
+    # Logarithmic chirps from 50 Hz to 18 kHz, four a second.
+    chirp_length = int(0.25 * RATE)
+    one = sps.chirp(np.arange(chirp_length) / RATE, 50.0, 0.25, 18000.0, method="logarithmic")
+    one *= np.minimum(1.0, np.minimum(np.arange(chirp_length), chirp_length - 1 - np.arange(chirp_length)) / 48.0)
+    families["chirps"] = looped(one, n)
+    # sox's square wave (not band-limited) on a line of half notes.
+    families["square"] = looped(sox_notes(
+        folder, "square", [110.0, 146.8, 220.0, 164.8] * int(math.ceil(n / RATE / 0.5 / 4)), 0.5,
+        lambda f: ["square", "%g" % f], lambda k: ["fade", "q", "0.005", "0.5", "0.005"]), n)
+    # Three tones (G2, D3, G4) driven 12 dB into a hard clipper.
+    tones = sum(np.sin(2 * np.pi * f * t) for f in (98.0, 146.8, 392.0)) / 3.0
+    families["clipped"] = both(np.clip(4.0 * tones, -1.0, 1.0))
+    # 26 steady tones a third of an octave apart from 50 Hz to 16 kHz, random
+    # phases.
+    rng = np.random.default_rng(16)
+    families["multitone"] = both(sum(np.sin(2 * np.pi * 50.0 * 2.0 ** (k / 3.0) * t + rng.uniform(0, 2 * np.pi))
+                                     for k in range(26)))
+    families["machine"] = drum_machine(folder, n)
+    pink = shaped_noise(n, np.random.default_rng(17), -1.0)
+    other = shaped_noise(n, np.random.default_rng(18), -1.0)
+    delay = int(round(WIDENING_DELAY * RATE))
+    families["antiphase"] = np.stack([pink, -pink], axis=1)
+    families["uncorrelated"] = np.stack([pink, other], axis=1)
+    families["widened"] = np.stack([pink, np.concatenate([np.zeros(delay), pink[:n - delay]])], axis=1)
+    families["leftonly"] = np.stack([pink, np.zeros(n)], axis=1)
+    return families
+
+
 def make_signals(folder, seconds):
     """Writes the test signals (stereo, 48 kHz, 32-bit float) into folder;
     returns {name: path}."""
@@ -771,6 +912,8 @@ def make_signals(folder, seconds):
     families.update(made_families(n))
     if any(f in INDEPENDENT_FAMILIES for f in FAMILIES):
         families.update(independent_families(folder, n))
+    if any(f in EXTRA_FAMILIES for f in FAMILIES):
+        families.update(extra_families(folder, n))
     for level in LEVELS:
         write_float(paths["pink%d" % level], at_rms(pink, level))
         for family, x in families.items():
@@ -1009,7 +1152,11 @@ def rises(values, tolerance):
 
 
 def rule_signals(macro):
-    return LOUDNESS_SIGNALS
+    """The signals the loudness rule holds a macro to: every family's, but
+    for a character macro not those of LOUDNESS_NOT_CLAIMED."""
+    if macro not in CHARACTER_MACROS:
+        return list(LOUDNESS_SIGNALS)
+    return [n for n in LOUDNESS_SIGNALS if family_of(n) not in LOUDNESS_NOT_CLAIMED]
 
 
 def stated_range_db(macro, name):
@@ -1065,7 +1212,7 @@ def loudness_failures(results):
                     failures.append((macro, name, "moves the level over %.2f dB, more than %.1f dB: %s" % (
                         spread, limit, ", ".join("%.2f" % v for v in levels))))
     # Super-charge rises with the processed sound alone too.
-    for name in FAMILY_SIGNALS:
+    for name in rule_signals("Super-charge"):
         levels = [row[name]["rms"] for row in results["charge_wet"]]
         if min(b - a for a, b in zip(levels, levels[1:])) < -max(MEASURING_TOLERANCE_DB,
                                                                   stated_step_back_db("Super-charge", name)):
@@ -1118,14 +1265,18 @@ def use_families(families):
     SIGNALS[:] = FAMILY_SIGNALS + PEAK_SIGNALS
     TILT_FAMILIES[:] = [f for f in FAMILIES if f != "sine"]
 # The signals with energy enough above 4 kHz for Tone to brighten them: pink
-# noise, the sweep, the noise bursts, speech from espeak-ng and the two
-# independent drum kits at every level, brown noise, the drum loop and the
-# General MIDI band from -36 dBFS RMS up.
+# noise, the sweep, the noise bursts, speech from espeak-ng, the two
+# independent drum kits, white and blue noise, the chirps, the multitone and
+# the stereo pink noises (but the antiphase one) at every level; brown noise,
+# the drum loop, the General MIDI band and the TR-808 loop from -36 dBFS RMS
+# up.
 
 
 def bright_signals():
-    return [n for n in FAMILY_SIGNALS if family_of(n) in ("pink", "sweep", "bursts", "espeak", "gmdrums", "soxdrums")
-            or (family_of(n) in ("brown", "drums", "gmband") and not n.endswith("-54"))]
+    return [n for n in FAMILY_SIGNALS if family_of(n) in ("pink", "sweep", "bursts", "espeak", "gmdrums", "soxdrums",
+                                                          "white", "blue", "chirps", "multitone", "uncorrelated",
+                                                          "widened", "leftonly")
+            or (family_of(n) in ("brown", "drums", "gmband", "machine") and not n.endswith("-54"))]
 
 
 def stated(key):
@@ -1189,7 +1340,7 @@ def claims():
         lambda r: per_signal(FAMILY_SIGNALS, lambda n: r["charge_wet"][-1][n]["rms"] - r["charge_wet"][0][n]["rms"]))
     add("charge crest", "Super-charge 0 to 1: crest factor change, the drum kits and the noise bursts at every level",
         *stated("charge crest"), lambda r: per_signal(
-            [n for n in FAMILY_SIGNALS if family_of(n) in ("drums", "bursts", "gmdrums", "soxdrums")],
+            [n for n in FAMILY_SIGNALS if family_of(n) in ("drums", "bursts", "gmdrums", "soxdrums", "machine")],
             lambda n: crest_travel(r, n)))
     add("tone darker", "Tone 0 against 0.5: tilt change (high minus low band), every signal with energy in both"
         " outer bands", *stated("tone darker"), lambda r: per_signal(tilt_signals(), lambda n: tone_tilt(r, n, 0.0)
@@ -1286,6 +1437,26 @@ def claims():
                        ("alias magnetize", "9.1 kHz tone, -1 dBFS peak, Magnetize 1")):
         add(key, "The strongest alias below 20 kHz against the tone: %s" % label, *stated(key),
             lambda r, label=label: None if "figures" not in r else {"tone": r["figures"]["alias"][label]})
+    for level in STEREO_LEVELS:
+        add("stereo antiphase %d" % level, "Stereo, defaults: pink noise in antiphase (R = -L), output RMS minus input"
+            " RMS, %d dBFS RMS" % level, *stated("stereo antiphase %d" % level),
+            lambda r, level=level: None if "stereo" not in (r.get("figures") or {}) else {
+                "pink": sum(r["figures"]["stereo"]["%d" % level][k] for k in ("same", "antiphase"))})
+    for key, text in (("antiphase against same", "pink noise in antiphase (R = -L) against the same noise in both"
+                                                 " channels"),
+                      ("uncorrelated", "two uncorrelated pink noises against the same noise in both channels"),
+                      ("widened", "pink noise widened by a 1 ms delay against the same noise in both channels"),
+                      ("comb rise", "pink noise widened by a 1 ms delay: the largest rise of its gain spectrum against"
+                                    " the same noise's in both channels, 100 Hz to 10 kHz"),
+                      ("comb fall", "pink noise widened by a 1 ms delay: the deepest fall of its gain spectrum"
+                                    " against the same noise's in both channels, 100 Hz to 10 kHz")):
+        add("stereo " + key, "Stereo, defaults: %s, at every level (dB)" % text, *stated("stereo " + key),
+            lambda r, key=key: None if "stereo" not in (r.get("figures") or {}) else {
+                "%d dBFS" % level: r["figures"]["stereo"]["%d" % level][key.replace(" against same", "")]
+                for level in STEREO_LEVELS})
+    add("stereo side", "Stereo, defaults: the side's gain less the mid's, the families of real stereo at every level",
+        *stated("stereo side"), lambda r: None if "stereo" not in (r.get("figures") or {}) else dict(
+            r["figures"]["stereo"]["side"]))
     return c
 
 
@@ -1483,8 +1654,8 @@ def claims_table(results):
              " measured; lowest and highest: this run's extremes there and where they were measured; not claimed:"
              " what the same measure gave on the families the claim is not made for (each family's lowest to"
              " highest). The full run measures the %d families of \"Measuring\", the short one the first %d; figures"
-             " of the full run only are empty in the short one." % (len(OWN_FAMILIES) + len(INDEPENDENT_FAMILIES),
-                                                                     len(OWN_FAMILIES)), "",
+             " of the full run only are empty in the short one." % (
+                 len(OWN_FAMILIES) + len(INDEPENDENT_FAMILIES) + len(EXTRA_FAMILIES), len(OWN_FAMILIES)), "",
              "| Claim | Stated | Holds on | Lowest | Highest | Not claimed |", "|---|---|---|---|---|---|"]
     for key, text, low, high, measured, elsewhere in claim_results(results):
         if not measured:
@@ -1578,6 +1749,10 @@ def tables(results):
                 macro, kind, len(checked), " but for the stated ranges (%s)" % "; ".join(stated) if stated else "",
                 "; %d of the %d are outside the band, within their stated ranges" % (len(wider), len(checked))
                 if wider else ""))
+    for family, reason in LOUDNESS_NOT_CLAIMED.items():
+        if family in FAMILIES:
+            rule.append("- The %s family is not held to the rule by %s (its ranges are in the table below, marked):"
+                        " %s." % (family, ", ".join(CHARACTER_MACROS), reason))
     lines += rule
     lines.append("")
 
@@ -1591,13 +1766,12 @@ def tables(results):
     for n in LOUDNESS_SIGNALS:
         cells = []
         for macro in shown:
-            if n not in rule_signals(macro):
-                cells.append("")
-                continue
             levels = [row[n]["rms"] for row in results["macros"][macro]]
-            cells.append("%.2f (%+.2f)" % (max(levels) - min(levels), min(b - a for a, b in zip(levels, levels[1:]))))
+            cells.append("%.2f (%+.2f)%s" % (max(levels) - min(levels), min(b - a for a, b in zip(levels, levels[1:])),
+                                             "" if n in rule_signals(macro) else ", not held"))
         levels = [row[n]["rms"] for row in results["charge_wet"]]
-        cells.append("%.2f (%+.2f)" % (max(levels) - min(levels), smallest_step(results["charge_wet"], n)))
+        cells.append("%.2f (%+.2f)%s" % (max(levels) - min(levels), smallest_step(results["charge_wet"], n),
+                                         "" if n in rule_signals("Super-charge") else ", not held"))
         lines.append("| %s | " % n + " | ".join(cells) + " |")
     lines.append("")
 
@@ -1677,7 +1851,10 @@ FAMILY_COLOURS = {"pink": (214, 39, 120), "drums": (230, 120, 0), "brown": (140,
                   "piano": (200, 160, 0), "guitar": (180, 30, 30), "bursts": (110, 110, 110),
                   "espeak": (0, 100, 100), "gmdrums": (255, 170, 60), "gmbass": (20, 60, 140), "gmpiano": (150, 120, 0),
                   "gmband": (240, 90, 160), "soxbass": (100, 160, 230), "soxvowel": (100, 200, 100),
-                  "soxdrums": (160, 80, 20)}
+                  "soxdrums": (160, 80, 20), "white": (170, 170, 210), "blue": (0, 90, 255), "chirps": (190, 0, 190),
+                  "square": (90, 90, 0), "clipped": (255, 60, 0), "multitone": (0, 200, 120), "machine": (120, 40, 0),
+                  "antiphase": (0, 0, 0), "uncorrelated": (255, 120, 200), "widened": (60, 200, 255),
+                  "leftonly": (150, 150, 60)}
 
 
 def level_picture_name(macro):
@@ -1939,7 +2116,120 @@ def figures(renderer, folder, seconds, picture=None):
                                                       values["alias"]["at %g" % frequency] / 1000))
     lines.append("")
     lines += beyond_the_band(render_array, folder, seconds, values)
+    lines += stereo_figures(render_array, renderer.map, folder, seconds, values)
     return "\n".join(lines), values, curves
+
+
+# The families of real stereo (panned hits and notes, a take on each channel,
+# a synthesizer's reverb and chorus) whose mid and side are measured.
+REAL_STEREO_FAMILIES = ["piano", "guitar", "bursts", "gmdrums", "gmpiano", "gmband", "soxdrums", "machine"]
+STEREO_LEVELS = [-54, -36, -18, -6]
+
+
+def side_and_mid_db(y, x):
+    """The gain (output RMS minus input RMS, dB) of the side (L - R) / 2 and of
+    the mid (L + R) / 2."""
+    def rms_db(z):
+        return db(np.sqrt(np.mean(np.square(settled(z)))))
+    return (rms_db(y[:, 0] - y[:, 1]) - rms_db(x[:, 0] - x[:, 1]),
+            rms_db(y[:, 0] + y[:, 1]) - rms_db(x[:, 0] + x[:, 1]))
+
+
+def channel_gain_spectrum(y, x):
+    """The output's power spectrum over the input's, per frequency (Welch,
+    8192 points, both channels' powers summed), and the frequencies."""
+    def power(z):
+        total = 0.0
+        for c in range(z.shape[1]):
+            f, p = sps.welch(settled(z)[:, c], fs=RATE, window="hann", nperseg=8192)
+            total = total + p
+        return f, total
+    f, out = power(y)
+    _, into = power(x)
+    return f, out / np.maximum(into, 1e-30)
+
+
+def comb_db(widened, same):
+    """How a delay between the channels changes the gain over frequency: the
+    widened source's gain spectrum against the same noise's in both channels
+    (dB, smoothed over 9 bins, about 50 Hz), from 100 Hz to 10 kHz; (the
+    largest rise, the deepest fall)."""
+    f, g_wide = channel_gain_spectrum(*widened)
+    _, g_same = channel_gain_spectrum(*same)
+    kernel = np.ones(9) / 9.0
+    difference = 10.0 * np.log10(np.convolve(g_wide, kernel, "same") / np.convolve(g_same, kernel, "same"))
+    band = (f >= 100.0) & (f <= 10000.0)
+    return float(np.max(difference[band])), float(np.min(difference[band]))
+
+
+def stereo_figures(render_array, mapper, folder, seconds, values):
+    """What the linked detection does to material whose channels differ:
+    pink noise in antiphase, uncorrelated and widened by a delay against the
+    same noise in both channels, and the side against the mid of the
+    families of real stereo. The Markdown lines; the figures into
+    values["stereo"]."""
+    stereo = values.setdefault("stereo", {})
+    n = int(seconds * RATE)
+    pink = shaped_noise(n, np.random.default_rng(17), -1.0)
+    other = shaped_noise(n, np.random.default_rng(18), -1.0)
+    delay = int(round(WIDENING_DELAY * RATE))
+    kinds = {"L = R": np.stack([pink, pink], axis=1), "R = -L": np.stack([pink, -pink], axis=1),
+             "uncorrelated": np.stack([pink, other], axis=1),
+             "widened": np.stack([pink, np.concatenate([np.zeros(delay), pink[:n - delay]])], axis=1)}
+    jobs = [(kind, level) for level in STEREO_LEVELS for kind in kinds]
+    inputs = {(kind, level): at_rms(kinds[kind], level) for kind, level in jobs}
+    outputs = dict(zip(jobs, mapper(lambda job: render_array(inputs[job], {}, "stereo-%s-%d" % (
+        re.sub(r"[^a-z]+", "", job[0].lower()) or "same", -job[1])), jobs)))
+
+    def gain(job):
+        return db(np.sqrt(np.mean(np.square(settled(outputs[job]))))) - db(np.sqrt(np.mean(np.square(
+            settled(inputs[job])))))
+
+    lines = ["#### Stereo: the linked detection on channels that differ", "",
+             "Pink noise (NumPy's, seeded) at the defaults, each channel at the RMS level given: the same noise in"
+             " both channels (L = R), in antiphase (R = -L), two uncorrelated noises of the same spectrum, and the"
+             " noise widened by a %g ms delay of the right channel. Gain: output RMS minus input RMS (dB);"
+             " against L = R: the gain less the gain of L = R; comb: the widened noise's gain spectrum against L ="
+             " R's from 100 Hz to 10 kHz (smoothed over about 50 Hz), its largest rise and deepest fall." % (
+                 1000 * WIDENING_DELAY), "",
+             "| Input RMS (dBFS) | L = R gain | R = -L gain | R = -L against L = R | Uncorrelated against L = R"
+             " | Widened against L = R | Comb: rise | Comb: fall |", "|---|---|---|---|---|---|---|---|"]
+    for level in STEREO_LEVELS:
+        same = gain(("L = R", level))
+        rise, fall = comb_db((outputs[("widened", level)], inputs[("widened", level)]),
+                             (outputs[("L = R", level)], inputs[("L = R", level)]))
+        stereo["%d" % level] = {"same": same, "antiphase": gain(("R = -L", level)) - same,
+                                "uncorrelated": gain(("uncorrelated", level)) - same,
+                                "widened": gain(("widened", level)) - same, "comb rise": rise, "comb fall": fall}
+        s = stereo["%d" % level]
+        lines.append("| %d | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.1f | %+.1f |" % (
+            level, same, same + s["antiphase"], s["antiphase"], s["uncorrelated"], s["widened"], rise, fall))
+    lines.append("")
+
+    families = [f for f in REAL_STEREO_FAMILIES if f in FAMILIES]
+    names = ["%s%d" % (family, level) for family in families for level in STEREO_LEVELS]
+    real = {name: read_float(os.path.join(folder, name + ".wav")) for name in names}
+    rendered = dict(zip(names, mapper(lambda name: render_array(real[name], {}, "stereo-" + name), names)))
+    lines.append("The families of real stereo at the defaults: the gain (output RMS minus input RMS, dB) of the side"
+                 " (L - R) / 2 less the gain of the mid (L + R) / 2; the side's level against the mid's in the input"
+                 " in brackets.")
+    lines.append("")
+    lines.append("| Family | " + " | ".join("%d dBFS RMS" % level for level in STEREO_LEVELS) + " |")
+    lines.append("|" + "---|" * (len(STEREO_LEVELS) + 1))
+    stereo["side"] = {}
+    for family in families:
+        cells = []
+        for level in STEREO_LEVELS:
+            name = "%s%d" % (family, level)
+            x = real[name]
+            side, mid = side_and_mid_db(rendered[name], x)
+            stereo["side"][name] = side - mid
+            width = db(np.sqrt(np.mean(np.square(x[:, 0] - x[:, 1])))) - db(np.sqrt(np.mean(np.square(
+                x[:, 0] + x[:, 1]))))
+            cells.append("%+.2f (%+.0f)" % (side - mid, width))
+        lines.append("| %s | " % family + " | ".join(cells) + " |")
+    lines.append("")
+    return lines
 
 
 # The tones whose aliases the full run measures besides the 9.1 kHz one (Hz).
@@ -2050,12 +2340,14 @@ ULTRASONIC_TONES = [(19000.0, -3.0), (21000.0, -3.0), (22000.0, -3.0), (22000.0,
 
 
 # The hits made by other programs whose halo is measured besides the noise
-# bursts: (label, how, peak in dBFS); how is sox's synth arguments or a
-# General MIDI drum key.
+# bursts: (label, how, peak in dBFS); how is sox's synth arguments, a
+# General MIDI drum key or a sample of Hydrogen's TR-808 emulation kit.
 HALO_HITS = [("sox white noise, 3 ms", ["synth", "0.003", "whitenoise"], -12),
              ("sox pink noise, 10 ms, faded",
               ["synth", "0.01", "pinknoise", "fade", "p", "0.001", "0.01", "0.008"], -6),
-             ("GM snare", 38, -6), ("GM kick", 36, -6), ("GM closed hi-hat", 42, -18), ("GM hand clap", 39, -12)]
+             ("GM snare", 38, -6), ("GM kick", 36, -6), ("GM closed hi-hat", 42, -18), ("GM hand clap", 39, -12),
+             ("TR-808 long kick", "Kick_Long", -6), ("TR-808 snare", "Snare_1", -6), ("TR-808 clap", "Clap", -12),
+             ("TR-808 closed hi-hat", "Hat_Closed", -18)]
 
 
 def halo_hits(folder):
@@ -2068,6 +2360,8 @@ def halo_hits(folder):
             path = os.path.join(folder, "hit.wav")
             sox("-n", *fmt, path, *how)
             x = read_float(path).reshape(-1)
+        elif isinstance(how, str):
+            x = hydrogen_hit(folder, how)
         else:
             x = fluid(folder, "hit", [(9, 0, [(0.0, 0.5, how, 110)])], 100, dry=True)[:, 0]
         above = np.nonzero(np.abs(x) > np.max(np.abs(x)) * 1e-3)[0]
@@ -2111,8 +2405,11 @@ def main(argv):
     if not arguments.short and not os.path.exists(SOUNDFONT):
         print("measure-macros: %s is missing (Debian package timgm6mb-soundfont)" % SOUNDFONT, file=sys.stderr)
         return 1
+    if not arguments.short and not os.path.isdir(HYDROGEN_KIT):
+        print("measure-macros: %s is missing (Debian package hydrogen-data)" % HYDROGEN_KIT, file=sys.stderr)
+        return 1
     if not arguments.short:
-        use_families(FAMILIES + INDEPENDENT_FAMILIES)
+        use_families(FAMILIES + INDEPENDENT_FAMILIES + EXTRA_FAMILIES)
     if not os.access(arguments.render, os.X_OK):
         print("measure-macros: %s is not built" % arguments.render, file=sys.stderr)
         return 1
