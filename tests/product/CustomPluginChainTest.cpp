@@ -274,6 +274,31 @@ TEST_F(ChainOfANewInstance, AStateOfTheEarlierSaverLoadsAsItWasSaved) {
   }
 }
 
+// A state of the earlier saver that also lacks a part of this saver's (a
+// module) is filled, with the notice, and what that saver left out stays as
+// it meant it: the switched-off modulator's link off, a macro's empty name
+// empty (not the defaults' "Tone").
+TEST_F(ChainOfANewInstance, AStateOfTheEarlierSaverLackingAModuleKeepsWhatThatSaverLeftOut) {
+  const std::vector<uint8_t> edited = ProductChunk::RandomModulatorSwitchedOff(SaveState(*Product));
+  YXmlNode document;
+  ProductChunk::Load(edited, document);
+  document.GetOrAddSubItem(YString("MultiParameters"))
+      .GetOrAddSubItem(YString::FromCString(ProductChunk::ToneMacro))
+      .SetAttribute(YHashedName::FromAscii("Name"), YVariant(YString()));
+  EXPECT_EQ(LoadState(*Product, ProductChunk::Save(document)), "");
+  Product->StoresEveryModulationElement = false;
+  const std::vector<uint8_t> earlier = SaveState(*Product);
+  Product->StoresEveryModulationElement = true;
+
+  NewInstance other;
+  ASSERT_NE(other.Product, nullptr);
+  EXPECT_EQ(LoadState(*other.Product, ProductChunk::Without(earlier, {}, "Volume & Panorama 1")),
+            YAudioPlugin::PartialStateNotice);
+  EXPECT_EQ(ProductChunk::EnabledModulatorLinks(SaveState(*other.Product), ProductChunk::RandomModulator), 0);
+  EXPECT_EQ(Ascii(other.Product->GetMultiParameter(ProductChunk::ToneIndex)->Name), "");
+  EXPECT_EQ(other.Product->GetEffectSlotCount(), 4) << "the module filled in";
+}
+
 // ---- the embedded bytes against Python's zlib ----
 
 std::vector<unsigned char> Expected() {
