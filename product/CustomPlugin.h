@@ -92,6 +92,11 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   // product's own definition of them. A missing snapshot is taken from the
   // macros as loaded (StoreABSnapshot).
   void FillMissingState(YXmlNode& document, const YXmlNode& own) const override;
+  // A state of the earlier saver gets the macros and modulators it left
+  // out from the embedded chain, with their links switched off (a macro
+  // also without its name and at its default value): what the saver
+  // dropped, as it sounded.
+  void CompleteEarlierState(YXmlNode& document, const YXmlNode& own) const override;
   void StoreSettings(YSettingsArchive& archive) override { StoreChainSettings(archive); }
   // The modular layer's store: the core's settings and the module chain.
   void StoreChainSettings(YSettingsArchive& archive);

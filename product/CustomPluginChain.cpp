@@ -32,3 +32,11 @@ void CustomPlugin::FillMissingState(YXmlNode& document, const YXmlNode& own) con
   FillMissingMacroNames(document, defaults);
   FillMissingItems(document, own, defaults, ModulatorsElement);
 }
+
+void CustomPlugin::CompleteEarlierState(YXmlNode& document, const YXmlNode& own) const {
+  YXXX1Plugin::CompleteEarlierState(document, own);
+  YXmlNode defaults;
+  ReadEmbeddedChain(defaults);
+  FillLeftOutItems(document, own, defaults, MultiParametersElement);
+  FillLeftOutItems(document, own, defaults, ModulatorsElement);
+}

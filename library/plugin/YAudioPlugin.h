@@ -383,20 +383,22 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual bool CanApplySettingsDocument(const YXmlNode& document) const;
   // The same for a preset: the document's root is marked as a preset first.
   bool LoadPresetDocument(YXmlNode& document);
-  // The same for a host state. A state that lacks parts the plug-in's saver
-  // never leaves out (HoldsWholeState) is completed first (FillMissingState)
-  // and then loaded, with FilledStateLoading set: the rest of a project's
-  // settings is never given up for a missing part, and StateNotice tells the
-  // editor. A load that changes the number of host parameters is undone and
-  // refused.
+  // The same for a host state. One the earlier saver wrote gets first what
+  // that saver left out, as it meant it (CompleteEarlierState, no notice).
+  // A state that lacks parts the plug-in's saver never leaves out
+  // (HoldsWholeState) is completed (FillMissingState) and then loaded, with
+  // FilledStateLoading set: the rest of a project's settings is never given
+  // up for a missing part, and StateNotice tells the editor. A load that
+  // changes the number of host parameters is undone and refused.
   bool LoadStateDocument(YXmlNode& document);
   // Whether the document holds the parts that make the plug-in what it is
   // and that its saver never leaves out; `own` is the plug-in's own saved
   // state of the moment, for the parts that are as the plug-in has them.
-  // Here: with StoresEveryModulationElement, an element for every macro and
-  // modulator and every macro's name; without it nothing, since the saver
-  // leaves out a macro or modulator it holds nothing for and a missing one
-  // loads at its initial state. Layers above add theirs (the chain, the
+  // Here: with StoresEveryModulationElement, in a document that has
+  // EveryModulationElementKey, an element for every macro and modulator and
+  // every macro's name; otherwise nothing, since the saver (or the earlier
+  // one) leaves out a macro or modulator it holds nothing for and a missing
+  // one loads at its initial state. Layers above add theirs (the chain, the
   // product's snapshots). Never compared: a macro's links (a macro may have
   // none), values, and the elements a user's settings add or drop
   // (controllers, the parameter lock, ...).
@@ -427,6 +429,21 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // and modulators (a new instance's are not at their initial state, and a
   // missing one takes them from there).
   bool StoresEveryModulationElement = false;
+  // The root attribute (1) by which such a saver marks its states. A host
+  // state without it was written by the earlier saver, which left out a
+  // modulator without an enabled link, a macro that needed no element (no
+  // name, no enabled link, its value and switches at their defaults) and a
+  // macro's empty name.
+  static constexpr char EveryModulationElementKey[] = "EveryModulationElement";
+  // Whether the document is a state of the earlier saver (see above).
+  bool IsEarlierState(const YXmlNode& document) const;
+  // Puts into a state of the earlier saver what it left out, as it meant
+  // it, before the state is judged (HoldsWholeState): here an empty name for
+  // each macro without one; a missing macro or modulator loads at its
+  // initial state. A product whose description defines its macros and
+  // modulators puts in the defined ones, made what the saver left out
+  // (FillLeftOutItems).
+  virtual void CompleteEarlierState(YXmlNode& document, const YXmlNode& own) const;
   // Set while a host state completed by FillMissingState loads: a layer
   // whose parts drive others (macros driving the chain) brings them into
   // line, so that what is heard is what the filled values show.
@@ -444,6 +461,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // defaults do not hold either is left to the load.
   static void FillMissingItems(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults, const char* element,
                                const char* key = nullptr);
+  // CompleteEarlierState's step for such a plug-in: as FillMissingItems,
+  // and each item put in has its links switched off ("ParameterEnabled" 0);
+  // a macro also an empty name and its value and switches at their
+  // defaults. The modulators' and macros' other settings are the defaults'.
+  static void FillLeftOutItems(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults, const char* element);
   // Each macro of the document that lacks its name takes the defaults'.
   static void FillMissingMacroNames(YXmlNode& document, const YXmlNode& defaults);
   // Whether the document holds at least one of own's elements.

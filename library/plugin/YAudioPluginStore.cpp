@@ -3,7 +3,8 @@
 // Store runs its steps in both directions:
 //   1-2  "#" and the stored parameters (the root's store)
 //   3    loading: ResetBeforeLoad (links cleared, controllers reset)
-//   4    "Version" (not for a plug-in without modulation)
+//   4    "Version" and EveryModulationElementKey (not for a plug-in
+//        without modulation)
 //   5    the global options, unless the document is a preset
 //   6-7  the multiparameters' and the modulators' own settings
 //   8    the parameter list rebuilt, so every target of a link exists
@@ -97,6 +98,8 @@ void YAudioPlugin::Store(YSettingsArchive& archive) {
     YXmlNode& node = archive.GetNode();
     if (archive.IsStoring()) {
       node.SetAttribute(Key(VersionKey), YVariant(int32_t(SettingsVersion)));
+      // Tells a state of this saver from one of the earlier saver.
+      if (StoresEveryModulationElement) node.SetAttribute(Key(EveryModulationElementKey), YVariant(int8_t(1)));
     } else {
       GetSettingsContext().SettingsVersion = YSettingsValues::ReadInt(node, Key(VersionKey), 0);
     }

@@ -12,11 +12,13 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "core/YException.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
+#include "params/YModulationSource.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YLFO.h"
 #include "plugin/YParameterLock.h"
@@ -149,9 +151,10 @@ int32_t CountSubItems(const YXmlNode& parent, const YString& name) {
 }  // namespace
 
 bool YAudioPlugin::HoldsWholeState(const YXmlNode& document, const YXmlNode& /*own*/) const {
-  // A saver that may leave a macro or modulator out leaves nothing to miss:
-  // a missing one is at its initial state.
-  if (!StoresEveryModulationElement) return true;
+  // A saver that may leave a macro or modulator out, this one or the
+  // earlier one, leaves nothing to miss: a missing one is at its initial
+  // state.
+  if (!StoresEveryModulationElement || IsEarlierState(document)) return true;
   const YXmlNode* macros = document.FindSubItem(YString(MultiParametersElement));
   const YHashedName nameKey = YHashedName::FromAscii(MultiParameterNameKey);
   for (int32_t k = 0; k < MultiParameters.GetCount(); ++k) {
@@ -165,6 +168,20 @@ bool YAudioPlugin::HoldsWholeState(const YXmlNode& document, const YXmlNode& /*o
 }
 
 void YAudioPlugin::FillMissingState(YXmlNode& /*document*/, const YXmlNode& /*own*/) const {}
+
+bool YAudioPlugin::IsEarlierState(const YXmlNode& document) const {
+  return StoresEveryModulationElement && !document.HasAttribute(YHashedName::FromAscii(EveryModulationElementKey));
+}
+
+void YAudioPlugin::CompleteEarlierState(YXmlNode& document, const YXmlNode& /*own*/) const {
+  // The earlier saver left out an empty name; FillMissingState would give
+  // the macro the defaults' one.
+  YXmlNode* macros = document.FindSubItem(YString(MultiParametersElement));
+  if (macros == nullptr) return;
+  const YHashedName nameKey = YHashedName::FromAscii(MultiParameterNameKey);
+  for (YXmlNode* macro = macros->GetFirstSubItem(); macro != nullptr; macro = macro->GetNext())
+    if (!macro->HasAttribute(nameKey)) macro->SetAttribute(nameKey, YVariant(YString()));
+}
 
 void YAudioPlugin::SetStateNotice(const YString& notice) {
   YLocker lock(&StateNoticeLock);
@@ -220,6 +237,32 @@ void YAudioPlugin::FillMissingItems(YXmlNode& document, const YXmlNode& own, con
   }
 }
 
+void YAudioPlugin::FillLeftOutItems(YXmlNode& document, const YXmlNode& own, const YXmlNode& defaults,
+                                    const char* element) {
+  const YString name = YString::FromCString(element);
+  const YXmlNode* ownPart = own.FindSubItem(name);
+  if (ownPart == nullptr) return;
+  const YXmlNode* held = document.FindSubItem(name);
+  std::vector<YString> left;
+  for (const YXmlNode* item = ownPart->GetFirstSubItem(); item != nullptr; item = item->GetNext())
+    if (held == nullptr || !held->HasSubItem(item->GetName())) left.push_back(item->GetName());
+  FillMissingItems(document, own, defaults, element);
+  YXmlNode* part = document.FindSubItem(name);
+  if (part == nullptr) return;
+  const bool macros = name == YString(MultiParametersElement);
+  const YString links(YModulationSource::LinkElement);
+  const YHashedName enabled = YHashedName::FromAscii("ParameterEnabled");
+  for (const YString& itemName : left) {
+    YXmlNode* item = part->FindSubItem(itemName);
+    if (item == nullptr) continue;
+    for (YXmlNode* link = item->GetFirstSubItem(); link != nullptr; link = link->GetNext())
+      if (link->GetName() == links) link->SetAttribute(enabled, YVariant(int8_t(0)));
+    if (!macros) continue;
+    item->SetAttribute(YHashedName::FromAscii(MultiParameterNameKey), YVariant(YString()));
+    for (const char* key : {"Value", "GUIEnabled", "GUIVisible"}) item->RemoveAttribute(YHashedName::FromAscii(key));
+  }
+}
+
 void YAudioPlugin::FillMissingMacroNames(YXmlNode& document, const YXmlNode& defaults) {
   YXmlNode* macros = document.FindSubItem(YString(MultiParametersElement));
   const YXmlNode* defaultMacros = defaults.FindSubItem(YString(MultiParametersElement));
@@ -267,7 +310,10 @@ bool YAudioPlugin::LoadDocument(YXmlNode& document, bool wholeState) {
   // a project keeps every setting it does hold. Only then is it asked
   // whether it can be applied (a state without its chain gets it back).
   // A state that holds none of the plug-in's parts is not completed into
-  // the defaults: it has nothing of the project to keep.
+  // the defaults: it has nothing of the project to keep. A state of the
+  // earlier saver first gets what that saver left out, as it meant it.
+  if (wholeState && saved && IsEarlierState(document) && HoldsAnyPart(document, previous))
+    CompleteEarlierState(document, previous);
   const bool partial = wholeState && saved && !HoldsWholeState(document, previous);
   const bool empty = partial && !HoldsAnyPart(document, previous);
   if (partial && !empty) FillMissingState(document, previous);

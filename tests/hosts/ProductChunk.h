@@ -318,6 +318,131 @@ inline std::vector<uint8_t> AddMacroLink(const std::vector<uint8_t>& chunk, cons
   return Save(document);
 }
 
+// The saved state with the random modulator ("LFO0") heard: the macro it
+// moves ("Animation", MultiParameter9) given a link to the output volume;
+// and with that modulator's links switched off, so a state saved from it
+// sounds still.
+inline constexpr const char* RandomModulator = "LFO0";
+inline std::vector<uint8_t> RandomModulatorSwitchedOff(const std::vector<uint8_t>& chunk) {
+  YXmlNode document;
+  Load(AddMacroLink(chunk, "MultiParameter9", "Volume & Panorama 2 - Gain"), document);
+  YXmlNode& lfo = document.GetOrAddSubItem(YString("LFOs")).GetOrAddSubItem(YString::FromCString(RandomModulator));
+  for (YXmlNode* link = lfo.GetFirstSubItem(); link != nullptr; link = link->GetNext())
+    if (link->GetName() == YString("Parameter"))
+      link->SetAttribute(YHashedName::FromAscii("ParameterEnabled"), YVariant(int8_t(0)));
+  return Save(document);
+}
+
+// The saved state with the random modulator's macro ("Animation") as the
+// earlier saver left it out: without its name, at its default value.
+inline std::vector<uint8_t> AnimationMacroUnnamed(const std::vector<uint8_t>& chunk) {
+  YXmlNode document;
+  Load(chunk, document);
+  YXmlNode& macro = document.GetOrAddSubItem(YString("MultiParameters")).GetOrAddSubItem(YString("MultiParameter9"));
+  macro.SetAttribute(YHashedName::FromAscii("Name"), YVariant(YString()));
+  macro.RemoveAttribute(YHashedName::FromAscii("Value"));
+  return Save(document);
+}
+
+// How many of a modulator's or macro's links are switched on.
+inline int32_t EnabledLinks(const YXmlNode& source) {
+  const YHashedName enabled = YHashedName::FromAscii("ParameterEnabled");
+  int32_t count = 0;
+  for (const YXmlNode* link = source.GetFirstSubItem(); link != nullptr; link = link->GetNext())
+    if (link->GetName() == YString("Parameter") && (!link->HasAttribute(enabled) || link->GetAttribute().GetBool()))
+      ++count;
+  return count;
+}
+
+// The same of the modulator in the chunk (-1: no such modulator).
+inline int32_t EnabledModulatorLinks(const std::vector<uint8_t>& chunk, const char* modulator) {
+  YXmlNode document;
+  Load(chunk, document);
+  const YXmlNode* lfos = document.FindSubItem(YString("LFOs"));
+  const YXmlNode* lfo = lfos != nullptr ? lfos->FindSubItem(YString::FromCString(modulator)) : nullptr;
+  return lfo != nullptr ? EnabledLinks(*lfo) : -1;
+}
+
+// The product's state as the earlier saver wrote it: without the mark of
+// the saver that writes every macro and modulator ("EveryModulationElement"),
+// without each modulator that has no link switched on (and "LFOs" when it
+// is left empty), without each macro with an empty name, no link switched
+// on and its value at the default (not a meter), and without the macros'
+// empty names. `stripped` keeps the mark: a state of this saver that lacks
+// those parts.
+inline std::vector<uint8_t> EarlierSaverForm(const std::vector<uint8_t>& chunk, bool stripped = false) {
+  YXmlNode document;
+  Load(chunk, document);
+  if (!stripped) document.RemoveAttribute(YHashedName::FromAscii("EveryModulationElement"));
+  if (YXmlNode* lfos = document.FindSubItem(YString("LFOs"))) {
+    for (YXmlNode* lfo = lfos->GetFirstSubItem(); lfo != nullptr;) {
+      YXmlNode* next = lfo->GetNext();
+      if (EnabledLinks(*lfo) == 0) lfos->RemoveSubItem(lfo, false);
+      lfo = next;
+    }
+    if (lfos->GetAttributeCount() == 0 && lfos->GetSubItemCount() == 0) document.RemoveSubItem(lfos, false);
+  }
+  const YHashedName nameKey = YHashedName::FromAscii("Name");
+  auto unnamed = [&](const YXmlNode& macro) {
+    return !macro.HasAttribute(nameKey) || macro.GetAttribute().ToString().IsEmpty();
+  };
+  auto needed = [&](const YXmlNode& macro) {
+    const YHashedName mode = YHashedName::FromAscii("Mode");
+    return !unnamed(macro) || EnabledLinks(macro) > 0 || macro.HasAttribute(YHashedName::FromAscii("Value")) ||
+           (macro.HasAttribute(mode) && macro.GetAttribute().ToString() == YString("Meter"));
+  };
+  if (YXmlNode* macros = document.FindSubItem(YString("MultiParameters"))) {
+    for (YXmlNode* macro = macros->GetFirstSubItem(); macro != nullptr;) {
+      YXmlNode* next = macro->GetNext();
+      if (!needed(*macro)) {
+        macros->RemoveSubItem(macro, false);
+      } else if (unnamed(*macro)) {
+        macro->RemoveAttribute(nameKey);
+      }
+      macro = next;
+    }
+  }
+  return Save(document);
+}
+
+// What is wrong with a state of the earlier saver (EarlierSaverForm of
+// `saved`, the random modulator switched off) loaded into a new instance:
+// `again` is saved from it and `heard` its render, `expected` the saving
+// instance's render, `filled` saved from a new instance given the form
+// stripped but marked. Each fault a line; none when it loaded as it sounded.
+inline std::vector<std::string> EarlierStateFaults(const std::vector<uint8_t>& saved,
+                                                   const std::vector<uint8_t>& again,
+                                                   const std::vector<uint8_t>& filled, const std::vector<float>& heard,
+                                                   const std::vector<float>& expected) {
+  std::vector<std::string> faults;
+  const int32_t on = EnabledModulatorLinks(again, RandomModulator);
+  if (on != 0) faults.push_back("the modulator's links switched on: " + std::to_string(on));
+  if (again != saved) faults.push_back("saved again, not the saving instance's state");
+  if (EnabledModulatorLinks(filled, RandomModulator) != 1) faults.push_back("the stripped state not filled");
+  double level = 0.0;
+  const double difference = PeakDifferenceDb(heard, expected, level);
+  if (level <= 1e-3) faults.push_back("no sine came through");
+  if (difference >= -100.0) faults.push_back("the output " + std::to_string(difference) + " dB from the saving one's");
+  return faults;
+}
+
+// The earlier saver's state through a host, on three new instances: the
+// saving one loads the fresh state with the random modulator switched off
+// (RandomModulatorSwitchedOff) and saves it; the loading one gets it in the
+// earlier saver's form, the stripped one that form with the mark kept.
+// `load(instance, bytes)` loads a chunk and returns what the instance then
+// saves; `render(instance)` returns what a sine comes out as. The faults
+// (EarlierStateFaults).
+template <typename Instance, typename LoadChunk, typename RenderSine>
+std::vector<std::string> LoadEarlierState(const std::vector<uint8_t>& fresh, Instance& saving, Instance& loading,
+                                          Instance& stripped, LoadChunk load, RenderSine render) {
+  const std::vector<uint8_t> saved = load(saving, RandomModulatorSwitchedOff(fresh));
+  const std::vector<uint8_t> again = load(loading, EarlierSaverForm(saved));
+  const std::vector<uint8_t> filled = load(stripped, EarlierSaverForm(saved, true));
+  const std::vector<float> heard = render(loading);
+  return EarlierStateFaults(saved, again, filled, heard, render(saving));
+}
+
 // What the envelope follower drives: the "Value" of the random modulator's
 // link (its first modulator's "Parameter 1 Value"), stored as "#Value" on that
 // link; 0 when not stored (the chunk stores it once it left its default).

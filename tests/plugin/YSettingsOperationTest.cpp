@@ -581,7 +581,9 @@ TEST_F(SettingsOperationTest, HostStatesLackingMacrosOrModulatorsLoadTheRest) {
 // (as a product's new instance is), the state loads without a notice and
 // saves again as it was: by a plug-in that leaves out what holds nothing
 // (a missing macro or modulator loads at its initial state) and by one that
-// stores every element.
+// stores every element. A state that a saver leaving out what holds nothing
+// wrote (the earlier saver, without the mark) loads into one that stores
+// every element without a notice too.
 void ClearLinks(YModulationSource& source) {
   YLocker lock(&source.GetLock());
   source.GetLinks().Clear();
@@ -611,9 +613,17 @@ TEST_F(SettingsOperationTest, WhatTheSaverLeavesOutIsNoPartTheStateLacks) {
     SaveToStream(document, stream, false);
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
   };
-  for (const bool every : {false, true}) {
-    SCOPED_TRACE(every ? "every element stored" : "what holds nothing left out");
-    auto make = [every](SettingsTestPlugin& plugin) {
+  struct Savers {
+    const char* Name;
+    bool Saving;
+    bool Loading;
+  };
+  const Savers savers[] = {{"what holds nothing left out", false, false},
+                           {"every element stored", true, true},
+                           {"the earlier saver's state, loaded storing every element", false, true}};
+  for (const Savers& pair : savers) {
+    SCOPED_TRACE(pair.Name);
+    auto make = [](SettingsTestPlugin& plugin, bool every) {
       plugin.StoresEveryModulationElement = every;
       plugin.Initialize();
       NameAndLinkTheMacros(plugin);
@@ -621,20 +631,21 @@ TEST_F(SettingsOperationTest, WhatTheSaverLeavesOutIsNoPartTheStateLacks) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.Name);
       SettingsTestPlugin source(2, 1);
-      make(source);
+      make(source, pair.Saving);
       c.Edit(source);
       YXmlNode saved(YString("Testsettings"));
       ASSERT_TRUE(source.SaveTo(saved));
 
       SettingsTestPlugin fresh(2, 1);
-      make(fresh);
+      make(fresh, pair.Loading);
       YXmlNode document(YString("Testsettings"));
       document.CopyFrom(saved);
       EXPECT_TRUE(fresh.LoadStateDocument(document)) << Utf8Of(fresh.LastStoreFailure);
       EXPECT_EQ(Utf8Of(fresh.TakeStateNotice()), "");
       YXmlNode again(YString("Testsettings"));
       ASSERT_TRUE(fresh.SaveTo(again));
-      EXPECT_EQ(bytesOf(again), bytesOf(saved)) << "saved again, the state is the same";
+      // The earlier saver's state is saved again in this saver's form.
+      if (pair.Saving == pair.Loading) EXPECT_EQ(bytesOf(again), bytesOf(saved)) << "saved again, the same";
     }
   }
 }

@@ -54,6 +54,21 @@ struct NewInstance {
     return parameter != nullptr ? parameter->GetNormalized() : std::nan("");
   }
 
+  // The product's host state, as a host saves it, and a host state loaded
+  // (expected to load): the notice it leaves.
+  static std::vector<uint8_t> SaveState(CustomPlugin& product) {
+    YXmlNode document(YString("Tarnwicksettings"));
+    YSettingsArchive storing(YSettingsArchive::Storing, document);
+    EXPECT_TRUE(product.StoreLock(storing));
+    return ProductChunk::Save(document);
+  }
+  static std::string LoadState(CustomPlugin& product, const std::vector<uint8_t>& bytes) {
+    YXmlNode document;
+    ProductChunk::Load(bytes, document);
+    EXPECT_TRUE(product.LoadStateDocument(document)) << Ascii(product.LastStoreFailure);
+    return Ascii(product.TakeStateNotice());
+  }
+
   std::unique_ptr<ProductTestHost> Host = std::make_unique<ProductTestHost>();
   CustomPlugin* Product = nullptr;
 };
@@ -205,27 +220,83 @@ TEST_F(ChainOfANewInstance, SavedChainLoadsBackIntoAnotherInstance) {
 // a whole state: loaded into a new instance it brings no notice and saves
 // again as it was saved.
 TEST_F(ChainOfANewInstance, ElementsTheSaverMayLeaveOutAreNoPartTheStateLacks) {
-  auto save = [](CustomPlugin& product) {
-    YXmlNode document(YString("Tarnwicksettings"));
-    YSettingsArchive storing(YSettingsArchive::Storing, document);
-    EXPECT_TRUE(product.StoreLock(storing));
-    return ProductChunk::Save(document);
-  };
-  auto load = [](CustomPlugin& product, const std::vector<uint8_t>& bytes) {
-    YXmlNode document;
-    ProductChunk::Load(bytes, document);
-    EXPECT_TRUE(product.LoadStateDocument(document)) << Ascii(product.LastStoreFailure);
-    return Ascii(product.TakeStateNotice());
-  };
-  for (const ProductChunk::UnusableDocument& c : ProductChunk::LeftOutBySaver(save(*Product))) {
+  for (const ProductChunk::UnusableDocument& c : ProductChunk::LeftOutBySaver(SaveState(*Product))) {
     SCOPED_TRACE(c.Description);
-    EXPECT_EQ(load(*Product, c.Bytes), "");
-    const std::vector<uint8_t> saved = save(*Product);
+    EXPECT_EQ(LoadState(*Product, c.Bytes), "");
+    const std::vector<uint8_t> saved = SaveState(*Product);
     NewInstance other;
     ASSERT_NE(other.Product, nullptr);
-    EXPECT_EQ(load(*other.Product, saved), "") << "a whole state is no notice";
-    EXPECT_TRUE(save(*other.Product) == saved) << "saved again, the state is the same";
+    EXPECT_EQ(LoadState(*other.Product, saved), "") << "a whole state is no notice";
+    EXPECT_TRUE(SaveState(*other.Product) == saved) << "saved again, the state is the same";
   }
+}
+
+// A state of the earlier saver (the saver without StoresEveryModulationElement
+// writes it: without the mark, without a modulator that has no enabled link,
+// a macro that needs no element) loads into a new instance as the saving
+// instance has it: no notice, the random modulator's link still off, and
+// saved again the state the saving instance saves. The host tests' earlier
+// form (ProductChunk::EarlierSaverForm) is that saver's. The same state
+// marked as this saver's lacks the part: it comes back from the defaults
+// (the modulator with its link on), with the notice.
+TEST_F(ChainOfANewInstance, AStateOfTheEarlierSaverLoadsAsItWasSaved) {
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> (*Edit)(const std::vector<uint8_t>& chunk);
+  };
+  const Case cases[] = {{"the random modulator switched off", ProductChunk::RandomModulatorSwitchedOff},
+                        {"the Animation macro without name, at its default", ProductChunk::AnimationMacroUnnamed}};
+  const std::vector<uint8_t> fresh = SaveState(*Product);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(LoadState(*Product, c.Edit(fresh)), "");
+    const std::vector<uint8_t> saved = SaveState(*Product);
+    Product->StoresEveryModulationElement = false;
+    const std::vector<uint8_t> earlier = SaveState(*Product);
+    Product->StoresEveryModulationElement = true;
+    EXPECT_TRUE(ProductChunk::Shape(earlier) != ProductChunk::Shape(saved)) << "the earlier saver left it out";
+    EXPECT_TRUE(ProductChunk::EarlierSaverForm(saved) == earlier) << "the earlier form is the earlier saver's";
+
+    NewInstance other;
+    ASSERT_NE(other.Product, nullptr);
+    EXPECT_EQ(LoadState(*other.Product, earlier), "") << "what the earlier saver left out is no missing part";
+    const std::vector<uint8_t> again = SaveState(*other.Product);
+    EXPECT_EQ(ProductChunk::EnabledModulatorLinks(again, ProductChunk::RandomModulator),
+              ProductChunk::EnabledModulatorLinks(saved, ProductChunk::RandomModulator));
+    EXPECT_TRUE(again == saved) << "loaded as the saving instance has it";
+
+    NewInstance stripped;
+    ASSERT_NE(stripped.Product, nullptr);
+    EXPECT_EQ(LoadState(*stripped.Product, ProductChunk::EarlierSaverForm(saved, true)),
+              YAudioPlugin::PartialStateNotice);
+    EXPECT_EQ(ProductChunk::EnabledModulatorLinks(SaveState(*stripped.Product), ProductChunk::RandomModulator), 1)
+        << "the modulator as the defaults have it";
+  }
+}
+
+// A state of the earlier saver that also lacks a part of this saver's (a
+// module) is filled, with the notice, and what that saver left out stays as
+// it meant it: the switched-off modulator's link off, a macro's empty name
+// empty (not the defaults' "Tone").
+TEST_F(ChainOfANewInstance, AStateOfTheEarlierSaverLackingAModuleKeepsWhatThatSaverLeftOut) {
+  const std::vector<uint8_t> edited = ProductChunk::RandomModulatorSwitchedOff(SaveState(*Product));
+  YXmlNode document;
+  ProductChunk::Load(edited, document);
+  document.GetOrAddSubItem(YString("MultiParameters"))
+      .GetOrAddSubItem(YString::FromCString(ProductChunk::ToneMacro))
+      .SetAttribute(YHashedName::FromAscii("Name"), YVariant(YString()));
+  EXPECT_EQ(LoadState(*Product, ProductChunk::Save(document)), "");
+  Product->StoresEveryModulationElement = false;
+  const std::vector<uint8_t> earlier = SaveState(*Product);
+  Product->StoresEveryModulationElement = true;
+
+  NewInstance other;
+  ASSERT_NE(other.Product, nullptr);
+  EXPECT_EQ(LoadState(*other.Product, ProductChunk::Without(earlier, {}, "Volume & Panorama 1")),
+            YAudioPlugin::PartialStateNotice);
+  EXPECT_EQ(ProductChunk::EnabledModulatorLinks(SaveState(*other.Product), ProductChunk::RandomModulator), 0);
+  EXPECT_EQ(Ascii(other.Product->GetMultiParameter(ProductChunk::ToneIndex)->Name), "");
+  EXPECT_EQ(other.Product->GetEffectSlotCount(), 4) << "the module filled in";
 }
 
 // ---- the embedded bytes against Python's zlib ----

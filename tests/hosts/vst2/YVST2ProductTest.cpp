@@ -400,6 +400,25 @@ class VST2StateMatrix : public testing::Test {
     OnHostThread([&] { taken = host.SetChunk(bytes, program); });
     return taken;
   }
+  // Another instance of the product, open and running.
+  static void Start(YVST2TestHost& instance) {
+    ASSERT_TRUE(instance.Load(kLibrary)) << instance.GetError();
+    instance.Open(48000.0f, 256);
+    instance.Resume();
+  }
+  // Eight blocks of silence, then the sine; what comes out of the sine.
+  static std::vector<float> Render(YVST2TestHost& instance) {
+    std::vector<std::vector<float>> in(2, std::vector<float>(256)), out(2, std::vector<float>(256));
+    std::vector<float> heard;
+    int64_t sample = 0;
+    for (int32_t block = 0; block < 72; ++block) {
+      for (float& x : in[0]) x = ProductChunk::RenderInput(sample++, 8 * 256);
+      in[1] = in[0];
+      instance.ProcessReplacing(in, out, 256);
+      if (block >= 8) heard.insert(heard.end(), out[0].begin(), out[0].end());
+    }
+    return heard;
+  }
   // `skip`: a macro taken away (ProductChunk::MacroTakenAway), not compared.
   void ExpectValues(const std::vector<float>& expected, int32_t skip = -1) {
     if (skip == ProductChunk::AllMacros) return;
@@ -564,35 +583,38 @@ TEST_F(VST2StateMatrix, AStateFilledFromTheDefaultsSoundsAsTheValuesItShows) {
   SetAllRandom();
   Block();
   const std::vector<uint8_t> saved = Save();
-  auto start = [](YVST2TestHost& instance) {
-    ASSERT_TRUE(instance.Load(kLibrary)) << instance.GetError();
-    instance.Open(48000.0f, 256);
-    instance.Resume();
-  };
-  // Eight blocks of silence, then the sine; what comes out of the sine.
-  auto render = [](YVST2TestHost& instance) {
-    std::vector<std::vector<float>> in(2, std::vector<float>(256)), out(2, std::vector<float>(256));
-    std::vector<float> heard;
-    int64_t sample = 0;
-    for (int32_t block = 0; block < 72; ++block) {
-      for (float& x : in[0]) x = ProductChunk::RenderInput(sample++, 8 * 256);
-      in[1] = in[0];
-      instance.ProcessReplacing(in, out, 256);
-      if (block >= 8) heard.insert(heard.end(), out[0].begin(), out[0].end());
-    }
-    return heard;
-  };
   for (const ProductChunk::FilledState& c : ProductChunk::FilledStates()) {
     SCOPED_TRACE(c.Name);
     YVST2TestHost loaded, set;
-    start(loaded);
-    start(set);
+    Start(loaded);
+    Start(set);
     ASSERT_TRUE(loaded.SetChunk(ProductChunk::Without(saved, c.Parts, c.Module), false));
     for (int32_t i = 0; i < count; ++i) set.SetParameter(i, loaded.GetParameter(i));
-    const std::vector<float> heard = render(loaded), expected = render(set);
+    const std::vector<float> heard = Render(loaded), expected = Render(set);
     double level = 0.0;
     const double difference = ProductChunk::PeakDifferenceDb(heard, expected, level);
     EXPECT_GT(level, 1e-3) << "the sine comes through";
     EXPECT_LT(difference, -100.0) << "what is heard is what the values show";
   }
+}
+
+// A state of the earlier saver, which left out the random modulator whose
+// link was switched off, loads into a new instance as it sounded: the link
+// stays off (nothing is filled in), saved again it is the state the saving
+// instance saves, and a 1 kHz sine comes out as from the saving instance,
+// within -100 dB. The same state marked as this saver's lacks the
+// modulator: it comes back from the defaults with its link on.
+TEST_F(VST2StateMatrix, AStateOfTheEarlierSaverLoadsBackAsItSounded) {
+  const std::vector<uint8_t> fresh = Save();
+  YVST2TestHost saving, loading, stripped;
+  Start(saving);
+  Start(loading);
+  Start(stripped);
+  auto load = [](YVST2TestHost& instance, const std::vector<uint8_t>& bytes) {
+    EXPECT_TRUE(instance.SetChunk(bytes, false));
+    return instance.GetChunk(false);
+  };
+  std::vector<std::string> faults;
+  OnHostThread([&] { faults = ProductChunk::LoadEarlierState(fresh, saving, loading, stripped, load, Render); });
+  EXPECT_EQ(faults, std::vector<std::string>{});
 }

@@ -89,6 +89,29 @@ class VST3StateMatrix : public testing::Test {
       }
     });
   }
+  // Another instance of the product, active and processing.
+  std::unique_ptr<YVST3TestPlugin> Start() {
+    std::unique_ptr<YVST3TestPlugin> instance = host.CreatePlugin(host.Classes()[0].cid);
+    EXPECT_TRUE(instance) << host.LastError();
+    if (!instance) return instance;
+    EXPECT_EQ(instance->SetupProcessing(48000.0, 256), kResultOk);
+    EXPECT_EQ(instance->SetActive(true), kResultOk);
+    EXPECT_EQ(instance->SetProcessing(true), kResultOk);
+    return instance;
+  }
+  // Eight blocks of silence, then the sine; what comes out of the sine.
+  static std::vector<float> Render(YVST3TestPlugin& instance) {
+    std::vector<float> heard;
+    for (int32_t block = 0; block < 72; ++block) {
+      for (int32_t channel = 0; channel < 2; ++channel) {
+        float* in = instance.Input(0, channel);
+        for (int32_t k = 0; k < 256; ++k) in[k] = ProductChunk::RenderInput(int64_t(block) * 256 + k, 8 * 256);
+      }
+      EXPECT_EQ(instance.Process(256), kResultOk);
+      if (block >= 8) heard.insert(heard.end(), instance.Output(0, 0), instance.Output(0, 0) + 256);
+    }
+    return heard;
+  }
   std::vector<double> ReadAll() {
     std::vector<double> values;
     OnHostThread([&] {
@@ -350,31 +373,9 @@ TEST_F(VST3StateMatrix, AStateFilledFromTheDefaultsSoundsAsTheValuesItShows) {
     if (parameter.Id != BypassId) Set(parameter.Id, RandomValue(parameter));
   Block();
   const std::vector<uint8_t> saved = Save();
-  auto start = [&] {
-    std::unique_ptr<YVST3TestPlugin> instance = host.CreatePlugin(host.Classes()[0].cid);
-    EXPECT_TRUE(instance) << host.LastError();
-    if (!instance) return instance;
-    EXPECT_EQ(instance->SetupProcessing(48000.0, 256), kResultOk);
-    EXPECT_EQ(instance->SetActive(true), kResultOk);
-    EXPECT_EQ(instance->SetProcessing(true), kResultOk);
-    return instance;
-  };
-  // Eight blocks of silence, then the sine; what comes out of the sine.
-  auto render = [](YVST3TestPlugin& instance) {
-    std::vector<float> heard;
-    for (int32_t block = 0; block < 72; ++block) {
-      for (int32_t channel = 0; channel < 2; ++channel) {
-        float* in = instance.Input(0, channel);
-        for (int32_t k = 0; k < 256; ++k) in[k] = ProductChunk::RenderInput(int64_t(block) * 256 + k, 8 * 256);
-      }
-      EXPECT_EQ(instance.Process(256), kResultOk);
-      if (block >= 8) heard.insert(heard.end(), instance.Output(0, 0), instance.Output(0, 0) + 256);
-    }
-    return heard;
-  };
   for (const ProductChunk::FilledState& c : ProductChunk::FilledStates()) {
     SCOPED_TRACE(c.Name);
-    std::unique_ptr<YVST3TestPlugin> loaded = start(), set = start();
+    std::unique_ptr<YVST3TestPlugin> loaded = Start(), set = Start();
     ASSERT_TRUE(loaded && set);
     std::vector<float> heard, expected;
     OnHostThread([&] {
@@ -394,8 +395,8 @@ TEST_F(VST3StateMatrix, AStateFilledFromTheDefaultsSoundsAsTheValuesItShows) {
       options.inputChanges = changes.Get();
       options.withoutAudio = true;
       EXPECT_EQ(set->Process(0, options), kResultOk);
-      heard = render(*loaded);
-      expected = render(*set);
+      heard = Render(*loaded);
+      expected = Render(*set);
     });
     double level = 0.0;
     const double difference = ProductChunk::PeakDifferenceDb(heard, expected, level);
@@ -405,6 +406,32 @@ TEST_F(VST3StateMatrix, AStateFilledFromTheDefaultsSoundsAsTheValuesItShows) {
     set->SetProcessing(false);
     loaded->SetActive(false);
     set->SetActive(false);
+  }
+}
+
+// A state of the earlier saver, which left out the random modulator whose
+// link was switched off, loads into a new instance as it sounded: the link
+// stays off (nothing is filled in), saved again it is the state the saving
+// instance saves, and a 1 kHz sine comes out as from the saving instance,
+// within -100 dB. The same state marked as this saver's lacks the
+// modulator: it comes back from the defaults with its link on.
+TEST_F(VST3StateMatrix, AStateOfTheEarlierSaverLoadsBackAsItSounded) {
+  const std::vector<uint8_t> fresh = Save();
+  std::unique_ptr<YVST3TestPlugin> saving = Start(), loading = Start(), stripped = Start();
+  ASSERT_TRUE(saving && loading && stripped);
+  auto load = [](YVST3TestPlugin& instance, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> out;
+    EXPECT_EQ(instance.SetState(bytes), kResultOk);
+    EXPECT_EQ(instance.SetControllerState(bytes), kResultOk);
+    EXPECT_EQ(instance.GetState(out), kResultOk);
+    return out;
+  };
+  std::vector<std::string> faults;
+  OnHostThread([&] { faults = ProductChunk::LoadEarlierState(fresh, *saving, *loading, *stripped, load, Render); });
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  for (YVST3TestPlugin* instance : {saving.get(), loading.get(), stripped.get()}) {
+    instance->SetProcessing(false);
+    instance->SetActive(false);
   }
 }
 

@@ -154,6 +154,19 @@ class AAXStateMatrix : public AAXProductTest {
     OnHostThread([&] { result = Instance->LoadChunk(chunk); });
     return result;
   }
+  // Sixteen blocks of silence, then the sine on every input; what comes out
+  // of the sine on the first output.
+  std::vector<float> Render(FakeAAXInstance& instance) {
+    std::vector<float> heard;
+    FakeAAXInstance* instances[] = {&instance};
+    for (int32_t block = 0; block < 144; ++block) {
+      for (int32_t c = 0; c < instance.InputChannelCount(); ++c)
+        for (int32_t k = 0; k < 128; ++k) instance.Input(c)[k] = ProductChunk::RenderInput(block * 128 + k, 16 * 128);
+      EXPECT_TRUE(Host.ProcessBlock(instances, 128));
+      if (block >= 16) heard.insert(heard.end(), instance.Output(0), instance.Output(0) + 128);
+    }
+    return heard;
+  }
   // `skip`: a macro taken away (ProductChunk::MacroTakenAway), not compared.
   void ExpectValues(const std::vector<double>& expected, int32_t skip = -1) {
     if (skip == ProductChunk::AllMacros) return;
@@ -409,6 +422,33 @@ TEST_F(AAXStateMatrix, ElementsTheSaverMayLeaveOutLoadBackIntoANewInstance) {
     });
     EXPECT_TRUE(again.Bytes == saved.Bytes) << "saved again, the state is the same";
   }
+}
+
+// A state of the earlier saver, which left out the random modulator whose
+// link was switched off, loads into a new instance as it sounded: the link
+// stays off (nothing is filled in), saved again it is the state the saving
+// instance saves, and a 1 kHz sine comes out as from the saving instance,
+// within -100 dB. The same state marked as this saver's lacks the
+// modulator: it comes back from the defaults with its link on.
+TEST_F(AAXStateMatrix, AStateOfTheEarlierSaverLoadsBackAsItSounded) {
+  const FakeAAXChunkData fresh = Save();
+  FakeAAXInstance* saving = Host.CreateInstance("Tarnwick", 0);
+  FakeAAXInstance* loading = Host.CreateInstance("Tarnwick", 0);
+  FakeAAXInstance* stripped = Host.CreateInstance("Tarnwick", 0);
+  ASSERT_TRUE(saving && loading && stripped) << Host.LastError();
+  auto load = [](FakeAAXInstance& instance, const std::vector<uint8_t>& bytes) {
+    EXPECT_EQ(instance.LoadChunk({StateChunkID, std::vector<char>(bytes.begin(), bytes.end())}), AAX_SUCCESS);
+    FakeAAXChunkData chunk{StateChunkID, {}};
+    EXPECT_EQ(instance.ReadChunk(StateChunkID, &chunk), AAX_SUCCESS);
+    return std::vector<uint8_t>(chunk.Bytes.begin(), chunk.Bytes.end());
+  };
+  auto render = [this](FakeAAXInstance& instance) { return Render(instance); };
+  std::vector<std::string> faults;
+  OnHostThread([&] {
+    faults = ProductChunk::LoadEarlierState(std::vector<uint8_t>(fresh.Bytes.begin(), fresh.Bytes.end()), *saving,
+                                            *loading, *stripped, load, render);
+  });
+  EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 }  // namespace
