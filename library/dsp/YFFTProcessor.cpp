@@ -123,6 +123,9 @@ void YFFTProcessor::Setup() {
   const size_t oldSets = InputSetBlocks.size();
   const int32_t oldSums = OutputAccumulators.Count();
   const int32_t oldStride = ChannelStride;
+  // A set-up of another size runs off the audio thread and may allocate; one
+  // of the same size (a new hop, from a block's update hook) must not.
+  const bool resized = Window.GetLength() != BlockSize;
   YFFTFrameBase::Setup();
   Channels = std::max(Channels, 0);
   InputSets = std::max(InputSets, 0);
@@ -132,7 +135,7 @@ void YFFTProcessor::Setup() {
   ChannelStride = std::max(ChannelStride, Channels);
 
   const int32_t n = std::max(BlockSize, 0);
-  UpdateFlatSynthesis();
+  UpdateFlatSynthesis(resized);
   // The plan for N now, so that the first block after a new size (a load, a
   // quality change) makes nothing.
   FFT.NormaliseInverse = false;
@@ -171,11 +174,14 @@ void YFFTProcessor::Setup() {
     Reset();
 }
 
-void YFFTProcessor::UpdateFlatSynthesis() {
+void YFFTProcessor::UpdateFlatSynthesis(bool mayAllocate) {
   const int32_t n = BlockSize;
   const int32_t hop = n - OverlapSamples;
+  // Left empty, the window itself serves; its memory is given back only where
+  // the set-up may allocate.
+  const auto useWindow = [&] { FlatSynthesis.Resize(0, mayAllocate); };
   if (!SynthesisWindow || n < 2 || hop < 1 || Window.GetLength() != n) {
-    FlatSynthesis.Resize(0, true);
+    useWindow();
     return;
   }
   const float* w = Window.GetTable();
@@ -189,11 +195,14 @@ void YFFTProcessor::UpdateFlatSynthesis() {
   const double mean = double(Window.GetSumOfSquares()) / double(hop);
   double worst = 0.0;
   for (int32_t p = 0; p < hop && p < n; ++p) worst = std::max(worst, std::fabs(sumAt(p) / mean - 1.0));
-  if (!(worst > FlatOverlapTolerance)) {
-    FlatSynthesis.Resize(0, true);
+  // A new hop at the same size flattens only into memory it has: otherwise
+  // the window serves (its overlap departs from flat by so little) until a
+  // set-up that may allocate.
+  if (!(worst > FlatOverlapTolerance) || (!mayAllocate && FlatSynthesis.Capacity() < n)) {
+    useWindow();
     return;
   }
-  FlatSynthesis.Resize(n, true);
+  FlatSynthesis.Resize(n, mayAllocate);
   float* flat = FlatSynthesis.Data();
   for (int32_t p = 0; p < hop && p < n; ++p) {
     const double sum = sumAt(p);

@@ -214,8 +214,9 @@ class YFFTProcessor : public YFFTFrameBase {
 
   // Sizes a pointer table and clears every entry.
   static void PrepareTable(YAlignedVector<float*>& table, int32_t count);
-  // Set-up: FlatSynthesis for the window and hop now.
-  void UpdateFlatSynthesis();
+  // Set-up: FlatSynthesis for the window and hop now; without mayAllocate
+  // (the same size, a block's new hop) within the memory it holds.
+  void UpdateFlatSynthesis(bool mayAllocate);
   // The floats of one input set's blocks at the current channels and size.
   int32_t GetInputBlockLength() const { return Channels * (InputBufferFactor + 1) * std::max(BlockSize, 0); }
   // Points the tables at set s's blocks (null entries for a set without).

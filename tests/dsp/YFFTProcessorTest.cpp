@@ -339,6 +339,22 @@ TEST(YFFTProcessorTest, SetupMakesThePlanSoBlocksAfterASizeChangeAllocateNothing
   }
 }
 
+TEST(YFFTProcessorTest, ANewHopAtTheSameSizeAllocatesNothing) {
+  // The spectral module sets a new hop up from its block's update hook, on
+  // the audio thread: from a hop whose squared windows add up flat (a hop of
+  // one sample) to ones that do not (64 - 38, 64 - 44) and back, the set-up
+  // takes no memory, the synthesis window on.
+  PassThroughProcessor processor;
+  Configure(processor, 64, 63.0 / 64.0, 2, true);
+  for (const double overlap : {0.6, 0.7, 63.0 / 64.0, 0.6}) {
+    processor.Overlap = overlap;
+    CountingAllocator::Scope scope;
+    const int64_t aligned = PlatformThreadAlignedAllocations();
+    processor.Setup();
+    EXPECT_EQ(scope.Allocations() + (PlatformThreadAlignedAllocations() - aligned), 0) << overlap;
+  }
+}
+
 TEST(YFFTProcessorTest, SeveralSetsGetTheirOwnAccumulators) {
   // One input set, two output sets, a stride wider than the channel count.
   const int32_t n = 64;

@@ -4,7 +4,9 @@ table), a command that ends in time keeps its exit status, one that runs past
 its deadline is ended with its whole process group (124), and a command that
 cannot be started is reported (127)."""
 
-import importlib.util
+import importlib.machinery
+import time
+import types
 import os
 import subprocess
 import sys
@@ -13,9 +15,22 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "load-deadline.py")
 
-spec = importlib.util.spec_from_file_location("load_deadline", SCRIPT)
-load_deadline = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(load_deadline)
+# The tool's file name has a dash: loaded from its path.
+_loader = importlib.machinery.SourceFileLoader("load_deadline", SCRIPT)
+load_deadline = types.ModuleType(_loader.name)
+_loader.exec_module(load_deadline)
+
+
+def group_ends(group, seconds=60):
+    """Whether no process of the group is left within `seconds`."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            os.killpg(group, 0)
+        except ProcessLookupError:
+            return True
+        time.sleep(0.05)
+    return False
 
 
 def run(*arguments):
@@ -45,15 +60,17 @@ class Deadline(unittest.TestCase):
 
     def test_a_command_past_its_deadline_is_ended_with_its_children(self):
         with tempfile.TemporaryDirectory() as folder:
-            marker = os.path.join(folder, "child")
-            # A shell whose child would write the marker long after the deadline.
-            done = run("0.5", "sh", "-c", "(sleep 30; touch %s) & sleep 30" % marker)
+            leader = os.path.join(folder, "leader")
+            # A shell, the leader of the command's own group, that names itself
+            # and leaves a child behind; both would run far past the deadline.
+            done = run("0.5", "sh", "-c", "echo $$ > %s; (sleep 600) & sleep 600" % leader)
             self.assertEqual(done.returncode, 124)
             self.assertIn("ran past 0.5 s", done.stderr)
-            # The group is gone: nothing is left to write the marker.
-            group_alive = subprocess.run(["pgrep", "-f", "touch %s" % marker], stdout=subprocess.DEVNULL)
-            self.assertNotEqual(group_alive.returncode, 0)
-            self.assertFalse(os.path.exists(marker))
+            with open(leader) as named:
+                group = int(named.read())
+            # Every member of the group goes (the ended ones are reaped by the
+            # system at its own pace): waited for, not assumed.
+            self.assertTrue(group_ends(group), "process group %d is still there" % group)
 
     def test_bad_calls_are_reported(self):
         self.assertEqual(run("soon", "true").returncode, 2)

@@ -5,9 +5,10 @@
 #   problem = art_problem(picture, golden, label)  -> None or a text
 # LoadScaledDeadline: a wait's bound that lengthens with the machine's load,
 # as tools/load-deadline.py counts it.
-import importlib.util
+import importlib.machinery
 import os
 import time
+import types
 
 from PIL import Image, ImageChops, ImageStat
 
@@ -21,9 +22,9 @@ MARGIN_BOUND = 16
 
 def _load_deadline():
     path = os.path.join(os.environ["ARDOUR_CHECK_TOOLS"], "load-deadline.py")
-    spec = importlib.util.spec_from_file_location("load_deadline", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.machinery.SourceFileLoader("load_deadline", path)
+    module = types.ModuleType(loader.name)
+    loader.exec_module(module)
     return module
 
 
