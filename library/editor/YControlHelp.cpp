@@ -67,12 +67,7 @@ namespace YControlHelp {
 int32_t TextWidthLimit(const YControl& control) {
   // The narrowest of what the control lies in: the editor, also where it
   // is a control inside a host's wider window.
-  int32_t width = 0;
-  for (const YControl* outer = control.parent != nullptr ? control.parent : &control; outer != nullptr;
-       outer = outer->parent) {
-    if (outer->size.X > 0 && (width == 0 || outer->size.X < width)) width = outer->size.X;
-    if (outer->IsRoot()) break;
-  }
+  const int32_t width = YMessageBox::GetAskingWidth(&control);
   if (width <= 0) return 0;
   // The box's frame and the room around its text, at the box's size (its
   // style's scale taken with the zoom of the window it opens from), never

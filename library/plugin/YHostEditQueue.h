@@ -19,9 +19,8 @@
 // (no room, no record) leaves its gesture out whole: its values and its end
 // are answered false too (while a gesture left out has no record, so are
 // the values of parameters without a gesture). The host's UI thread passes
-// the edits it
-// sends at once through Pass, so a gesture begun there and ended on another
-// thread keeps its end's place as well. An edit left out is answered false:
+// the edits it sends at once through Pass, so a gesture begun there and
+// ended on another thread keeps its end's place as well. An edit left out is answered false:
 // the adapter has the host read the values again instead.
 //
 // One parameter's begin and end come one at a time (the plug-in makes them

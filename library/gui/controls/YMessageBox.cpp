@@ -31,10 +31,9 @@ constexpr int32_t BoxCloseIcon = 26;
 
 YCaptionRef BoxText(const char* text) { return YCaptionRef(YString::FromCString(text), BoxLineFlags); }
 
-// The width of what the asking control lies in: the narrowest control from
-// its parent up to its window (the window itself when it is one), so that
-// an editor inside a host's wider window counts; 0 when none has a size.
-int32_t AskingWidth(const YControl* asker) {
+}  // namespace
+
+int32_t YMessageBox::GetAskingWidth(const YControl* asker) {
   if (asker == nullptr) return 0;
   int32_t width = 0;
   for (const YControl* outer = asker->IsRoot() || asker->parent == nullptr ? asker : asker->parent; outer != nullptr;
@@ -45,13 +44,11 @@ int32_t AskingWidth(const YControl* asker) {
   return width;
 }
 
-}  // namespace
-
 int32_t YMessageBox::GetTextWidthLimit(const YControl* asker, YStyleBase* boxStyle) {
   const double scale = boxStyle != nullptr && boxStyle->GetScale() > 0.0 ? boxStyle->GetScale() : 1.0;
   const int32_t surround = std::max(TextSurround, int32_t(std::lround(TextSurround * scale)));
   const int32_t least = int32_t(std::lround(MinTextWidth * scale)) + surround;
-  int32_t width = AskingWidth(asker);
+  int32_t width = GetAskingWidth(asker);
   if (width < least && asker != nullptr && asker->HasWindowSystem()) {
     const YRect area = asker->GetWindowSystem()->GetWorkArea(nullptr);
     width = int32_t(std::clamp<int64_t>(area.GetWidth(), 0, INT32_MAX));

@@ -56,9 +56,13 @@ class YMessageBox : public YControl {
   // units; at least as many pixels at any scale.
   static constexpr int32_t TextSurround = 40;
 
+  // The width of what the asking control lies in: the narrowest control
+  // from its parent up to its window (the window itself when it is one), so
+  // that an editor inside a host's wider window counts; 0 when none has a
+  // size.
+  static int32_t GetAskingWidth(const YControl* asker);
   // The widest a box asked by the control lays out its text, in pixels:
-  // the width of what the control lies in (its editor, see AskingWidth in
-  // the source) less the surround at the box style's scale; the screen's
+  // GetAskingWidth less the surround at the box style's scale; the screen's
   // work area width where that is narrower than the box's least width
   // (MinTextWidth and the surround); 0 (no limit) without either.
   static int32_t GetTextWidthLimit(const YControl* asker, YStyleBase* boxStyle);
