@@ -172,7 +172,6 @@ class YColumnDetectorBank {
   // when a hold is first attached.
   std::unique_ptr<YPeakHoldWindow[]> HoldWindows;
   int32_t HoldWindowCount = 0;
-  YLevelDetector Scratch[ScratchCount];
   int32_t Room = 0;
   int32_t Lent = 0;
   // The own columns' running sum length.
@@ -182,4 +181,7 @@ class YColumnDetectorBank {
   DetectorColumnAveraging Averaging = DetectorColumnAveraging::None;
   uint64_t Serial = 0;
   bool Holding = false;
+  // The record path's scratch records (about 8 KiB), last: a step reads
+  // only the fields above, which then share a page.
+  YLevelDetector Scratch[ScratchCount];
 };
