@@ -64,7 +64,10 @@ void YColumnDetectorBank::PlaceState(int32_t room) {
   double* base = nullptr;
   if (stride > 0) {
     // A page's values more than the quantities take, for the first boundary.
-    state.Resize(StateArrayCount * stride + StatePageValues, true);
+    const int32_t values = StateArrayCount * stride + StatePageValues;
+    // Exactly that: the capacity rule's power of two would take up to twice.
+    state.SetCapacity(values);
+    state.Resize(values, false);
     const uintptr_t at = reinterpret_cast<uintptr_t>(state.Data());
     const uintptr_t page = uintptr_t(StatePageValues) * sizeof(double);
     base = state.Data() + ((page - at % page) % page) / sizeof(double);
