@@ -128,26 +128,50 @@ class YColumnDetectorBank {
   // The own columns' fresh state.
   void ClearOwn();
 
-  YAlignedVector<double> Powers;
-  YAlignedVector<double> Sums;
-  YAlignedVector<double> Levels;
-  YAlignedVector<double> AttackCoefficients;
-  YAlignedVector<double> ReleaseCoefficients;
-  YAlignedVector<double> LoggedLevels;
-  YAlignedVector<double> LevelLogs;
+  // One quantity of the columns' state: Room values within State.
+  class StateArray {
+   public:
+    double* Data() { return Items; }
+    const double* Data() const { return Items; }
+    double& operator[](int32_t i) { return Items[i]; }
+    const double& operator[](int32_t i) const { return Items[i]; }
+
+   private:
+    friend class YColumnDetectorBank;
+    double* Items = nullptr;
+  };
+  // The double quantities live in one block, each from a page boundary on,
+  // in the order a step visits them. A step of a slice of the columns (a
+  // sixth of a channel's, about 1.4 KiB of each quantity) then reads one page
+  // of each quantity where arrays at an arbitrary offset would have each
+  // slice straddle two; a page boundary falls between two slices (a channel's
+  // 1024 columns are two pages of each quantity).
+  static constexpr int32_t StateArrayCount = 9;
+  static constexpr int32_t StatePageValues = 4096 / int32_t(sizeof(double));
+  // Set-up: State for room columns, the quantities' first kept values kept.
+  void PlaceState(int32_t room);
+  YAlignedVector<double> State;
+  // Values from one quantity's start to the next one's.
+  int32_t StateStride = 0;
+  StateArray Powers;
+  StateArray Levels;
+  StateArray AttackCoefficients;
+  StateArray ReleaseCoefficients;
+  StateArray LoggedLevels;
+  StateArray LevelLogs;
+  StateArray Sums;
+  // What only the record path reads (the own columns' entries; the lent
+  // columns keep theirs in their records).
+  StateArray LowestLevels;
+  StateArray AutoReleaseTimes;
   YAlignedVector<int32_t> Positions;
   // Column c's ring from c x its running sum's length.
   YAlignedFloatArray Rings;
-  // What only the record path reads (the own columns' entries; the lent
-  // columns keep theirs in their records).
-  YAlignedVector<double> LowestLevels;
-  YAlignedVector<double> AutoReleaseTimes;
   YAlignedVector<int8_t> UpdateCounters;
   // The own columns' exact peak hold windows (column c's at c - Lent), made
   // when a hold is first attached.
   std::unique_ptr<YPeakHoldWindow[]> HoldWindows;
   int32_t HoldWindowCount = 0;
-  YLevelDetector Scratch[ScratchCount];
   int32_t Room = 0;
   int32_t Lent = 0;
   // The own columns' running sum length.
@@ -157,4 +181,7 @@ class YColumnDetectorBank {
   DetectorColumnAveraging Averaging = DetectorColumnAveraging::None;
   uint64_t Serial = 0;
   bool Holding = false;
+  // The record path's scratch records (about 8 KiB), last: a step reads
+  // only the fields above, which then share a page.
+  YLevelDetector Scratch[ScratchCount];
 };

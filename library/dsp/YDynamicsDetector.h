@@ -148,12 +148,6 @@ class YDynamicsDetector {
   double FloorLevel = 0.0;
   int32_t ReleaseTimeMode = YReleaseTimeMode::Manual;
   double ReleaseCoefficient = 0.0;
-  // Shapes of the custom attack and release modes, edited by the owner and
-  // its editors; Configure compiles them.
-  YEnvelope CustomAttackShape;
-  YEnvelope CustomReleaseShape;
-  YEnvelopeCurve AttackCurve;
-  YEnvelopeCurve ReleaseCurve;
   double ReleaseTimeParameters[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   ReleaseTimeFunctionType ReleaseTimeFunction = nullptr;
   StepFunction AttackFunction = nullptr;
@@ -184,8 +178,6 @@ class YDynamicsDetector {
   bool KeepLevels = false;
   bool KeepGains = false;
   int32_t ShapeMode = YGainShapeMode::SquareRoot;
-  YEnvelopeCurve GainCurve;
-  YEnvelopeCurve SecondGainCurve;
   GainFunctionType GainFunction = GainLinear;
   GainFunctionType SecondGainFunction = GainLinear;
   // When false, ProcessGain takes its input as the level.
@@ -248,8 +240,23 @@ class YDynamicsDetector {
 
   // Logarithms of stage 4 for blocks above StackBlockLength.
   YAlignedFloatArray LogScratch;
-  // The transfer curve compiled for the automatic make-up's look-up.
-  YEnvelopeCurve MakeupCurve;
   // The longest block set-up prepared for.
   int32_t MaxBlockLength = StackBlockLength;
+
+  // The shapes and curves (about 18 KiB), after every number a step reads:
+  // the column steps and a block's stages read the numbers above, which
+  // then share one or two pages, and a curve only where it is looked up.
+  // The transfer curve compiled for the automatic make-up's look-up.
+  YEnvelopeCurve MakeupCurve;
+
+ public:
+  // Shapes of the custom attack and release modes, edited by the owner and
+  // its editors; Configure compiles them.
+  YEnvelope CustomAttackShape;
+  YEnvelope CustomReleaseShape;
+  YEnvelopeCurve AttackCurve;
+  YEnvelopeCurve ReleaseCurve;
+  // The transfer curves of the gain half (ConfigureDynamics).
+  YEnvelopeCurve GainCurve;
+  YEnvelopeCurve SecondGainCurve;
 };

@@ -45,15 +45,43 @@ void YColumnDetectorBank::Reserve(int32_t count, int32_t lent) {
   const bool kept = room == Room && lent == Lent;
   Room = room;
   Lent = lent;
-  for (YAlignedVector<double>* array : {&Powers, &Sums, &Levels, &AttackCoefficients, &ReleaseCoefficients,
-                                        &LoggedLevels, &LevelLogs, &LowestLevels, &AutoReleaseTimes})
-    array->Resize(Room, true);
+  PlaceState(Room);
   Positions.Resize(Room, true);
   UpdateCounters.Resize(Room, true);
   Rings.Resize(Room * std::max(DetectorColumnBank::MaxWindow, OwnWindow), true);
   if (!kept) ClearOwn();
   Count = 0;
   Holding = false;
+}
+
+void YColumnDetectorBank::PlaceState(int32_t room) {
+  const int32_t stride = (room + StatePageValues - 1) / StatePageValues * StatePageValues;
+  StateArray* const arrays[StateArrayCount] = {
+      &Powers,    &Levels, &AttackCoefficients, &ReleaseCoefficients, &LoggedLevels,
+      &LevelLogs, &Sums,   &LowestLevels,       &AutoReleaseTimes};
+  if (stride == StateStride) return;
+  YAlignedVector<double> state;
+  double* base = nullptr;
+  if (stride > 0) {
+    // A page's values more than the quantities take, for the first boundary.
+    const int32_t values = StateArrayCount * stride + StatePageValues;
+    // Exactly that: the capacity rule's power of two would take up to twice.
+    state.SetCapacity(values);
+    state.Resize(values, false);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(state.Data());
+    const uintptr_t page = uintptr_t(StatePageValues) * sizeof(double);
+    base = state.Data() + ((page - at % page) % page) / sizeof(double);
+  }
+  // Each quantity keeps the values it has up to the new room, as a grown
+  // array would.
+  const int32_t kept = std::min(StateStride, stride);
+  for (int32_t q = 0; q < StateArrayCount; ++q) {
+    double* items = base != nullptr ? base + q * stride : nullptr;
+    if (kept > 0) std::copy_n(arrays[q]->Items, kept, items);
+    arrays[q]->Items = items;
+  }
+  State = std::move(state);
+  StateStride = stride;
 }
 
 void YColumnDetectorBank::ClearOwn() {

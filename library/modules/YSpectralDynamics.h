@@ -290,8 +290,52 @@ class YSpectralDynamics : public YAudioPlugin {
   int32_t DetectorInputIndex = 0;
   int8_t ApplyEQOn = 1;
   int8_t CaptureThresholdOn = 0;
+  // Taken by part 0 of a source's analysis for the parts after it: the
+  // display and capture state and the detector input.
+  bool AnalysisDisplay = false;
+  bool AnalysisCapturing = false;
+  int32_t AnalysisMode = 0;
 
+  // ---- the block path's state ----
+  // What every block and frame part reads of the module (the tables and
+  // buffers of the block, the frame processor, the lists the frame parts
+  // check and use) lies here together, next to the spectrum panel's numbers
+  // that its switches' reads touch too: a block then takes one or two pages
+  // of the module's 165 KiB instead of one a field.
  public:
+  // The first column detectors' level records.
+  YAlignedVector<YLevelDetector*> DetectorChannelPointers;
+  // The per-column factor of the spectral slope; 1 is no slope.
+  double SlopeFactor = 1.0;
+  // Per analysis channel ColumnCount floats each: 0 the detector levels times
+  // the threshold gains, 1 those times the column gains, 2 the column gains,
+  // 3 the column gains after the detector's wet/dry mix.
+  YAlignedFloatArray ChannelBuffers[ChannelBufferCount];
+  // Frames summed by the threshold capture; negative while none runs.
+  int32_t CaptureFrames = -1;
+  // The smallest mixed column gain of the last analysed channel.
+  float MinimumGain = 1.0f;
+  int32_t FFTSize = 0;
+  // The block processor's spread delay, set with FFTSize.
+  int32_t SpreadDelay = 0;
+  // Per analysis channel the N gains of the Perm-packed spectrum; DC and
+  // Nyquist stay 1.
+  YAlignedBufferList ChannelWorkBuffers;
+  YSpectralFrameProcessor FFTProcessor;
+  // Per processed channel a block of the look-ahead-delayed input, sized by
+  // the set-up for LookAheadBlockLength samples (longer blocks run in
+  // pieces).
+  YAlignedFloatArray LookAheadBuffers;
+  int32_t LookAheadBlockLength = 0;
+  // The processor's input table (three sets of the channel stride) and
+  // output table of one piece, sized by the set-up.
+  YAlignedVector<const float*> FrameInputTable;
+  YAlignedVector<float*> FrameOutputTable;
+  // The column detectors' running state over the columns, stepped in place
+  // by the frames (the first ones' records get theirs back before anything
+  // else reads them).
+  YColumnDetectorBank ColumnBank;
+
   YPanelSwitchParameter SpectrumPanel;
   YSelectionParameter QualityParameter;
   YContinuousParameterOf<YTimeSquareValue> ResolutionParameter;
@@ -395,8 +439,6 @@ class YSpectralDynamics : public YAudioPlugin {
   // size of what the bank keeps, and the product runs a thousand columns a
   // channel.
   YSideChainDetectorChannelArray DetectorChannels;
-  // The first column detectors' level records.
-  YAlignedVector<YLevelDetector*> DetectorChannelPointers;
   // Column detector i's coefficients, level and settle record, and their
   // count.
   YColumnDetectorBank::Column ColumnDetector(int32_t i) {
@@ -406,10 +448,6 @@ class YSpectralDynamics : public YAudioPlugin {
   // Attaches every column detector to DynamicsBlock: the first ones with their
   // look-ahead lines and side-chain records, the others in the bank.
   void AttachColumnDetectors();
-  // The column detectors' running state over the columns, stepped in place
-  // by the frames (the first ones' records get theirs back before anything
-  // else reads them).
-  YColumnDetectorBank ColumnBank;
   bool TrueHold = true;
   int32_t AttackMode = 3;
   int32_t ReleaseMode = 3;
@@ -426,22 +464,14 @@ class YSpectralDynamics : public YAudioPlugin {
   bool CollapsedAnalyzer = false;
   bool CollapsedShape = false;
   YGraphRange AnalyserZoom;
-  // The per-column factor of the spectral slope; 1 is no slope.
-  double SlopeFactor = 1.0;
   // The slope's gain of each column: SlopeFactor to the column's index, as
   // the running product 1, f, f x f, ... forms it.
   double SlopeGains[ColumnCount] = {};
 
-  // Per analysis channel ColumnCount floats each: 0 the detector levels times
-  // the threshold gains, 1 those times the column gains, 2 the column gains,
-  // 3 the column gains after the detector's wet/dry mix.
-  YAlignedFloatArray ChannelBuffers[ChannelBufferCount];
   // 0 to 2: the display curves (levels, processed levels, mixed gains);
   // 3: the capture sum; 4 to 6: detector weights, threshold gains and
   // equaliser gains per column.
   float SpectrumBuffers[SpectrumBufferCount][ColumnCount];
-  // Frames summed by the threshold capture; negative while none runs.
-  int32_t CaptureFrames = -1;
 
   // The shapes drawn over frequency.
   YEnvelope EQShape;
@@ -454,32 +484,14 @@ class YSpectralDynamics : public YAudioPlugin {
   bool ShowReleaseGraph = false;
   // The last threshold, attack and release values the shapes followed.
   double LastShapeValues[3] = {UnsetValue, UnsetValue, UnsetValue};
-  // The smallest mixed column gain of the last analysed channel.
-  float MinimumGain = 1.0f;
   YSmoothingKernel SpectrumSmoothingKernel{1};
   int32_t FrameRate = 1;
-  int32_t FFTSize = 0;
-  // The block processor's spread delay, set with FFTSize.
-  int32_t SpreadDelay = 0;
-  // Per analysis channel the N gains of the Perm-packed spectrum; DC and
-  // Nyquist stay 1.
-  YAlignedBufferList ChannelWorkBuffers;
-  YSpectralFrameProcessor FFTProcessor;
   // Set by the update hook (audio thread) and the capture for the editor
   // side, which takes it in ProcessUpdate.
   std::atomic<bool> RefreshRequest{false};
   // The compiled forms of the four shapes (EQ, threshold, attack, release),
   // kept so that a rebuild reuses their storage.
   YEnvelopeCurve ShapeCurves[4];
-  // Per processed channel a block of the look-ahead-delayed input, sized by
-  // the set-up for LookAheadBlockLength samples (longer blocks run in
-  // pieces).
-  YAlignedFloatArray LookAheadBuffers;
-  int32_t LookAheadBlockLength = 0;
-  // The processor's input table (three sets of the channel stride) and
-  // output table of one piece, sized by the set-up.
-  YAlignedVector<const float*> FrameInputTable;
-  YAlignedVector<float*> FrameOutputTable;
   // What the detector was last configured from (ConfigureDetector), and the
   // threshold its curve asked for.
   static constexpr int32_t GainKeyLength = 8;
@@ -704,11 +716,6 @@ class YSpectralDynamics : public YAudioPlugin {
   void FinishColumns(int32_t source, int32_t n);
   void RunColumnDetectors(int32_t firstColumn, int32_t endColumn, int32_t n);
   void SpreadColumnGains(int32_t n);
-  // Taken by part 0 of a source's analysis for the parts after it: the
-  // display and capture state and the detector input.
-  bool AnalysisDisplay = false;
-  bool AnalysisCapturing = false;
-  int32_t AnalysisMode = 0;
   // The analysis channels the Link switch asks for.
   int32_t GetAnalysisChannelCount() const;
   // The module's channel count and channel stride.

@@ -652,12 +652,14 @@ DetectorColumnCurve MakeCurve(int32_t pieces) {
 // path for five steps: levels and gains within 2e-6 relative, logarithms
 // 2e-6 absolute); over several steps (the rings wrap), from a column that is
 // not the first, with a remainder in every build. The same columns stepped
-// in two calls split at an odd column give the one call's bits: a column's
-// result does not depend on where in a call it lies.
+// in two calls split at an odd column, or in calls of five columns (each a
+// group shorter than the kernel's and a remainder), give the one call's
+// bits: a column's result does not depend on where in a call or a group it
+// lies.
 
 TEST_P(ColumnKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
-  // More columns than the kernel takes in one group of passes (256), and
-  // a remainder after them in every build.
+  // More columns than the kernel takes in several groups of passes (64
+  // each), and a remainder after them in every build.
   constexpr int32_t Count = 301, First = 3, Steps = 5;
   // Curves in the log domain of a constant, a linear and a quadratic piece
   // (repeated in that order): three pieces, and eleven (more than the kernel
@@ -691,7 +693,7 @@ TEST_P(ColumnKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
     SCOPED_TRACE(testing::Message() << "averaging " << int(t.Averaging) << ", window " << t.Window);
     Columns want(First + Count, 5);
     BankColumns bank(want, std::max(t.Window, 1), 9);
-    BankColumns split = bank;
+    BankColumns split = bank, pieces = bank;
     std::vector<float> ring = bank.Rings;
     std::vector<double> sums = bank.Sums;
     std::vector<int32_t> positions = bank.Positions;
@@ -750,6 +752,12 @@ TEST_P(ColumnKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
       const DetectorColumnBank head = split.Bank(settings, First), tail = split.Bank(settings, Split);
       K().DetectorColumnBankSteps(&head, First, Split - First);
       K().DetectorColumnBankSteps(&tail, Split, First + Count - Split);
+      pieces.Values = bank.Values;
+      constexpr int32_t Piece = 5;
+      for (int32_t at = First; at < First + Count; at += Piece) {
+        const DetectorColumnBank piece = pieces.Bank(settings, at);
+        K().DetectorColumnBankSteps(&piece, at, std::min(Piece, First + Count - at));
+      }
       for (size_t j = 0; j < size_t(Count); ++j) {
         const size_t i = j + size_t(First);
         ASSERT_TRUE(Near(bank.Levels[i], want.Levels[i], 2e-6)) << "step " << s << ", column " << i;
@@ -759,12 +767,16 @@ TEST_P(ColumnKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
         if (curved) {
           ASSERT_TRUE(Near(bank.Gains[i], gains[j], 2e-6)) << "step " << s << ", column " << i;
           ASSERT_TRUE(SameFloat(split.Gains[i], bank.Gains[i])) << "step " << s << ", column " << i;
+          ASSERT_TRUE(SameFloat(pieces.Gains[i], bank.Gains[i])) << "step " << s << ", column " << i;
         } else {
           ASSERT_TRUE(Near(bank.GainLogs[i], want.GainLogs[i], 0.0, 2e-6)) << "step " << s << ", column " << i;
           ASSERT_EQ(split.GainLogs[i], bank.GainLogs[i]) << "step " << s << ", column " << i;
+          ASSERT_EQ(pieces.GainLogs[i], bank.GainLogs[i]) << "step " << s << ", column " << i;
         }
         ASSERT_EQ(split.Levels[i], bank.Levels[i]) << "step " << s << ", column " << i;
         ASSERT_EQ(split.Logs[i], bank.Logs[i]) << "step " << s << ", column " << i;
+        ASSERT_EQ(pieces.Levels[i], bank.Levels[i]) << "step " << s << ", column " << i;
+        ASSERT_EQ(pieces.Logs[i], bank.Logs[i]) << "step " << s << ", column " << i;
         if (t.Averaging != DetectorColumnAveraging::RunningSum) continue;
         ASSERT_EQ(bank.Sums[i], sums[i]) << "step " << s << ", column " << i;
         ASSERT_EQ(bank.Positions[i], positions[i]) << "step " << s << ", column " << i;
