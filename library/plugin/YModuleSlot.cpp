@@ -1,6 +1,7 @@
 #include "plugin/YModuleSlot.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YParameterList.h"
@@ -132,7 +133,12 @@ void YModuleSlot::ApplyMIDISettings(uint32_t channelMask, int8_t lowestNote, int
   module.EnabledFlag = enabled;
 }
 
-bool YModuleSlot::IsModuleBypassed() const { return GetPlugin().Bypass.IsOn(); }
+// The module's "Bypass" keeps its value in the module's BypassOn (bound at
+// construction, never rebound): read there, beside the module's other block
+// fields, rather than through the parameter object on a page of its own.
+bool YModuleSlot::IsModuleBypassed() const {
+  return std::atomic_ref<int8_t>(GetPlugin().BypassOn).load(std::memory_order_relaxed) != 0;
+}
 
 int32_t YModuleSlot::GetModuleMinChannels() const { return GetPlugin().Options.MinChannels; }
 
