@@ -1037,6 +1037,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   bool IsBypassMixing() const { return BypassState == 1 || BypassFade < SettledFade || BypassRefill > 0; }
   // Writes the bypass output or the crossfade between processed and dry.
   void ProcessBypass(float* const* inputs, float* const* outputs, int32_t n, bool withDelay);
+  // The "Bypass" switch's value, read whole where the switch keeps it
+  // (BypassOn, bound at construction and never rebound): a module's chain
+  // asks it every block, and the switch object lies away from the block's
+  // fields.
+  bool IsBypassOn() { return std::atomic_ref<int8_t>(BypassOn).load(std::memory_order_relaxed) != 0; }
   // Set when a bypass change inside a no-wait scope may have left its update
   // unposted.
   std::atomic<bool> BypassPostDeferred{false};

@@ -1,7 +1,6 @@
 #include "plugin/YModuleSlot.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YParameterList.h"
@@ -133,12 +132,7 @@ void YModuleSlot::ApplyMIDISettings(uint32_t channelMask, int8_t lowestNote, int
   module.EnabledFlag = enabled;
 }
 
-// The module's "Bypass" keeps its value in the module's BypassOn (bound at
-// construction, never rebound): read there, beside the module's other block
-// fields, rather than through the parameter object on a page of its own.
-bool YModuleSlot::IsModuleBypassed() const {
-  return std::atomic_ref<int8_t>(GetPlugin().BypassOn).load(std::memory_order_relaxed) != 0;
-}
+bool YModuleSlot::IsModuleBypassed() const { return GetPlugin().IsBypassOn(); }
 
 int32_t YModuleSlot::GetModuleMinChannels() const { return GetPlugin().Options.MinChannels; }
 
