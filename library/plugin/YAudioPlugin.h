@@ -343,6 +343,84 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Every multiparameter and modulator makes the target slots its ranges
   // switch asks for; true when any changed.
   bool CreateSourceTargets();
+  // ---- the block path's fields ----
+  // What every block reads and writes of the plug-in's own state, declared
+  // together and first among the plug-in's members so that they share a few
+  // cache lines, near the base's block fields (its last members): a host
+  // paces blocks far apart, and what lay scattered over the object cost
+  // pages taken in anew per plug-in (the nested modules' included) each
+  // block.
+  // Option bytes the block reads are here too; the others stay with the
+  // settings below.
+  YPluginOptions Options;
+  // The "Bypass" value the crossfade heads to, and its progress (1 settled).
+  uint8_t BypassState = 0;
+  float BypassFade = 1.0f;
+  // A settled bypass skips the chain, whose lines then hold the audio of the
+  // moment it stopped. Leaving such a bypass first runs the chain for
+  // `BypassRefillLength` samples (twice the total latency, set by the
+  // latency set-up) with the output still dry, and only then crossfades.
+  bool BypassChainIdle = false;
+  int32_t BypassRefill = 0;
+  int32_t BypassRefillLength = 0;
+  // Option bytes (0 or 1), stored with the global settings.
+  uint8_t SmartBypass = 1;
+  uint8_t AuditionDifference = 0;
+  int8_t BypassOn = 0;
+  double HostSampleRate = 0.0;
+  int32_t HostChannels = 2;
+  int32_t ProcessedChannels = 2;
+  // The largest block the host will send; set by the adapter before set-up.
+  int32_t MaxBlockLength = DefaultMaxBlockLength;
+  int32_t ChannelMode = 0;
+  uint8_t RunFlags = 0;
+  double LimiterCeiling = -1.0;
+
+  int32_t MaxLFOBlockSize = DefaultMaxLFOBlockSize;
+  int32_t LFOBlockSize = 1024;
+  int32_t InterpolationStep = 1024;
+  int32_t MinInterpolationStep = 256;
+
+  int32_t ProcessingLatency = 0;
+  int32_t SubBlockOffset = 0;
+  int32_t LastBlockLength = 0;
+  double LastMusicalPosition = -1.0;
+  // The short way's count of NotePassedUnchanged (64 bits: a plug-in that
+  // is never nested counts on without a reset), and its result.
+  int64_t PassedSamples = 0;
+  int32_t PassedChannelCount = 0;
+  int32_t PassedChannels = 0;
+  // Nonzero while this plug-in runs its sub-blocks: the nested plug-ins it
+  // runs then take its block time rather than read the clock again.
+  std::atomic<uint8_t> RunningSubBlocks{0};
+  int32_t EffectiveChannelMode = 0;
+  int32_t ModeChannelLimit = 0;
+  uint8_t AGCActive = 0;
+  uint8_t LimiterActive = 0;
+  int32_t TotalLatency = 0;
+  int32_t DeferredSetupCountdown = -1;
+  int32_t SleepCountdown = 0;
+  uint8_t SleepFlags = 0;
+  uint32_t CleanStartTaken = 0xFFFFFFFFu;
+  std::atomic<bool> OversamplingSetupPending{false};
+  // Per-plug-in scratch for the block path (dry copies and the like):
+  // BlockScratchChannels channels of MaxBlockLength samples each, sized by
+  // set-up.
+  YAlignedFloatArray BlockScratch;
+  int32_t BlockScratchChannels = 0;
+  float* GetScratchChannel(int32_t channel) {
+    return BlockScratch.Data() + int64_t(channel) * int64_t(MaxBlockLength);
+  }
+  // Latency compensation (each line sized by set-up).
+  YPointerArray<YLatencyDelay> UnprocessedDelays;
+  YPointerArray<YDryLine> DryDelays;
+  YPointerArray<YLatencyDelay> ModeDelays;
+  YPointerArray<YLatencyDelay> AuditionDelays;
+
+ private:
+  YAudioPlugin* Parent = nullptr;
+
+ public:
   // Fired (at once) by a load when the target slots changed, and after the
   // parameter list was built between the two passes.
   YPlainEvent TargetsChanged;
@@ -816,11 +894,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   }
   // Takes the clean start counted as requests.
   void SnapRampStarts(uint32_t requests);
-  // The outermost plug-in's count of clean-start requests, and the count
-  // this plug-in took last (a new plug-in has taken none, so its first
-  // block starts clean).
+  // The outermost plug-in's count of clean-start requests; the count this
+  // plug-in took last, CleanStartTaken, is with the block path's fields (a
+  // new plug-in has taken none, so its first block starts clean).
   std::atomic<uint32_t> CleanStartRequests{0};
-  uint32_t CleanStartTaken = 0xFFFFFFFFu;
 
   // ---- MIDI scheduling of the sub-block loop (audio thread) ----
   // Hands the due pending MIDI events to the MIDI processor and returns the
@@ -960,6 +1037,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   bool IsBypassMixing() const { return BypassState == 1 || BypassFade < SettledFade || BypassRefill > 0; }
   // Writes the bypass output or the crossfade between processed and dry.
   void ProcessBypass(float* const* inputs, float* const* outputs, int32_t n, bool withDelay);
+  // The "Bypass" switch's value, read whole where the switch keeps it
+  // (BypassOn, bound at construction and never rebound): a module's chain
+  // asks it every block, and the switch object lies away from the block's
+  // fields.
+  bool IsBypassOn() { return std::atomic_ref<int8_t>(BypassOn).load(std::memory_order_relaxed) != 0; }
   // Set when a bypass change inside a no-wait scope may have left its update
   // unposted.
   std::atomic<bool> BypassPostDeferred{false};
@@ -1042,23 +1124,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   static void SetPluginSleepOnSilence(bool on);
   static bool GetPluginSleepOnSilence();
 
-  // The "Bypass" value the crossfade heads to, and its progress (1 settled).
-  uint8_t BypassState = 0;
-  float BypassFade = 1.0f;
-  // A settled bypass skips the chain, whose lines then hold the audio of the
-  // moment it stopped. Leaving such a bypass first runs the chain for
-  // `BypassRefillLength` samples (twice the total latency, set by the
-  // latency set-up) with the output still dry, and only then crossfades.
-  bool BypassChainIdle = false;
-  int32_t BypassRefill = 0;
-  int32_t BypassRefillLength = 0;
   // Blocks passed through because a lock was busy or the block did not fit
   // the buffers set-up prepared.
   std::atomic<int32_t> PassThroughCount{0};
   // ---- end of block path ----
 
   // ---- option record and built-in parameters ----
-  YPluginOptions Options;
+  // (The option record itself is with the block path's fields.)
 
   int32_t OversamplingNormalIndex = 0;
   int32_t OversamplingOfflineIndex = 0;
@@ -1070,8 +1142,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Option bytes (0 or 1), stored with the global settings.
   uint8_t AGC = 0;
   uint8_t Limiter = 0;
-  uint8_t AuditionDifference = 0;
-  uint8_t SmartBypass = 1;
   uint8_t RandomizerCompensation = 1;
   uint8_t FurtherOptions[2] = {0, 0};
   uint8_t EnableLatencyReporting = 1;
@@ -1079,7 +1149,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Read by the audio thread before it takes any lock (the sleep test).
   std::atomic<uint8_t> SleepOnSilence{1};
 
-  int8_t BypassOn = 0;
   YSwitchParameter Bypass;
   // The phase synchronisation group this plug-in joins as a module of a
   // chain (-1 none); stored with the module's slot.
@@ -1088,68 +1157,21 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   YSurroundSettings Surround;
 
   // ---- host configuration ----
-  double HostSampleRate = 0.0;
-  int32_t HostChannels = 2;
-  int32_t ProcessedChannels = 2;
-  // The largest block the host will send; set by the adapter before set-up.
-  int32_t MaxBlockLength = DefaultMaxBlockLength;
-  int32_t ChannelMode = 0;
-  uint8_t RunFlags = 0;
-  double LimiterCeiling = -1.0;
+  // (The host configuration, the latency lines, the scratch and the sleep
+  // state are with the block path's fields.)
 
-  int32_t MaxLFOBlockSize = DefaultMaxLFOBlockSize;
-  int32_t LFOBlockSize = 1024;
-  int32_t InterpolationStep = 1024;
-  int32_t MinInterpolationStep = 256;
-
-  int32_t ProcessingLatency = 0;
-  int32_t SubBlockOffset = 0;
-  int32_t LastBlockLength = 0;
-  double LastMusicalPosition = -1.0;
-  // The short way's count of NotePassedUnchanged (64 bits: a plug-in that
-  // is never nested counts on without a reset), and its result.
-  int64_t PassedSamples = 0;
-  int32_t PassedChannelCount = 0;
-  int32_t PassedChannels = 0;
-  // Nonzero while this plug-in runs its sub-blocks: the nested plug-ins it
-  // runs then take its block time rather than read the clock again.
-  std::atomic<uint8_t> RunningSubBlocks{0};
-
-  // Latency compensation (each line sized by set-up).
-  YPointerArray<YLatencyDelay> UnprocessedDelays;
-  YPointerArray<YDryLine> DryDelays;
-  YPointerArray<YLatencyDelay> ModeDelays;
-  YPointerArray<YLatencyDelay> AuditionDelays;
-
-  int32_t EffectiveChannelMode = 0;
-  int32_t ModeChannelLimit = 0;
 
   std::unique_ptr<YOversampler> Oversampler;
   YPointerArray<YResamplerState> ResamplerStates;
 
   YAGCUnit AGCUnit;
-  uint8_t AGCActive = 0;
   // The AGC's start-up countdown returned by its set-up.
   int32_t AGCStartupCountdown = 0;
 
   YLimiterState LimiterState;
   // Two doubles per channel: power and envelope.
   YAlignedVector<double> LimiterChannels;
-  uint8_t LimiterActive = 0;
 
-  // Per-plug-in scratch for the block path (dry copies and the like):
-  // BlockScratchChannels channels of MaxBlockLength samples each, sized by
-  // set-up.
-  YAlignedFloatArray BlockScratch;
-  int32_t BlockScratchChannels = 0;
-  float* GetScratchChannel(int32_t channel) {
-    return BlockScratch.Data() + int64_t(channel) * int64_t(MaxBlockLength);
-  }
-
-  int32_t TotalLatency = 0;
-  int32_t DeferredSetupCountdown = -1;
-  int32_t SleepCountdown = 0;
-  uint8_t SleepFlags = 0;
 
   YEvent<ParameterChangedArgs> ParameterChanged;
   // Posted by RequestLatencyRefresh; its handler runs RefreshLatency.
@@ -1160,8 +1182,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   YPlainEvent OversamplingSetupRequest;
   // Posts OversamplingSetupRequest without waiting; when the event lock was
   // busy, OversamplingSetupPending makes the next block ask again.
+  // (OversamplingSetupPending is with the block path's fields.)
   void RequestOversamplingSetup();
-  std::atomic<bool> OversamplingSetupPending{false};
 
   // ---- multiparameters ----
   YPointerArray<YMultiParameter> MultiParameters;
@@ -1566,6 +1588,5 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   template <typename Line>
   static void SizeDelayList(YPointerArray<Line>& list, int32_t count, int32_t length);
 
-  YAudioPlugin* Parent = nullptr;
   YTransportInfo SnapshotTransport;
 };

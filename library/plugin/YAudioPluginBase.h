@@ -412,43 +412,23 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   YScratchBufferPool& GetScratchBufferPool() { return GetSettingsContext().GetScratchBufferPool(); }
 
   // ---- fields the plug-in class and the host adapters set ----
+  // (The channel and bus counts, the sleep flag and the block clock are with
+  // the block path's fields at the end.)
   YAudioPluginInterface* PluginInterface = nullptr;  // not owned
   double MeterDecayFactor = 0.0;
   double MeterFallRate = 0.0;
   // Set by a set-up on any thread, cleared by the host's audio thread: each
   // change one atomic operation.
   std::atomic<uint8_t> HostFlags{HostDefault};
-  int32_t BufferChannelCount = 2;
-  int32_t InputBusCount = 1;
-  int32_t ReservedCount = 1;
-  int32_t OutputBusCount = 1;
-  int32_t FurtherCount1 = 1;
-  int32_t FurtherCount2 = -1;
-  bool ControllerNotificationFlag = false;
-  bool MIDIListenerFlag = false;
-  int32_t ProcessedChannelCount = 1;
-  double InternalSampleRate = 0.0;
   // Whether this thread is reporting this plug-in's values to the host or
   // runs one of its settings operations (YAutomationEchoScope): a host value
   // arriving on it meanwhile is an echo, and edits are not published. Per
   // thread: another thread's save or send never drops a host's value.
   bool IsAutomationSuspended() const noexcept { return YAutomationEchoScope::IsActive(*this); }
   int32_t ControllerRampLength = 0;
-  // The list's flags: the audio thread clears ListResetRamps while loads and
-  // saves on other threads set it or hold ListIgnoreRebuild, so every change
-  // is one atomic operation (a plain read-modify-write lost the other's bit).
-  std::atomic<uint8_t> ListFlags{ListDefault};
   bool HasListFlag(uint8_t flag) const { return (ListFlags.load(std::memory_order_acquire) & flag) != 0; }
   void SetListFlags(uint8_t flags) { ListFlags.fetch_or(flags, std::memory_order_acq_rel); }
   void ClearListFlags(uint8_t flags) { ListFlags.fetch_and(uint8_t(~flags), std::memory_order_acq_rel); }
-  bool NotProcessing = false;
-  bool SampleAccurate = true;
-  int32_t PositionScale = 1;
-  int32_t PositionOffset = 0;
-  // The framework clock at the start of the last block.
-  std::atomic<uint32_t> LastBlockTime{0};
-  int32_t SplitBlockLength = 0;
-  bool EndPointFlag = false;
 
   // ---- request events: post from any thread, run on the GUI tick ----
   YPlainEvent ClearParametersRequest;
@@ -506,13 +486,9 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // Host values that met a busy lock, for the next block.
   YPendingHostValues PendingHostValues;
   YString ParameterDigest;
-  YParameterRampList ActiveRamps;
   // The free records of the pool this object owns (empty while it shares
   // its parent's: GetRampPoolOwner).
   YParameterRampList FreeRamps;
-  uint64_t* PendingMIDI = nullptr;  // 32-byte aligned
-  int32_t PendingMIDICount = 0;
-  int32_t PendingMIDICapacity = 0;
   YAudioPluginBase* Parent = nullptr;
   // A program change not posted yet, or -1.
   std::atomic<int32_t> DeferredProgramChange{-1};
@@ -526,4 +502,39 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // Word profiles of the entry names for ResolveParameterName; emptied with
   // the list.
   YParameterSimilarityCache SimilarityCache;
+
+  // ---- the block path's fields ----
+  // What every block reads and writes of this layer's state, last among its
+  // members: the derived plug-in declares its block fields first, so a block
+  // finds both close together rather than spread over the object.
+  int32_t BufferChannelCount = 2;
+  int32_t InputBusCount = 1;
+  int32_t ReservedCount = 1;
+  int32_t OutputBusCount = 1;
+  int32_t FurtherCount1 = 1;
+  int32_t FurtherCount2 = -1;
+  bool ControllerNotificationFlag = false;
+  bool MIDIListenerFlag = false;
+  int32_t ProcessedChannelCount = 1;
+  double InternalSampleRate = 0.0;
+  // The list's flags: the audio thread clears ListResetRamps while loads and
+  // saves on other threads set it or hold ListIgnoreRebuild, so every change
+  // is one atomic operation (a plain read-modify-write lost the other's bit).
+  std::atomic<uint8_t> ListFlags{ListDefault};
+  bool NotProcessing = false;
+  bool SampleAccurate = true;
+  int32_t PositionScale = 1;
+  int32_t PositionOffset = 0;
+  // The framework clock at the start of the last block.
+  std::atomic<uint32_t> LastBlockTime{0};
+  int32_t SplitBlockLength = 0;
+  bool EndPointFlag = false;
+
+ private:
+  YParameterRampList ActiveRamps;
+  uint64_t* PendingMIDI = nullptr;  // 32-byte aligned
+  int32_t PendingMIDICount = 0;
+  int32_t PendingMIDICapacity = 0;
+
+ public:
 };

@@ -376,6 +376,7 @@ YChainContext YAudioPluginModular::MakeContext(float* const* inputs, float* cons
   context.Silence = Silence.Data();
   context.RowBuffers = &rows;
   context.InternalChannels = InternalChannels;
+  context.Transport = &Transport;
   return context;
 }
 

@@ -116,6 +116,9 @@ struct YChainContext {
   YRowBufferTable* RowBuffers = nullptr;
   // The 16 internal audio channels, or null.
   YInternalAudioChannel* InternalChannels = nullptr;
+  // The transport the chain's modules run with (the plug-in's own), or null:
+  // each processor then asks its slot to run its module.
+  const YTransportInfo* Transport = nullptr;
   // What the last processor's output meters measured (its block path only).
   mutable YMeteredPeak MeteredPeak;
 };
@@ -195,6 +198,12 @@ class YChainProcessor {
                             float** out) const;
 
   YModuleRouting* Slot;
+  // The slot's module plug-in (YModuleRouting::GetBlockModule), set by the
+  // build: with the context's transport the processor runs the module's block
+  // path itself (ProcessNestedBlockCounted, the one path a module's block
+  // takes) and reads its bypass there, without the slot's calls. Null: the
+  // slot is asked (a routing without a module).
+  YAudioPlugin* Module = nullptr;
   int32_t Row = 0;
   int32_t Column = 0;
   YArray<float*, 12> InputPointers;  // input g, channel ch at g x S + ch

@@ -243,7 +243,10 @@ void YChainProcessor::Process(const YChainContext& context) {
   const YMeteredPeak handed = context.MeteredPeak;
   context.MeteredPeak.Peak = -1.0;
   YModuleRouting& slot = *Slot;
-  const bool bypassed = slot.IsModuleBypassed();
+  // With the chain's transport the module is run (and its bypass read) here;
+  // the slot's ProcessModule would make the same call.
+  YAudioPlugin* const module = context.Transport != nullptr ? Module : nullptr;
+  const bool bypassed = module != nullptr ? module->IsBypassOn() : slot.IsModuleBypassed();
   // Skipped while bypassed: its output rows keep their previous contents.
   if (bypassed && slot.DWB != 0) return;
 
@@ -290,7 +293,10 @@ void YChainProcessor::Process(const YChainContext& context) {
     // knows the bypass).
     // (A chain without a direct path asks no further: most modules have none.)
     if (bypassed || in == nullptr || DirectModulation == nullptr || !RunDirect(in, out, n)) {
-      slot.ProcessModule(in, out, n);
+      if (module != nullptr)
+        module->ProcessNestedBlockCounted(in, out, n, *context.Transport, &slot.ModulePassedChannels);
+      else
+        slot.ProcessModule(in, out, n);
       blockPath = true;
     }
     if (slot.Mute != 0) ClearOutputs(out, outputs, context);

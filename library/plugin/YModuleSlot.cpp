@@ -132,7 +132,7 @@ void YModuleSlot::ApplyMIDISettings(uint32_t channelMask, int8_t lowestNote, int
   module.EnabledFlag = enabled;
 }
 
-bool YModuleSlot::IsModuleBypassed() const { return GetPlugin().Bypass.IsOn(); }
+bool YModuleSlot::IsModuleBypassed() const { return GetPlugin().IsBypassOn(); }
 
 int32_t YModuleSlot::GetModuleMinChannels() const { return GetPlugin().Options.MinChannels; }
 

@@ -103,6 +103,10 @@ class YModuleRouting {
   // direct entry (YAudioPlugin::RunDirect), or null: the chain then runs
   // its block path.
   virtual YAudioPlugin* GetDirectModule() { return nullptr; }
+  // The module plug-in whose block path ProcessModule runs, or null (the
+  // chain then calls ProcessModule and the two queries above). The build
+  // hands it to the slot's processor.
+  virtual YAudioPlugin* GetBlockModule() { return nullptr; }
   // Hands the enclosing plug-in's transport to the module before snapshot
   // processing.
   virtual void HandOverSnapshotTransport() {}
@@ -203,6 +207,7 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
   int32_t GetModuleMinChannels() const override;
   void ProcessModule(float* const* inputs, float* const* outputs, int32_t n) override;
   YAudioPlugin* GetDirectModule() override { return &GetPlugin(); }
+  YAudioPlugin* GetBlockModule() override { return &GetPlugin(); }
   void HandOverSnapshotTransport() override;
   int32_t ProcessModuleSnapshot(int32_t value, YModuleSnapshotRecord& record, float* const* inputs,
                                 float* const* outputs, int32_t n, bool privateBuffers) override;

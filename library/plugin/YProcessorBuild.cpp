@@ -394,6 +394,7 @@ class ChainCompiler {
   void AddSlotProcessor(YModuleRouting& slot, int32_t s, int32_t k, RowSource* next, int32_t& columnLatency) {
     auto* processor = new YChainProcessor(slot);
     Result.Processors.Add(processor);
+    processor->Module = slot.GetBlockModule();
     processor->Row = s;
     processor->Column = k;
     if (Layout.Notify) slot.CopyModuleSetup();

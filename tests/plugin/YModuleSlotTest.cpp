@@ -241,6 +241,27 @@ TEST_F(ModularGrid, SetModuleOnAnOccupiedCellReplacesTheSlot) {
   EXPECT_EQ(Plugin.GetSubPlugin(0), replacement);
 }
 
+// The chain asks the slot, every block, whether its module is bypassed: the
+// answer follows the module's "Bypass" whichever way it was switched.
+TEST_F(ModularGrid, SlotBypassFollowsTheModulesBypassSwitch) {
+  YModuleSlot* slot = Plugin.SetModule(0, 0, *Gain, false);
+  ASSERT_NE(slot, nullptr);
+  YAudioPlugin& module = slot->GetPlugin();
+  EXPECT_FALSE(slot->IsModuleBypassed());
+  struct Step {
+    bool ThroughParameter;
+    bool On;
+  };
+  for (const Step step : {Step{true, true}, Step{true, false}, Step{false, true}, Step{false, false}}) {
+    if (step.ThroughParameter)
+      module.Bypass.SetNormalized(step.On ? 1.0 : 0.0);
+    else
+      module.SetBypassState(step.On);
+    EXPECT_EQ(slot->IsModuleBypassed(), step.On);
+    EXPECT_EQ(module.Bypass.IsOn(), step.On);
+  }
+}
+
 TEST_F(ModularGrid, CellsOutsideTheGridAreSkippedWithALoadMessage) {
   const int32_t cells[][2] = {{6, 0}, {0, 16}, {-1, 0}, {0, -1}, {1000, 1000}};
   for (const auto& cell : cells) EXPECT_EQ(Plugin.SetModule(cell[0], cell[1], *Gain, true), nullptr);

@@ -60,7 +60,7 @@ class NestedChain {
   YAudioPlugin& Delay() { return DelaySlot->GetPlugin(); }
 
   // n samples of a signal that is never silent, from sample `at` on.
-  void Run(int64_t at, int32_t n) {
+  void Run(int64_t at, int32_t n, const YTransportInfo& host = YTransportInfo{}) {
     for (int32_t i = 0; i < n; ++i) {
       const double t = double(at + i) / 48000.0;
       InL[size_t(i)] = float(0.25 + 0.5 * std::sin(2.0 * 3.141592653589793 * 440.0 * t));
@@ -68,7 +68,7 @@ class NestedChain {
     }
     float* inputs[2] = {InL.data(), InR.data()};
     float* outputs[2] = {OutL.data(), OutR.data()};
-    Plugin.ProcessBlock(inputs, outputs, n, YTransportInfo{});
+    Plugin.ProcessBlock(inputs, outputs, n, host);
     Left.insert(Left.end(), OutL.begin(), OutL.begin() + n);
     Right.insert(Right.end(), OutR.begin(), OutR.begin() + n);
   }
@@ -195,6 +195,33 @@ TEST(NestedBlock, ChainOutputIsTheWholeBlockPaths) {
   EXPECT_NE(shortWay.Gain().Gain.GetProcessingNumber(), 0.0);
   EXPECT_EQ(shortWay.Gain().Transport.SamplePosition, wholePath.Gain().Transport.SamplePosition);
   EXPECT_EQ(shortWay.Delay().BypassFade, wholePath.Delay().BypassFade);
+}
+
+// The chain runs each module with its parent's transport: a host's tempo,
+// position and play state reach every module, block after block, whichever
+// way (the short one, or the whole path while bypassed) the module takes.
+TEST(NestedBlock, ModulesRunWithTheParentsTransport) {
+  NestedChain chain(128);
+  const int32_t sizes[] = {64, 17, 128, 1};
+  int64_t at = 0;
+  for (int32_t block = 0; block < 12; ++block) {
+    if (block == 4) chain.Delay().SetBypassState(true);
+    if (block == 8) chain.Delay().SetBypassState(false);
+    const int32_t n = sizes[block % 4];
+    YTransportInfo host;
+    host.Tempo = 97.0 + block;
+    host.SamplePosition = 4800 + at;
+    host.Position = 3.25 + 0.5 * block;
+    host.Flags = YAudioPluginInterface::TransportPlaying;
+    chain.Run(at, n, host);
+    at += n;
+    for (YAudioPlugin* module : {static_cast<YAudioPlugin*>(&chain.Gain()), &chain.Delay()}) {
+      EXPECT_EQ(module->Transport.Tempo, host.Tempo) << "block " << block;
+      EXPECT_EQ(module->Transport.SamplePosition, host.SamplePosition) << "block " << block;
+      EXPECT_EQ(module->Transport.Position, host.Position) << "block " << block;
+      EXPECT_NE(module->Transport.Flags & YAudioPluginInterface::TransportPlaying, 0) << "block " << block;
+    }
+  }
 }
 
 // Which blocks the short way takes, called as the parent's chain calls it:
