@@ -129,8 +129,8 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // settings: phase, values, envelope, random seeds, the audio detector and
   // the pitch detector. Runs inside the plug-in's set-up, locked.
   void Setup();
-  // Creates the audio detector when the mode needs one and hands it the
-  // current mode's timing. Set-up only (it may allocate).
+  // Creates the audio detector when the mode measures a level and hands it
+  // the current mode's timing. Set-up only (it may allocate).
   void UpdateDetector();
   // Creates and prepares what the current settings need on the audio
   // thread (the audio detector, the pitch detector) so that no block has to.
@@ -148,6 +148,12 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   bool RequestDetectors();
   // Whether the mode listens to the audio input.
   static bool IsAudioMode(int32_t mode) { return mode != ModeNormal && mode != ModeRandom; }
+  // Whether the mode measures a level with the audio detector: "Pitch"
+  // listens through the pitch detector alone, so only the level modes make
+  // the audio detector (over 100 kB with its buffers).
+  static bool UsesLevelDetector(int32_t mode) { return mode == ModeEnvelope || mode == ModeMIDIEnvelope; }
+  // Hands the audio detector's level settings the current mode's timing.
+  void ApplyDetectorTiming(YLevelDetectorSettings& settings) const;
   // The nearest power of two to n (1 for n below 2); P/2 wins a tie with P.
   static int32_t NearestPowerOfTwo(int32_t n);
   // The pitch detector's size at a rate: the nearest power of two to
