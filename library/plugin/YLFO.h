@@ -354,6 +354,12 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
     int8_t HostSync = 0;
   };
   BlockNumbers Block;
+
+ private:
+  // Read by every block: with Block, not after the mode sections' pages.
+  YAudioPlugin* Plugin;
+
+ public:
   // A number of Block read whole (its parameter may be set on another thread).
   template <typename T>
   static T Load(const T& number) {
@@ -445,6 +451,4 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   void ResetFollower();
   void ResetEnvelopeDetector();
   void ResetPitch();
-
-  YAudioPlugin* Plugin;
 };
