@@ -143,7 +143,9 @@ TEST_F(LFOTest, AModeChangeMakesTheDetectorsOnTheGuiTick) {
     EXPECT_EQ(lfo.DetectorRequest.GetPendingCount(), 1);
     YEventQueue::GetGlobal().ExecuteAll();
     EXPECT_EQ(lfo.Detector != nullptr, c.Detector) << c.Mode;
-    if (c.Detector) EXPECT_TRUE(lfo.Detector->Prepared) << c.Mode;
+    if (c.Detector) {
+      EXPECT_TRUE(lfo.Detector->Prepared) << c.Mode;
+    }
     EXPECT_EQ(lfo.IsPitchDetectorReady(), c.PitchDetector) << c.Mode;
   }
 }
