@@ -285,7 +285,7 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
 
   // ---- event-driven modes (YLFOModes.cpp) ----
   // The per-target values of "EachTargetDifferent".
-  static constexpr int32_t TargetValueCount = 64;
+  static constexpr int32_t TargetValueCount = YLFORandomSection::TargetCount;
   // The random mode's hash of a step seed s for target j: 0..65535. Inline:
   // a block takes four per target.
   static uint32_t RandomHash(uint64_t s, int32_t j) {
@@ -398,21 +398,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   int32_t LevelBufferRequest = 0;
   // Made by set-up when a mode needs the audio input.
   std::unique_ptr<YModulatorDetector> Detector;
-  // The smooth random mode's curve terms per target, made from the four step
-  // seeds they were hashed from: the seeds move only when the position
-  // passes a step, so the blocks between take the four hashes once. The
-  // first RandomTermCount entries hold for RandomTermSeeds.
-  struct RandomTerms {
-    // The value at the step, the line's rise to the next, and the cubic's
-    // three coefficients.
-    double Start, Rise, Linear, Square, Cube;
-  };
-  uint64_t RandomTermSeeds[YLFORandomSection::SeedCount] = {};
-  int32_t RandomTermCount = 0;
   // The shape generator: the block reads its table pointer and render flag,
   // the generator's first bytes, on the page of the state above.
   YSignalGenerator ShapeGenerator;
-  RandomTerms RandomTermTable[TargetValueCount] = {};
   // ---- the parameters on Block's numbers ----
   YSwitchParameter Enabled;
   YLFOFrequencyParameter Frequency;
