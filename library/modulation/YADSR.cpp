@@ -85,7 +85,20 @@ void StoreKeyword(const YSettingsArchive& archive, const YHashedName& key, int32
 
 // ---- construction ----
 
-YADSR::YADSR() {
+namespace {
+
+// The table of a signal generator at its defaults, which every generator
+// without a tremolo shape of its own plays. Made at the first generator's
+// construction (set-up, never a block); the catalogue it draws on is made
+// first, so it goes before that at exit.
+const float* DefaultTremoloTable() {
+  static const YSignalGenerator shape;
+  return shape.Table;
+}
+
+}  // namespace
+
+YADSR::YADSR() : TremoloTable(DefaultTremoloTable()) {
   for (int32_t k = 0; k < ValueCount; ++k) ActiveValues[k] = EditedValues[k] = ValueTable[k].Default;
   SetDefaultAttackShape(CustomAttackShape);
   SetDefaultReleaseShape(CustomReleaseShape);
@@ -136,6 +149,7 @@ YSignalGenerator& YADSR::EnsureTremoloShape() {
     auto shape = std::make_unique<YSignalGenerator>();
     if (Lock != nullptr) shape->Lock = Lock;
     TremoloShape = std::move(shape);
+    TremoloTable.store(TremoloShape->Table, std::memory_order_release);
   }
   return *TremoloShape;
 }

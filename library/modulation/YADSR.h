@@ -14,7 +14,6 @@
 //
 //   adsr.SetLock(&processingLock);
 //   adsr.SampleRate = 48000.0;
-//   adsr.EnsureTremoloShape();       // so that Trigger never creates it on the audio thread
 //   adsr.Update();
 //   ...                              // per block, under the processing lock:
 //   if (adsr.RebuildNeeded.exchange(0)) adsr.Update();
@@ -24,6 +23,7 @@
 // Implemented in YADSR.cpp (model, settings, presets), YADSREnvelope.cpp
 // (building and tremolo timing) and YADSRVoice.cpp (voices).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -133,10 +133,17 @@ class YADSR : public YPresetableSettings, public YBoundParameterModel {
   double AdvanceVoice(YEnvelopeVoice& voice, double step);
 
   // ---- the tremolo wave ----
-  // Null until first needed (Store, Trigger, or the owner's set-up).
+  // Null until first needed (Store, or the owner's set-up). Until then the
+  // voices play the table of a generator at its defaults (a sine from -1 to
+  // 1), one for the whole process: a trigger never makes a shape, so the
+  // audio thread allocates nothing for it, and a shape made later is what a
+  // fresh one plays.
   YSignalGenerator* GetTremoloShape() const { return TremoloShape.get(); }
-  // Creates the tremolo shape generator when it does not exist yet.
+  // Creates the tremolo shape generator when it does not exist yet (never
+  // on the audio thread: it allocates).
   YSignalGenerator& EnsureTremoloShape();
+  // The table the voices' tremolo reads: the shape's own, or the default.
+  const float* GetTremoloTable() const { return TremoloTable.load(std::memory_order_acquire); }
 
   // ---- lock ----
   // The lock of Update and BuildEnvelope (null: no locking); the owner hands
@@ -212,6 +219,10 @@ class YADSR : public YPresetableSettings, public YBoundParameterModel {
   double Tempo = 120.0;
   YLockable* Lock = nullptr;
   std::unique_ptr<YSignalGenerator> TremoloShape;
+  // TremoloShape's table once it exists, else the default's; published with
+  // release after the shape is made, since a load may make it while a block
+  // plays a voice.
+  std::atomic<const float*> TremoloTable;
   // A tempo change whose announcement found the event lock busy.
   bool TempoChangeUnannounced = false;
   // Points of the standard envelope kept for reuse, so that a rebuild on the

@@ -38,8 +38,7 @@ double FindLevel(YEnvelopeCurve& curve, double lo, double hi, double level, int3
 }  // namespace
 
 double YADSR::TremoloWave(double phase) const {
-  if (!TremoloShape) return 0.0;
-  const float* table = TremoloShape->Table;
+  const float* table = GetTremoloTable();
   const double u = phase * double(YSignalGenerator::TableSize);
   if (!std::isfinite(u)) return 0.0;
   const double whole = std::trunc(u);
@@ -94,7 +93,6 @@ void YADSR::BuildVoiceEnvelope(YEnvelopeVoice& voice) {
 }
 
 void YADSR::Trigger(YEnvelopeVoice& voice, double offset, YVoiceModulationContext* context) {
-  EnsureTremoloShape();
   if (context != nullptr && OwnerParameters != nullptr) {
     voice.HasOwnValues = true;
     for (int32_t k = 0; k < ValueCount; ++k) ComputeOwnValue(voice, k, context);

@@ -24,13 +24,13 @@ YValueStore BlockStore(T& number) {
 
 YAudioPlugin::YLFO::YLFO(YAudioPlugin* owner)
     : YLFOModulationSource(owner),
+      Plugin(owner),
       Enabled(BlockStore(Block.Enabled)),
       Frequency(BlockStore(Block.Frequency), 0.0, 1.0),
       SideChain(BlockStore(Block.SideChain)),
       MIDIResetParameter(BlockStore(Block.MIDIReset)),
       PitchModulation(BlockStore(Block.PitchModulation), 0.0, 1.0),
-      TransientModulation(BlockStore(Block.TransientModulation), 0.0, 1.0),
-      Plugin(owner) {
+      TransientModulation(BlockStore(Block.TransientModulation), 0.0, 1.0) {
   ResetModulator();
   // The sync settings' own parameters are not the plug-in's: they are
   // initialised without an owner.

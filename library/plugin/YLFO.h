@@ -129,8 +129,8 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // settings: phase, values, envelope, random seeds, the audio detector and
   // the pitch detector. Runs inside the plug-in's set-up, locked.
   void Setup();
-  // Creates the audio detector when the mode needs one and hands it the
-  // current mode's timing. Set-up only (it may allocate).
+  // Creates the audio detector when the mode measures a level and hands it
+  // the current mode's timing. Set-up only (it may allocate).
   void UpdateDetector();
   // Creates and prepares what the current settings need on the audio
   // thread (the audio detector, the pitch detector) so that no block has to.
@@ -148,6 +148,12 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   bool RequestDetectors();
   // Whether the mode listens to the audio input.
   static bool IsAudioMode(int32_t mode) { return mode != ModeNormal && mode != ModeRandom; }
+  // Whether the mode measures a level with the audio detector: "Pitch"
+  // listens through the pitch detector alone, so only the level modes make
+  // the audio detector (over 100 kB with its buffers).
+  static bool UsesLevelDetector(int32_t mode) { return mode == ModeEnvelope || mode == ModeMIDIEnvelope; }
+  // Hands the audio detector's level settings the current mode's timing.
+  void ApplyDetectorTiming(YLevelDetectorSettings& settings) const;
   // The nearest power of two to n (1 for n below 2); P/2 wins a tie with P.
   static int32_t NearestPowerOfTwo(int32_t n);
   // The pitch detector's size at a rate: the nearest power of two to
@@ -279,7 +285,7 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
 
   // ---- event-driven modes (YLFOModes.cpp) ----
   // The per-target values of "EachTargetDifferent".
-  static constexpr int32_t TargetValueCount = 64;
+  static constexpr int32_t TargetValueCount = YLFORandomSection::TargetCount;
   // The random mode's hash of a step seed s for target j: 0..65535. Inline:
   // a block takes four per target.
   static uint32_t RandomHash(uint64_t s, int32_t j) {
@@ -348,6 +354,12 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
     int8_t HostSync = 0;
   };
   BlockNumbers Block;
+
+ private:
+  // Read by every block: with Block, not after the mode sections' pages.
+  YAudioPlugin* Plugin;
+
+ public:
   // A number of Block read whole (its parameter may be set on another thread).
   template <typename T>
   static T Load(const T& number) {
@@ -386,21 +398,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   int32_t LevelBufferRequest = 0;
   // Made by set-up when a mode needs the audio input.
   std::unique_ptr<YModulatorDetector> Detector;
-  // The smooth random mode's curve terms per target, made from the four step
-  // seeds they were hashed from: the seeds move only when the position
-  // passes a step, so the blocks between take the four hashes once. The
-  // first RandomTermCount entries hold for RandomTermSeeds.
-  struct RandomTerms {
-    // The value at the step, the line's rise to the next, and the cubic's
-    // three coefficients.
-    double Start, Rise, Linear, Square, Cube;
-  };
-  uint64_t RandomTermSeeds[YLFORandomSection::SeedCount] = {};
-  int32_t RandomTermCount = 0;
   // The shape generator: the block reads its table pointer and render flag,
   // the generator's first bytes, on the page of the state above.
   YSignalGenerator ShapeGenerator;
-  RandomTerms RandomTermTable[TargetValueCount] = {};
   // ---- the parameters on Block's numbers ----
   YSwitchParameter Enabled;
   YLFOFrequencyParameter Frequency;
@@ -439,6 +439,4 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   void ResetFollower();
   void ResetEnvelopeDetector();
   void ResetPitch();
-
-  YAudioPlugin* Plugin;
 };

@@ -23,23 +23,23 @@ using RandomSeeds = uint64_t[YLFORandomSection::SeedCount];
 
 // Makes the smooth curve's terms of the first k targets for these seeds,
 // keeping those that were made for them before.
-void PrepareRandomTerms(YAudioPlugin::YLFO& lfo, const RandomSeeds& seeds, int32_t k) {
-  if (!std::equal(seeds, seeds + YLFORandomSection::SeedCount, lfo.RandomTermSeeds)) {
-    std::copy(seeds, seeds + YLFORandomSection::SeedCount, lfo.RandomTermSeeds);
-    lfo.RandomTermCount = 0;
+void PrepareRandomTerms(YLFORandomSection& random, const RandomSeeds& seeds, int32_t k) {
+  if (!std::equal(seeds, seeds + YLFORandomSection::SeedCount, random.TermSeeds)) {
+    std::copy(seeds, seeds + YLFORandomSection::SeedCount, random.TermSeeds);
+    random.TermCount = 0;
   }
-  for (int32_t j = lfo.RandomTermCount; j < k; ++j) {
+  for (int32_t j = random.TermCount; j < k; ++j) {
     double a[YLFORandomSection::SeedCount];
     for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i)
       a[i] = YAudioPlugin::YLFO::RandomHash(seeds[i], j) * kHashScale;
-    YAudioPlugin::YLFO::RandomTerms& terms = lfo.RandomTermTable[j];
+    YLFORandomSection::Terms& terms = random.TermTable[j];
     terms.Start = a[1];
     terms.Rise = a[2] - a[1];
     terms.Linear = 0.5 * (a[2] - a[0]);
     terms.Square = a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3];
     terms.Cube = 1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]);
   }
-  lfo.RandomTermCount = std::max(lfo.RandomTermCount, k);
+  random.TermCount = std::max(random.TermCount, k);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
     }
     const double smoothness = LoadBlockNumber(random.Numbers.Smoothness);
     const bool steps = random.RandomType == YLFORandomSection::TypeSteps;
-    if (!steps) PrepareRandomTerms(*this, seeds, k);
+    if (!steps) PrepareRandomTerms(random, seeds, k);
     for (int32_t j = 0; j < k; ++j) {
       if (steps) {
         double v = RandomHash(seeds[0], j) * kHashScale;
@@ -102,7 +102,7 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
         }
         values[j] = v;
       } else {
-        const RandomTerms& terms = RandomTermTable[j];
+        const YLFORandomSection::Terms& terms = random.TermTable[j];
         const double linear = terms.Start + f * terms.Rise;
         const double curve = terms.Start + f * (terms.Linear + f * (terms.Square + f * terms.Cube));
         values[j] = std::max(0.0, linear + smoothness * (curve - linear));

@@ -4,6 +4,7 @@
 // section exist only when the plug-in has an audio input.
 
 #include <cmath>
+#include <cstring>
 
 #include "core/YLocker.h"
 #include "plugin/YLFO.h"
@@ -176,6 +177,11 @@ constexpr double EnvelopeAttack = 0.02;
 constexpr double EnvelopeRelease = 0.2;
 constexpr double EnvelopeSustain = 1.0;
 
+// A help text of this file (its constants above, or a literal), which every
+// modulator's parameters borrow: a copy each would cost a modulator two dozen
+// kilobytes.
+YString Constant(const char* text) { return YString::BorrowLiteral(text, int32_t(std::strlen(text))); }
+
 // Further attributes of a row.
 struct RowAttributes {
   const char* ShortName = nullptr;
@@ -206,12 +212,12 @@ void InitContinuous(YContinuousParameter& parameter, const char* name, double mi
 
 void InitContinuous(YContinuousParameter& parameter, const char* name, double min, double max, double defaultNumber,
                     const char* help = "", RowAttributes attributes = {}) {
-  InitContinuous(parameter, name, min, max, defaultNumber, YString::FromCString(help), attributes);
+  InitContinuous(parameter, name, min, max, defaultNumber, Constant(help), attributes);
 }
 
 void InitSwitch(YSwitchParameter& parameter, const char* name, const char* help, bool firstOption = false) {
-  parameter.Init(nullptr, YString::FromCString(name), YString::FromCString(Unstored), YString::FromCString(help),
-                 false, 0, firstOption);
+  parameter.Init(nullptr, YString::FromCString(name), YString::FromCString(Unstored), Constant(help), false, 0,
+                 firstOption);
 }
 
 void InitInteger(YIntParameter& parameter, const char* name, int32_t min, int32_t max, int32_t defaultNumber,
@@ -219,8 +225,8 @@ void InitInteger(YIntParameter& parameter, const char* name, int32_t min, int32_
   YIntValue& value = parameter.GetIntValue();
   value.SetRange(min, value.GetMax());
   value.SetRange(min, max);
-  parameter.InitWithDefault(nullptr, YString::FromCString(name), YString::FromCString(Unstored),
-                            YString::FromCString(help), defaultNumber);
+  parameter.InitWithDefault(nullptr, YString::FromCString(name), YString::FromCString(Unstored), Constant(help),
+                            defaultNumber);
 }
 
 YString Description(const char* name) { return YLibraryState::Get().GetDescription(YString::FromCString(name)); }

@@ -240,8 +240,17 @@ void YAudioPlugin::YLFO::ResetFollowerSettings() {
 }
 
 void YAudioPlugin::YLFO::SerializeDetector(const YSettingsArchive& archive, YXmlNode& element) {
-  if (Detector == nullptr) Detector = std::make_unique<YModulatorDetector>(this);
-  YModulatorDetector& detector = *Detector;
+  // Writing never makes the detector: without one (a mode changed since the
+  // last preparation), a stand-in at its defaults with the mode's timing,
+  // what the preparation would make, writes the rows and goes.
+  std::unique_ptr<YModulatorDetector> standIn;
+  if (Detector == nullptr && !archive.IsLoading()) {
+    standIn = std::make_unique<YModulatorDetector>(this);
+    ApplyDetectorTiming(standIn->LevelSettings);
+  } else if (Detector == nullptr) {
+    Detector = std::make_unique<YModulatorDetector>(this);
+  }
+  YModulatorDetector& detector = standIn != nullptr ? *standIn : *Detector;
   StoreNumber(archive, "PitchModulation", PitchModulation, 0.0);
   StoreNumber(archive, "TransientModulation", TransientModulation, 0.0);
   StoreName(archive, "TransientMode", TransientMode, TransientModeKeywords(), TransientEnhanced);

@@ -97,7 +97,7 @@ void YAudioPlugin::YLFO::Setup() {
 
   // 2. The audio detector of the modes that listen.
   if (audioInput) {
-    if (Detector == nullptr && IsAudioMode(Mode)) Detector = std::make_unique<YModulatorDetector>(this);
+    if (Detector == nullptr && UsesLevelDetector(Mode)) Detector = std::make_unique<YModulatorDetector>(this);
     if (Detector != nullptr) {
       Detector->Setup(plugin->ProcessedChannelCount, rate, &plugin->GetProcessingLock());
       UpdateDetector();
@@ -142,13 +142,18 @@ void YAudioPlugin::YLFO::UpdateDetector() {
   YAudioPlugin* plugin = Plugin;
   if (plugin == nullptr || plugin->InputBusCount == 0) return;
   if (Detector == nullptr) {
-    if (!IsAudioMode(Mode)) return;
+    if (!UsesLevelDetector(Mode)) return;
     Detector = std::make_unique<YModulatorDetector>(this);
     Detector->Setup(plugin->ProcessedChannelCount, plugin->InternalSampleRate, &plugin->GetProcessingLock());
   }
   const double rate = plugin->InternalSampleRate;
-  YLevelDetectorSettings& settings = Detector->LevelSettings;
-  int32_t delay = 0;
+  ApplyDetectorTiming(Detector->LevelSettings);
+  const int32_t delay = Mode == ModeMIDIEnvelope ? 0 : SamplesOf(Follower.Delay.GetNumber(), rate);
+  Detector->Configure(rate, delay, plugin->ProcessedChannelCount);
+  ReserveLevelBuffer();
+}
+
+void YAudioPlugin::YLFO::ApplyDetectorTiming(YLevelDetectorSettings& settings) const {
   if (Mode == ModeMIDIEnvelope) {
     settings.Attack = Envelope.DetectorAttack.GetNumber();
     settings.Release = Envelope.DetectorRelease.GetNumber();
@@ -161,10 +166,7 @@ void YAudioPlugin::YLFO::UpdateDetector() {
     settings.RMSLength = Follower.RMSLength.GetNumber();
     settings.PeakHold = Follower.Hold.GetNumber();
     settings.ReleaseTimeMode = Follower.ReleaseTimeMode;
-    delay = SamplesOf(Follower.Delay.GetNumber(), rate);
   }
-  Detector->Configure(rate, delay, plugin->ProcessedChannelCount);
-  ReserveLevelBuffer();
 }
 
 void YAudioPlugin::YLFO::ReserveLevelBuffer() {
@@ -184,7 +186,7 @@ void YAudioPlugin::YLFO::ReserveLevelBuffer() {
 void YAudioPlugin::YLFO::PrepareDetectors() {
   YAudioPlugin* plugin = Plugin;
   if (plugin == nullptr || plugin->InputBusCount == 0) return;
-  if (IsAudioMode(Mode) && (Detector == nullptr || !Detector->Prepared)) {
+  if (UsesLevelDetector(Mode) && (Detector == nullptr || !Detector->Prepared)) {
     if (Detector == nullptr) Detector = std::make_unique<YModulatorDetector>(this);
     Detector->Setup(plugin->ProcessedChannelCount, plugin->InternalSampleRate, &plugin->GetProcessingLock());
     UpdateDetector();

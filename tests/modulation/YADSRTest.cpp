@@ -476,7 +476,8 @@ TEST_F(YADSRTest, TremoloSwingsAroundTheSustain) {
   adsr.Set(YADSR::ValueTremolo, 0.5);
   YEnvelopeVoice voice;
   adsr.Trigger(voice, 0.0);
-  ASSERT_NE(adsr.GetTremoloShape(), nullptr);  // the default shape is a sine from -1 to 1
+  // The trigger makes no shape: the voice plays the default, a sine from -1 to 1.
+  EXPECT_EQ(adsr.GetTremoloShape(), nullptr);
   // The decay stays on the envelope without TremoloInDecayStage.
   const std::vector<double> decay = Play(adsr, voice, 960);
   EXPECT_DOUBLE_EQ(decay[720], 0.75);

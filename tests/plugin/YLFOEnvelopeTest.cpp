@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "LFOTestPlugin.h"
+#include "core/CountingAllocator.h"
 #include "midi/YMIDIProcessor.h"
 
 namespace {
@@ -28,13 +30,14 @@ class LFOEnvelopeTest : public LFOTest {
   bool Playing() {
     return Voice().Position > YEnvelopeVoice::Idle / 2 && !Voice().Released && !Voice().ReleasePending;
   }
-  void Note(bool on, int32_t held, int32_t note = 60) {
+  void Note(bool on, int32_t held, int32_t note = 60) { Note(Lfo(), on, held, note); }
+  static void Note(LFO& lfo, bool on, int32_t held, int32_t note = 60) {
     YMIDINoteEvent event;
     event.Kind = on ? YMIDINoteEvent::NoteOn : YMIDINoteEvent::NoteOff;
     event.Note = int8_t(note);
     event.Velocity = 0.8;
     event.ChannelCount = held;
-    Lfo().ProcessNote(&event);
+    lfo.ProcessNote(&event);
   }
   // Blocks of a constant level (dB) on both channels for a while.
   void Level(double decibels, double seconds) {
@@ -185,6 +188,51 @@ TEST_F(LFOEnvelopeTest, AGeneratorMarkedChangedIsRebuiltByTheNextBlock) {
   Note(true, 1);
   Level(-100.0, 0.5);
   EXPECT_NEAR(Lfo().EnvelopeValue, 0.25, 1e-6);
+}
+
+TEST_F(LFOEnvelopeTest, AFirstNoteAllocatesNothingAndPlaysTheDefaultTremolo) {
+  // A fresh modulator put into "MIDI Envelope" without any load or save has
+  // no tremolo shape of its own; its first note must neither make one on the
+  // audio thread nor lose the tremolo: it plays what a made shape at its
+  // defaults plays, bit for bit.
+  LFOPlugin made(1);
+  made.Initialize();
+  LFO& reference = made.Lfo(0);
+  reference.Mode = LFO::ModeMIDIEnvelope;
+  reference.Enabled.SetNormalized(1.0);
+  Prepare(made, 48000.0);
+  reference.Envelope.TriggerSource = Section::TriggerMIDI;
+  reference.Envelope.ADSR.EnsureTremoloShape();
+  ASSERT_EQ(Lfo().Envelope.ADSR.GetTremoloShape(), nullptr);
+  constexpr int32_t Blocks = 400;
+  std::vector<double> played, expected;
+  played.reserve(Blocks);
+  expected.reserve(Blocks);
+  for (LFO* lfo : {&Lfo(), &reference}) {
+    lfo->Envelope.ADSR.SetValue(YADSR::ValueTremolo, 0.5);
+    // The block that rebuilds the generator from its new value.
+    lfo->Process(nullptr, 64, 2);
+  }
+
+  const CountingAllocator::Scope scope;
+  Note(true, 1);
+  for (int32_t b = 0; b < Blocks; ++b) {
+    Lfo().Process(nullptr, 64, 2);
+    played.push_back(Lfo().EnvelopeValue);
+  }
+  const int64_t allocations = scope.Allocations();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(Lfo().Envelope.ADSR.GetTremoloShape(), nullptr);
+
+  Note(reference, true, 1);
+  for (int32_t b = 0; b < Blocks; ++b) {
+    reference.Process(nullptr, 64, 2);
+    expected.push_back(reference.EnvelopeValue);
+  }
+  EXPECT_EQ(played, expected);
+  // The tremolo swings the sustain (without it the last blocks hold 1).
+  const auto [low, high] = std::minmax_element(played.end() - Blocks / 2, played.end());
+  EXPECT_GT(*high - *low, 0.1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "params/ValueTestText.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
+#include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
 
 namespace ylfosettings_test {
@@ -99,7 +100,7 @@ TEST_F(LFOTest, EachModeWritesItsElements) {
     const YXmlNode& envelope = element.GetSubItem();
     const bool detector = c.Mode == LFO::ModeEnvelope || c.Mode == LFO::ModeMIDIEnvelope;
     // The detector's rows stand on the modulator's element, its settings in
-    // "Advanced"; writing makes the detector.
+    // "Advanced"; writing does not make the detector.
     // The follower's meters panel comes first in mode "Envelope".
     const std::vector<std::string> envelopeChildren = c.Mode == LFO::ModeEnvelope
                                                           ? std::vector<std::string>{"Meters2", "Advanced"}
@@ -108,8 +109,40 @@ TEST_F(LFOTest, EachModeWritesItsElements) {
     EXPECT_EQ(ChildNames(envelope), envelopeChildren) << c.Mode;
     EXPECT_EQ(Attribute(element, "TransientMode"), detector ? "Enhanced" : "(missing)") << c.Mode;
     EXPECT_EQ(Attribute(envelope, "TransientMode"), "(missing)") << c.Mode;
-    EXPECT_EQ(lfo.Detector != nullptr, detector) << c.Mode;
+    EXPECT_EQ(lfo.Detector, nullptr) << c.Mode;
     EXPECT_EQ(Attribute(envelope, "Enabled"), "(missing)") << c.Mode;
+  }
+}
+
+TEST_F(LFOTest, WritingWithoutTheDetectorWritesWhatItsPreparationWouldMake) {
+  // A level mode chosen since the last preparation has no detector yet; a
+  // save then writes the rows of the detector the preparation will make
+  // (the mode's timing on its defaults) and leaves the detector unmade.
+  const auto configure = [](LFO& lfo) {
+    lfo.Follower.Attack.GetDoubleValue().SetNumber(0.2);
+    lfo.Follower.RMSLength.GetDoubleValue().SetNumber(0.03);
+    lfo.Envelope.DetectorAttack.GetDoubleValue().SetNumber(0.3);
+    lfo.Envelope.DetectorHold.GetDoubleValue().SetNumber(0.5);
+  };
+  for (const int32_t mode : {LFO::ModeEnvelope, LFO::ModeMIDIEnvelope}) {
+    LFOPlugin prepared(1, 1);
+    prepared.Initialize();
+    configure(prepared.Lfo(0));
+    prepared.Lfo(0).Mode = mode;
+    Prepare(prepared, 48000.0);
+    ASSERT_NE(prepared.Lfo(0).Detector, nullptr);
+    YXmlNode expected(YString("LFO0"));
+    Write(prepared.Lfo(0), expected);
+
+    LFOPlugin changed(1, 1);
+    changed.Initialize();
+    configure(changed.Lfo(0));
+    Prepare(changed, 48000.0);
+    changed.Lfo(0).Mode = mode;
+    YXmlNode written(YString("LFO0"));
+    Write(changed.Lfo(0), written);
+    EXPECT_EQ(changed.Lfo(0).Detector, nullptr) << mode;
+    EXPECT_EQ(Utf8(SaveToText(written)), Utf8(SaveToText(expected))) << mode;
   }
 }
 
@@ -631,8 +664,8 @@ TEST_F(LFOTest, ALoadThatFindsTheProcessingLockBusyLeavesTheDetectorsToTheGuiTic
   holder.join();
   YEventQueue::GetGlobal().ExecuteAll();
   EXPECT_TRUE(lfo.IsPitchDetectorReady());
-  ASSERT_NE(lfo.Detector, nullptr);
-  EXPECT_TRUE(lfo.Detector->Prepared);
+  // "Pitch" measures no level: no audio detector.
+  EXPECT_EQ(lfo.Detector, nullptr);
 }
 
 }  // namespace

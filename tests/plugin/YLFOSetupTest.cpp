@@ -81,7 +81,7 @@ TEST_F(LFOTest, SetUpMakesTheDetectorsOfTheModeOnly) {
   } cases[] = {
       {YAudioPlugin::YLFO::ModeNormal, 1, false, false},  {YAudioPlugin::YLFO::ModeRandom, 1, false, false},
       {YAudioPlugin::YLFO::ModeEnvelope, 1, true, false}, {YAudioPlugin::YLFO::ModeMIDIEnvelope, 1, true, false},
-      {YAudioPlugin::YLFO::ModePitch, 1, true, true},     {YAudioPlugin::YLFO::ModeEnvelope, 0, false, false},
+      {YAudioPlugin::YLFO::ModePitch, 1, false, true},    {YAudioPlugin::YLFO::ModeEnvelope, 0, false, false},
       {YAudioPlugin::YLFO::ModePitch, 0, false, false},
   };
   for (const auto& c : cases) {
@@ -124,20 +124,30 @@ TEST_F(LFOTest, ADetectorStaysWhenTheModeReturnsToNormal) {
 }
 
 TEST_F(LFOTest, AModeChangeMakesTheDetectorsOnTheGuiTick) {
-  LFOPlugin plugin(1);
-  plugin.Initialize();
-  Prepare(plugin, 48000.0);
-  YAudioPlugin::YLFO& lfo = plugin.Lfo(0);
-  ASSERT_EQ(lfo.Detector, nullptr);
-  lfo.SetMode(YAudioPlugin::YLFO::ModePitch);
-  EXPECT_EQ(lfo.Mode, YAudioPlugin::YLFO::ModePitch);
-  // Nothing is made on the calling thread; the tick makes both.
-  EXPECT_EQ(lfo.Detector, nullptr);
-  EXPECT_EQ(lfo.DetectorRequest.GetPendingCount(), 1);
-  YEventQueue::GetGlobal().ExecuteAll();
-  ASSERT_NE(lfo.Detector, nullptr);
-  EXPECT_TRUE(lfo.Detector->Prepared);
-  EXPECT_TRUE(lfo.IsPitchDetectorReady());
+  // "Pitch" listens through the pitch detector alone; the level modes
+  // measure with the audio detector.
+  const struct {
+    int32_t Mode;
+    bool Detector, PitchDetector;
+  } cases[] = {{YAudioPlugin::YLFO::ModePitch, false, true}, {YAudioPlugin::YLFO::ModeEnvelope, true, false}};
+  for (const auto& c : cases) {
+    LFOPlugin plugin(1);
+    plugin.Initialize();
+    Prepare(plugin, 48000.0);
+    YAudioPlugin::YLFO& lfo = plugin.Lfo(0);
+    ASSERT_EQ(lfo.Detector, nullptr);
+    lfo.SetMode(c.Mode);
+    EXPECT_EQ(lfo.Mode, c.Mode);
+    // Nothing is made on the calling thread; the tick makes what the mode needs.
+    EXPECT_EQ(lfo.Detector, nullptr);
+    EXPECT_EQ(lfo.DetectorRequest.GetPendingCount(), 1);
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_EQ(lfo.Detector != nullptr, c.Detector) << c.Mode;
+    if (c.Detector) {
+      EXPECT_TRUE(lfo.Detector->Prepared) << c.Mode;
+    }
+    EXPECT_EQ(lfo.IsPitchDetectorReady(), c.PitchDetector) << c.Mode;
+  }
 }
 
 TEST_F(LFOTest, ARequestForADestroyedModulatorDoesNotRun) {

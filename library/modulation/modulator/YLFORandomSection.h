@@ -15,6 +15,8 @@ class YLFORandomSection {
   static constexpr int32_t TypeSteps = 1;
   static constexpr int32_t TypeChangeOnNote = 2;
   static constexpr int32_t SeedCount = 4;
+  // The targets that "EachTargetDifferent" gives values of their own.
+  static constexpr int32_t TargetCount = 64;
 
   YLFORandomSection();
   YLFORandomSection(const YLFORandomSection&) = delete;
@@ -22,7 +24,8 @@ class YLFORandomSection {
 
   // What the modulator's block reads and writes comes first and together:
   // the numbers of the five parameters (which read and write them in place;
-  // read them with LoadBlockNumber), the settings and the run-time state.
+  // read them with LoadBlockNumber), the settings, the run-time state and
+  // the smooth curve's terms.
   // The parameters after them are over a kilobyte each.
   struct BlockNumbers {
     double LFOModulation, Speed, Smoothness, Phase, IntervalSize;
@@ -37,6 +40,19 @@ class YLFORandomSection {
   uint64_t RandomStep = 0;
   uint64_t RandomSeeds[SeedCount] = {};
   double NoteRandomValue = 0.0;
+  // The smooth curve's terms per target, made from the four step seeds they
+  // were hashed from: the seeds move only when the position passes a step,
+  // so the blocks between take the four hashes once. The first TermCount
+  // entries hold for TermSeeds. Right after the state above: a block with
+  // one target reads the first entry on the same page.
+  struct Terms {
+    // The value at the step, the line's rise to the next, and the cubic's
+    // three coefficients.
+    double Start, Rise, Linear, Square, Cube;
+  };
+  uint64_t TermSeeds[SeedCount] = {};
+  int32_t TermCount = 0;
+  Terms TermTable[TargetCount] = {};
 
   YPercentParameter LFOModulation;
   YPercentParameter Speed;
