@@ -1,6 +1,7 @@
 #include "plugin/YAudioPluginWithFX.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -59,7 +60,7 @@ YEffectSlot::YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const Y
 
 YEffectSlot::YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const YString& fullName,
                          const YString& groupName, std::unique_ptr<YAudioPlugin> plugin)
-    : Name(name), FullName(fullName), GroupName(groupName), Owner(&owner), Plugin(std::move(plugin)) {
+    : Owner(&owner), Plugin(std::move(plugin)), Name(name), FullName(fullName), GroupName(groupName) {
   if (Plugin == nullptr) ThrowForSlot(NoPluginMessage, fullName);
   owner.AttachSubPlugin(*Plugin, (owner.FxFlags & YAudioPluginWithFX::FxRelaySetupRequests) != 0);
   if (!owner.IsHiddenPlugin()) CreateMeters();
@@ -80,7 +81,10 @@ void YEffectSlot::CreateMeters() {
   const YString unstored(YParameter::UnstoredIdentifier);
   for (int32_t i = 0; i < MeterCount; ++i) {
     const MeterRange& range = MeterRanges[i];
-    auto meter = std::make_unique<YDoubleParameter>(YValueStore::Own<double>(range.Default), range.Min, range.Max);
+    // Both stores on the slot's level record, which the block writes.
+    YMeterWrite::Level& level = Levels[i];
+    auto meter = std::make_unique<YDoubleParameter>(YValueStore::Bind(level.Number), range.Min, range.Max,
+                                                    YValueStore::Bind(level.Processing));
     // Without an owner at Init no plug-in's parameter array holds the meter
     // (the slot owns it and may go before the owner).
     meter->Init(nullptr, YString::FromCString(MeterNames[i]), unstored, YString());
@@ -90,6 +94,12 @@ void YEffectSlot::CreateMeters() {
     value.SetDefault(range.Default);
     value.SetNumber(range.Default);
     meter->CommitProcessingValue();
+    // The block's writes leave the changed flags alone (WriteLevel): they
+    // are set here, and nothing clears a meter's.
+    value.GetStore().MarkChanged();
+    meter->GetProcessingStore().MarkChanged();
+    level.Min = value.GetMin();
+    level.Max = value.GetMax();
     Meters[i] = std::move(meter);
   }
 }
@@ -181,8 +191,18 @@ void YEffectSlot::FeedLevelMetersFed(double inputPeak, double outputPeak, int32_
       memo.Decibels = PeakToDecibels(peak);
     }
     lastDecibels = memo.Decibels;
-    YMeterWrite::WritePeakPair(*Meters[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock, *Meters[decibels],
-                               lastDecibels, n, operations.MeterFallRate);
+    // The linear meter decays by the block's decay and takes the level
+    // when higher; the dB meter falls by n samples at the fall rate and
+    // takes the peak's dB when higher. Each number is read once: the decay
+    // or fall starts from it and the write compares with it.
+    YMeterWrite::Level& linearLevel = Levels[linear];
+    const double linearBefore = std::atomic_ref<double>(linearLevel.Number).load(std::memory_order_relaxed);
+    YMeterWrite::WriteLevel(*Meters[linear], linearLevel, linearBefore,
+                            std::max(memo.DecayOverBlock * linearBefore, std::sqrt(std::max(peak, 0.0))));
+    YMeterWrite::Level& decibelLevel = Levels[decibels];
+    const double decibelBefore = std::atomic_ref<double>(decibelLevel.Number).load(std::memory_order_relaxed);
+    YMeterWrite::WriteLevel(*Meters[decibels], decibelLevel, decibelBefore,
+                            std::max(decibelBefore - n * operations.MeterFallRate, lastDecibels));
   };
   if (inputFed) feed(inputPeak, MeterIn, MeterInDB, LastInputDecibels);
   if (outputFed) feed(outputPeak, MeterOut, MeterOutDB, LastOutputDecibels);
