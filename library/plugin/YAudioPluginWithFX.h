@@ -68,7 +68,7 @@ class YEffectSlot {
   YMeterWrite::Level Levels[MeterCount];
   YAudioPluginWithFX* Owner;
   std::unique_ptr<YAudioPlugin> Plugin;
-  std::unique_ptr<YDoubleParameter> Meters[MeterCount];
+  YDoubleParameter* Meters[MeterCount] = {};
   double LastInputDecibels = 0.0;
   double LastOutputDecibels = 0.0;
 
@@ -159,8 +159,13 @@ class YEffectSlot {
   uint8_t NameEdited = 0;
 
  private:
+  struct MeterSet;
+
   void CreateMeters();
   double FeedMeters(const float* const* buffers, int32_t n, int32_t channels, bool input, double knownPeak);
+
+  // The meters Meters points at (none for a hidden owner).
+  std::unique_ptr<MeterSet> MeterParameters;
 };
 
 class YAudioPluginWithFX : public YAudioPlugin {
