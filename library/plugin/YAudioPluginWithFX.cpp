@@ -1,8 +1,10 @@
 #include "plugin/YAudioPluginWithFX.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -59,7 +61,7 @@ YEffectSlot::YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const Y
 
 YEffectSlot::YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const YString& fullName,
                          const YString& groupName, std::unique_ptr<YAudioPlugin> plugin)
-    : Name(name), FullName(fullName), GroupName(groupName), Owner(&owner), Plugin(std::move(plugin)) {
+    : Owner(&owner), Plugin(std::move(plugin)), Name(name), FullName(fullName), GroupName(groupName) {
   if (Plugin == nullptr) ThrowForSlot(NoPluginMessage, fullName);
   owner.AttachSubPlugin(*Plugin, (owner.FxFlags & YAudioPluginWithFX::FxRelaySetupRequests) != 0);
   if (!owner.IsHiddenPlugin()) CreateMeters();
@@ -76,27 +78,49 @@ YEffectSlot::~YEffectSlot() {
   Plugin.reset();
 }
 
+// The six meters in one allocation, in meter order, each on its level
+// record: a block posts four or six updates, which then read neighbouring
+// lines of one allocation rather than one line in each of six.
+struct YEffectSlot::MeterSet {
+  explicit MeterSet(YMeterWrite::Level* levels) : MeterSet(levels, std::make_index_sequence<MeterCount>()) {}
+  template <size_t... I>
+  MeterSet(YMeterWrite::Level* levels, std::index_sequence<I...>)
+      : Parameters{Make(levels[I], MeterRanges[I].Min, MeterRanges[I].Max)...} {}
+  static YDoubleParameter Make(YMeterWrite::Level& level, double min, double max) {
+    return YDoubleParameter(YValueStore::Bind(level.Number), min, max, YValueStore::Bind(level.Processing));
+  }
+  YDoubleParameter Parameters[MeterCount];
+};
+
 void YEffectSlot::CreateMeters() {
   const YString unstored(YParameter::UnstoredIdentifier);
+  MeterParameters = std::make_unique<MeterSet>(Levels);
   for (int32_t i = 0; i < MeterCount; ++i) {
     const MeterRange& range = MeterRanges[i];
-    auto meter = std::make_unique<YDoubleParameter>(YValueStore::Own<double>(range.Default), range.Min, range.Max);
+    YMeterWrite::Level& level = Levels[i];
+    YDoubleParameter& meter = MeterParameters->Parameters[i];
     // Without an owner at Init no plug-in's parameter array holds the meter
     // (the slot owns it and may go before the owner).
-    meter->Init(nullptr, YString::FromCString(MeterNames[i]), unstored, YString());
-    meter->SetOwner(Owner);
-    meter->SetFlagsA(uint8_t(meter->GetFlagsA() & ~YParameter::FlagAutomatable));
-    YDoubleValue& value = meter->GetDoubleValue();
+    meter.Init(nullptr, YString::FromCString(MeterNames[i]), unstored, YString());
+    meter.SetOwner(Owner);
+    meter.SetFlagsA(uint8_t(meter.GetFlagsA() & ~YParameter::FlagAutomatable));
+    YDoubleValue& value = meter.GetDoubleValue();
     value.SetDefault(range.Default);
     value.SetNumber(range.Default);
-    meter->CommitProcessingValue();
-    Meters[i] = std::move(meter);
+    meter.CommitProcessingValue();
+    // The block's writes leave the changed flags alone (WriteLevel): they
+    // are set here, and nothing clears a meter's.
+    value.GetStore().MarkChanged();
+    meter.GetProcessingStore().MarkChanged();
+    level.Min = value.GetMin();
+    level.Max = value.GetMax();
+    Meters[i] = &meter;
   }
 }
 
 YDoubleParameter* YEffectSlot::GetMeter(Meter meter) const {
   if (meter < 0 || meter >= MeterCount) return nullptr;
-  return Meters[meter].get();
+  return Meters[meter];
 }
 
 bool YEffectSlot::CopySetup() { return Owner->CopySetupToSubPlugin(*Plugin, true); }
@@ -104,10 +128,10 @@ bool YEffectSlot::CopySetup() { return Owner->CopySetupToSubPlugin(*Plugin, true
 void YEffectSlot::RegisterMeters(YParameterList& list, const YString& prefix) {
   if (Owner->IsHiddenPlugin() || (Owner->FxFlags & YAudioPluginWithFX::FxMetersOn) == 0) return;
   if (Meters[MeterIn] == nullptr) return;
-  for (Meter meter : {MeterIn, MeterInDB, MeterOut, MeterOutDB}) list.AddParameter(Meters[meter].get(), prefix);
+  for (Meter meter : {MeterIn, MeterInDB, MeterOut, MeterOutDB}) list.AddParameter(Meters[meter], prefix);
   const uint8_t declared = Plugin->Options.MeterFlags;
-  if ((declared & DeclaresGainReductionMeter) != 0) list.AddParameter(Meters[MeterGainReduction].get(), prefix);
-  if ((declared & DeclaresLevelDetectorMeter) != 0) list.AddParameter(Meters[MeterLevelDetector].get(), prefix);
+  if ((declared & DeclaresGainReductionMeter) != 0) list.AddParameter(Meters[MeterGainReduction], prefix);
+  if ((declared & DeclaresLevelDetectorMeter) != 0) list.AddParameter(Meters[MeterLevelDetector], prefix);
 }
 
 bool YEffectSlot::IsActive() const { return (Plugin->GetKindFlags() & YAudioPluginWithFX::HiddenPluginFlag) == 0; }
@@ -181,8 +205,18 @@ void YEffectSlot::FeedLevelMetersFed(double inputPeak, double outputPeak, int32_
       memo.Decibels = PeakToDecibels(peak);
     }
     lastDecibels = memo.Decibels;
-    YMeterWrite::WritePeakPair(*Meters[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock, *Meters[decibels],
-                               lastDecibels, n, operations.MeterFallRate);
+    // The linear meter decays by the block's decay and takes the level
+    // when higher; the dB meter falls by n samples at the fall rate and
+    // takes the peak's dB when higher. Each number is read once: the decay
+    // or fall starts from it and the write compares with it.
+    YMeterWrite::Level& linearLevel = Levels[linear];
+    const double linearBefore = std::atomic_ref<double>(linearLevel.Number).load(std::memory_order_relaxed);
+    YMeterWrite::WriteLevel(*Meters[linear], linearLevel, linearBefore,
+                            std::max(memo.DecayOverBlock * linearBefore, std::sqrt(std::max(peak, 0.0))));
+    YMeterWrite::Level& decibelLevel = Levels[decibels];
+    const double decibelBefore = std::atomic_ref<double>(decibelLevel.Number).load(std::memory_order_relaxed);
+    YMeterWrite::WriteLevel(*Meters[decibels], decibelLevel, decibelBefore,
+                            std::max(decibelBefore - n * operations.MeterFallRate, lastDecibels));
   };
   if (inputFed) feed(inputPeak, MeterIn, MeterInDB, LastInputDecibels);
   if (outputFed) feed(outputPeak, MeterOut, MeterOutDB, LastOutputDecibels);

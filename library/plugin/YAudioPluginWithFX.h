@@ -24,6 +24,7 @@
 #include "kernels/KernelTable.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YMeterWrite.h"
 #include "plugin/YModuleType.h"
 
 class YAudioPluginWithFX;
@@ -57,6 +58,21 @@ class YEffectSlot {
   static constexpr char RenamedKey[] = "Renamed";
   static constexpr char PluginSettingsKey[] = "PluginSettings";
 
+ private:
+  // What a block reads and writes of the slot's meters, first in the slot
+  // (and so in the module slot deriving from it), beside the lines the
+  // chain's calls read anyway: the meters' numbers and ranges (their value
+  // stores are bound to Levels, in meter order), the owner whose switch
+  // and decay the feeds ask for, the nested plug-in the chain runs, and the
+  // meters, which a block reaches only to post their updates.
+  YMeterWrite::Level Levels[MeterCount];
+  YAudioPluginWithFX* Owner;
+  std::unique_ptr<YAudioPlugin> Plugin;
+  YDoubleParameter* Meters[MeterCount] = {};
+  double LastInputDecibels = 0.0;
+  double LastOutputDecibels = 0.0;
+
+ public:
   // Makes the nested plug-in with the factory and the owner's creation
   // record, then sets the slot up as the constructor below. A null factory,
   // or one that makes nothing, raises a YException naming the slot.
@@ -143,14 +159,13 @@ class YEffectSlot {
   uint8_t NameEdited = 0;
 
  private:
+  struct MeterSet;
+
   void CreateMeters();
   double FeedMeters(const float* const* buffers, int32_t n, int32_t channels, bool input, double knownPeak);
 
-  YAudioPluginWithFX* Owner;
-  std::unique_ptr<YAudioPlugin> Plugin;
-  std::unique_ptr<YDoubleParameter> Meters[MeterCount];
-  double LastInputDecibels = 0.0;
-  double LastOutputDecibels = 0.0;
+  // The meters Meters points at (none for a hidden owner).
+  std::unique_ptr<MeterSet> MeterParameters;
 };
 
 class YAudioPluginWithFX : public YAudioPlugin {

@@ -5,11 +5,36 @@
 // without a call per pair. Audio thread only.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "params/YTypedParameters.h"
 
 namespace YMeterWrite {
+
+// What a block reads and writes of one meter, kept by the meter's owner
+// beside its other hot state: the value's number and the processing number
+// (the meter's two stores are bound here) and the value's range, copied
+// when the meter is made (a meter's range never changes). Other threads
+// read the numbers through the meter's stores, whole, as before.
+struct Level {
+  double Number = 0.0;
+  double Processing = 0.0;
+  double Min = 0.0;
+  double Max = 1.0;
+};
+
+// As Write below, on a meter's level record: the same number lands in the same
+// places (the stores are bound to the record). The changed flags are not
+// written: a level meter's stores are marked changed when it is made and
+// nothing clears them. `before` is the record's number as the caller read
+// it this block; only this thread writes it.
+inline void WriteLevel(YParameterBase& meter, Level& level, double before, double number) {
+  const double v = std::max(level.Min, std::min(number, level.Max));
+  std::atomic_ref<double>(level.Processing).store(v, std::memory_order_relaxed);
+  if (before != v) std::atomic_ref<double>(level.Number).store(v, std::memory_order_relaxed);
+  meter.TryPostUpdate();
+}
 
 // Writes a meter's new level: the processing number always, the value when it
 // differs, both changed flags, then the coalesced update for the GUI tick.

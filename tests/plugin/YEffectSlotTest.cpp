@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "ModuleTestFixtures.h"
+#include "core/YEventQueue.h"
 #include "core/YException.h"
 #include "plugin/YAudioPluginWithFX.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YParameterList.h"
+#include "plugin/YSignalOperations.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -239,6 +241,72 @@ TEST_F(EffectSlotMetersTest, BothPairsInOneFeedMatchTheSeparateFeeds) {
   }
   // The blocks moved the meters: the comparison was not of untouched ones.
   EXPECT_GT(together.GetMeter(YEffectSlot::MeterOut)->GetNumber(), 0.5);
+}
+
+// A slot's level meters keep their numbers in the slot, where the block
+// writes them; what the rest of the framework reads through the meter
+// parameter must be what the signal operations' own meter update gives a
+// stand-alone meter of the same range, bit for bit: the value and the
+// processing number, a value set from outside (a host, a link) that the next
+// block decays from, the changed flags, and the update the editor is posted.
+class CountingListener : public YEventReceiver {
+ public:
+  void OnEvent(YEventArgs*) { ++Count; }
+  int Count = 0;
+};
+
+TEST_F(EffectSlotMetersTest, SlotMetersReadAsTheSignalOperationsWriteAStandAloneMeter) {
+  Host.FxFlags = YAudioPluginWithFX::FxMetersOn;
+  Host.MeterFallRate = 40.0 / 48000.0;
+  Host.MeterDecayFactor = std::exp(-1.0 / 8000.0);
+  YEffectSlot& slot = AddSlot("TestGain");
+  YDoubleParameter linearReference(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  YDoubleParameter decibelReference(YValueStore::Own<double>(-80.0), -80.0, 0.0);
+  decibelReference.GetDoubleValue().SetNumber(-80.0);
+  decibelReference.CommitProcessingValue();
+  YDoubleParameter& linear = *slot.GetMeter(YEffectSlot::MeterOut);
+  YDoubleParameter& decibels = *slot.GetMeter(YEffectSlot::MeterOutDB);
+  CountingListener listener;
+  linear.UpdateEvent.AddHandler(&listener, &CountingListener::OnEvent);
+  struct Block {
+    const char* Name;
+    float Peak;
+    int32_t N;
+    double SetLinear;  // 0 or more: set on both linear meters before the block, as a host would
+  };
+  const Block blocks[] = {
+      {"Loud", 0.9f, 64, -1.0},           {"Decaying", 0.1f, 64, -1.0},      {"Longer", 0.1f, 512, -1.0},
+      {"SetFromOutside", 0.0f, 64, 0.75}, {"AboveTheRange", 4.0f, 32, -1.0}, {"Silence", 0.0f, 4096, -1.0},
+  };
+  for (const Block& b : blocks) {
+    SCOPED_TRACE(b.Name);
+    if (b.SetLinear >= 0.0) {
+      linear.SetNormalized(b.SetLinear);
+      linearReference.SetNormalized(b.SetLinear);
+    }
+    std::vector<float> samples(size_t(b.N), 0.0f);
+    samples[size_t(b.N / 3)] = b.Peak;
+    const float* channels[1] = {samples.data()};
+    const double peak = YEffectSlot::GetPeak(channels, b.N, 1);
+    slot.FeedLevelMeters(-1.0, peak, b.N);
+    const YSignalOperations operations = Host.GetSignalOperations();
+    operations.UpdatePeakMeterPair(linearReference, std::sqrt(peak), std::pow(operations.MeterDecay, b.N),
+                                   decibelReference, YEffectSlot::PeakToDecibels(peak), b.N);
+    EXPECT_EQ(linear.GetNumber(), linearReference.GetNumber());
+    EXPECT_EQ(linear.GetProcessingNumber(), linearReference.GetProcessingNumber());
+    EXPECT_EQ(linear.GetNormalized(), linearReference.GetNormalized());
+    EXPECT_EQ(decibels.GetNumber(), decibelReference.GetNumber());
+    EXPECT_EQ(decibels.GetProcessingNumber(), decibelReference.GetProcessingNumber());
+    EXPECT_TRUE(linear.GetDoubleValue().GetStore().IsChanged());
+    EXPECT_TRUE(decibels.GetProcessingStore().IsChanged());
+    // The editor's update is posted once a tick, as from any meter write.
+    listener.Count = 0;
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_EQ(listener.Count, 1);
+  }
+  // The blocks moved both meters and the range held the loud one.
+  EXPECT_EQ(linear.GetNumber(), linearReference.GetNumber());
+  EXPECT_GT(decibels.GetNumber(), -80.0);
 }
 
 TEST_F(EffectSlotMetersTest, NothingIsFedWhileMetersAreOffOrBuffersAreMissing) {
