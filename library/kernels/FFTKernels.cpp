@@ -615,12 +615,24 @@ void Radix8Vector(Split in, Output out, int32_t n, int32_t s, const float* tw, C
     const float* w = tw;
     auto group = [&](int32_t p, auto twiddled) __attribute__((always_inline)) {
       if constexpr (Blocked) {
-        const int32_t advance = vectors.Advance;
-        for (int32_t o = 0; o < vectors.Outer; ++o) {
-          xr = in.Re + s * p + o * W, xi = in.Im + s * p + o * W;
-          yr = out.Buffer.Re + 8 * s * p + o * W, yi = out.Buffer.Im + 8 * s * p + o * W;
-          for (int32_t i = 0; i < vectors.Count; ++i, xr += advance, xi += advance, yr += advance, yi += advance) {
+        // A block is kFFTBlockColumns wide, a few vectors: the loop along
+        // them has a fixed count (unrolled), the one across the runs (in a
+        // later pass of the block) not. The block's first pass has one run.
+        constexpr int32_t kVectors = kFFTBlockColumns / W;
+        if (columns.Period == s) {
+          xr = in.Re + s * p, xi = in.Im + s * p;
+          yr = out.Buffer.Re + 8 * s * p, yi = out.Buffer.Im + 8 * s * p;
+          for (int32_t v = 0; v < kVectors; ++v, xr += W, xi += W, yr += W, yi += W) {
             Radix8Column<W, decltype(twiddled)::value>(xr, xi, step, w, r, put);
+          }
+        } else {
+          const int32_t advance = vectors.Advance;
+          for (int32_t v = 0; v < kVectors; ++v) {
+            xr = in.Re + s * p + v * W, xi = in.Im + s * p + v * W;
+            yr = out.Buffer.Re + 8 * s * p + v * W, yi = out.Buffer.Im + 8 * s * p + v * W;
+            for (int32_t i = 0; i < vectors.Count; ++i, xr += advance, xi += advance, yr += advance, yi += advance) {
+              Radix8Column<W, decltype(twiddled)::value>(xr, xi, step, w, r, put);
+            }
           }
         }
       } else {

@@ -70,12 +70,16 @@ struct FFTPlan {
   // next level once a pass. Each butterfly is the same, only the order of
   // the independent ones differs, so the result is the same bit for bit.
   int32_t BlockedPass;
-  int32_t BlockColumns;
+  int32_t BlockColumns;  // kFFTBlockColumns where there are blocks
   FFTTransform Forward;  // the build chosen for this processor
   FFTTransform Inverse;
   FFTWindowedTransform ForwardWindowed;
   FFTPassInfo Passes[kFFTMaxPasses];
 };
+
+// Columns of a column block (see FFTPlan::BlockedPass): one cache line of
+// each array's rows, whole vectors of every build.
+constexpr int32_t kFFTBlockColumns = 16;
 
 constexpr size_t kFFTTablesOffset = (sizeof(FFTPlan) + kFFTMemoryAlignment - 1) & ~(kFFTMemoryAlignment - 1);
 

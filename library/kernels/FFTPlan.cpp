@@ -24,29 +24,30 @@ int32_t SplatIndex(int32_t p, int j, int32_t row) { return p * 6 * row + j * row
 // later passes keeps: the four, 16 KiB, and the passes' twiddles fit in a
 // 32 KiB first-level cache.
 constexpr int32_t kFFTBlockFloats = 1024;
-// The smallest M whose passes run in column blocks: below it both buffers
-// (4 M floats) fit in twice the first-level cache, the passes stream them
-// from the next level little enough, and a block's short runs of columns
-// would cost more instructions than they save misses.
-constexpr int32_t kFFTBlockedHalfSize = 4096;
+// The M whose passes run in column blocks. Below 4096 both buffers (4 M
+// floats) fit in twice the first-level cache, the passes stream them from
+// the next level little enough, and a block's short runs would cost more
+// instructions than they save misses. Above 8192 a block's rows, a power of
+// two apart, fall into too few cache sets: each array's M / 1024 lines a set
+// outnumber the ways (8), and the block evicts itself.
+constexpr int32_t kFFTBlockedHalfSizes[2] = {4096, 8192};
 
-// The first pass from which the rest run column block by column block, and
-// the block's width: the first vector pass (stride 16 or more, so that a
-// block is whole cache lines and whole vectors of every build) whose blocks
-// of kFFTBlockFloats floats an array are at least 16 columns wide, with at
-// least two blocks and at least two passes to run in them (one pass alone
-// reads and writes its data once either way), from kFFTBlockedHalfSize on.
+// The first pass from which the rest run column block by column block
+// (kFFTBlockColumns columns of that pass a block): the first vector pass
+// (stride 16 or more, so that a block is whole cache lines and whole vectors
+// of every build) whose blocks hold at most kFFTBlockFloats floats an array,
+// with at least two blocks and at least two passes to run in them (one pass
+// alone reads and writes its data once either way), for the sizes
+// kFFTBlockedHalfSizes.
 void SetBlockedPass(FFTPlan& plan) {
   plan.BlockedPass = plan.PassCount;
   plan.BlockColumns = 0;
-  if (plan.HalfSize < kFFTBlockedHalfSize) return;
+  if (plan.HalfSize < kFFTBlockedHalfSizes[0] || plan.HalfSize > kFFTBlockedHalfSizes[1]) return;
   for (int k = 1; k + 1 < plan.PassCount; ++k) {
     const int32_t s = plan.Passes[k].Stride;
-    if (s < 16) continue;
-    const int32_t width = int32_t(int64_t(kFFTBlockFloats) * s / plan.HalfSize);
-    if (width >= 16 && width < s) {
+    if (s >= 16 && s > kFFTBlockColumns && int64_t(kFFTBlockColumns) * plan.HalfSize / s <= kFFTBlockFloats) {
       plan.BlockedPass = k;
-      plan.BlockColumns = width;
+      plan.BlockColumns = kFFTBlockColumns;
       return;
     }
   }
