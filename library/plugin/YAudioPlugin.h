@@ -417,6 +417,30 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   YPointerArray<YLatencyDelay> ModeDelays;
   YPointerArray<YLatencyDelay> AuditionDelays;
 
+  // What the multiparameters' activity check (CheckMultiParameterActivity),
+  // the sub-block preparation and the pending update read every block.
+  uint8_t MultiParametersNeedProcessing = 0;
+  uint8_t FollowersActive = 0;
+  uint8_t MultiParameterInMeterMode = 0;
+  int32_t MultiParameterTotal = 0;
+  int32_t ModulatorTotal = 0;
+  uint8_t HasModulators = 0;
+  uint8_t ModulatorSideChain = 0;
+  uint8_t ModulatorsEnabled = 0;
+  uint8_t ModulatorsActive = 0;
+  // A multiparameter could not apply its value: the next block asks all.
+  std::atomic<bool> MultiParameterProcessingRequest{false};
+  // The multiparameters the last pass found with work or in Meter mode, a
+  // bit by index (block path only).
+  uint64_t ScanKept = 0;
+  // The last pass kept only meters (no multiparameter with other work) and
+  // asked by the marks.
+  bool ScanKeptMetersOnly = false;
+  // The meters the block's check found (BlockMeters' count).
+  int32_t BlockMeterCount = 0;
+  // Set by changes that ask for UpdateHook before the next block.
+  std::atomic<bool> UpdatePending{false};
+
  private:
   YAudioPlugin* Parent = nullptr;
 
@@ -1191,8 +1215,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The continuous-multiparameters switch (multiparameters that allow it lose
   // their stepping).
   uint8_t ContinuousMultiParameters = 0;
-  // A multiparameter could not apply its value: the next block asks all.
-  std::atomic<bool> MultiParameterProcessingRequest{false};
   // Per-block work of the multiparameters (audio thread): the activity
   // check of UpdateLFOBlockSizes, and the meters and slews of a sub-block.
   // The check is inline: most plug-ins (nested ones) have no multiparameter
@@ -1222,19 +1244,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Whether the multiparameter is a meter or has work in this block; a
   // meter is listed for the meters' pass.
   bool ScanMultiParameter(YMultiParameter& multi, int32_t& meters);
-  // The multiparameters the last pass found with work or in Meter mode, a
-  // bit by index (block path only).
-  uint64_t ScanKept = 0;
-  // The last pass kept only meters (no multiparameter with other work) and
-  // asked by the marks.
-  bool ScanKeptMetersOnly = false;
   void ProcessMultiParameters(int32_t samples);
   // The meters the block's check found, in list order, for the meters' pass
   // of its sub-blocks: the pass then calls only them. With more meters than
   // the array holds the pass asks every multiparameter's mode.
   static constexpr int32_t MaxBlockMeters = 16;
   YMultiParameter* BlockMeters[MaxBlockMeters] = {};
-  int32_t BlockMeterCount = 0;
+  // (Their count, BlockMeterCount, is with the block path's fields.)
 
   // What the parameter links and the multiparameters need of the plug-in.
   int32_t GetMultiParameterCount() const override { return MultiParameters.GetCount(); }
@@ -1261,15 +1277,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void EndMultiParameterPulse() override;
 
   // ---- modulation (objects made by their subsystems) ----
-  uint8_t MultiParametersNeedProcessing = 0;
-  uint8_t FollowersActive = 0;
-  uint8_t MultiParameterInMeterMode = 0;
-  int32_t MultiParameterTotal = 0;
-  int32_t ModulatorTotal = 0;
-  uint8_t HasModulators = 0;
-  uint8_t ModulatorSideChain = 0;
-  uint8_t ModulatorsEnabled = 0;
-  uint8_t ModulatorsActive = 0;
+  // (The multiparameters' and modulators' activity flags, the scan's kept
+  // set and the meter count are with the block path's fields.)
 
   // ---- modulators (YLFO.h) ----
   class YLFO;
@@ -1423,8 +1432,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // its host-list name, which carries the multiparameter's group and name.
   bool TranslateParameterName(YString& name) override;
 
-  // Set by changes that ask for UpdateHook before the next block.
-  std::atomic<bool> UpdatePending{false};
   // Mid/side processing of the channel mode in force (top-level plug-ins).
   uint8_t MidSide = 0;
 

@@ -24,15 +24,16 @@ bool IsGroupHeader(YParameter* parameter) {
 }  // namespace
 
 YAudioPluginRoot::YAudioPluginRoot(const YPluginCreationInfo& creation)
-    : OwnProcessingLock(std::make_unique<YCriticalSection>()),
-      OwnSetupLock(std::make_unique<YCriticalSection>()),
-      ProcessingLock(OwnProcessingLock.get()),
-      SetupLock(OwnSetupLock.get()),
-      WindowContext(&Context),
+    : WindowContext(&Context),
       SettingsContext(&Context),
+      OwnProcessingLock(std::make_unique<YCriticalSection>()),
+      OwnSetupLock(std::make_unique<YCriticalSection>()),
       Module(creation.module),
       ProductName(creation.productName),
       SubName(creation.subName) {
+  // Declared before the locks they point at: set once those are made.
+  ProcessingLock = OwnProcessingLock.get();
+  SetupLock = OwnSetupLock.get();
   SetParameterOwnerHook(&AppendToOwner);
   SetClassName(ProductName, YString());
   Category = SubName;

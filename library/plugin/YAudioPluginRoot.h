@@ -152,6 +152,13 @@ class YAudioPluginRoot : public YPresetable, public YEventReceiver {
   static void PrepareArchive(YSettingsArchive& archive);
 
  private:
+  // The locks and contexts in force, first: every block asks them (the
+  // locks held, the context shared), and behind the context they lay on a
+  // page of their own. The constructor points them at the object's own.
+  YCriticalSection* ProcessingLock = nullptr;
+  YCriticalSection* SetupLock = nullptr;
+  YPluginContext* WindowContext = nullptr;
+  YPluginContext* SettingsContext = nullptr;
   YArray<YParameter*, 5> Parameters;
   uint8_t KindFlags = KindDefault;
   uint8_t StateFlags = StateDefault;
@@ -159,10 +166,6 @@ class YAudioPluginRoot : public YPresetable, public YEventReceiver {
   std::unique_ptr<YCriticalSection> OwnProcessingLock;
   YCriticalSection EditorLock;
   std::unique_ptr<YCriticalSection> OwnSetupLock;
-  YCriticalSection* ProcessingLock;
-  YCriticalSection* SetupLock;
-  YPluginContext* WindowContext;
-  YPluginContext* SettingsContext;
   YModule* Module;
   YString ProductName;
   YString SubName;
