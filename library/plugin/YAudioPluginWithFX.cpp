@@ -61,7 +61,12 @@ YEffectSlot::YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const Y
 
 YEffectSlot::YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const YString& fullName,
                          const YString& groupName, std::unique_ptr<YAudioPlugin> plugin)
-    : Owner(&owner), Plugin(std::move(plugin)), Name(name), FullName(fullName), GroupName(groupName) {
+    : Owner(&owner),
+      Plugin(std::move(plugin)),
+      MeterParameters(Levels),
+      Name(name),
+      FullName(fullName),
+      GroupName(groupName) {
   if (Plugin == nullptr) ThrowForSlot(NoPluginMessage, fullName);
   owner.AttachSubPlugin(*Plugin, (owner.FxFlags & YAudioPluginWithFX::FxRelaySetupRequests) != 0);
   if (!owner.IsHiddenPlugin()) CreateMeters();
@@ -78,27 +83,20 @@ YEffectSlot::~YEffectSlot() {
   Plugin.reset();
 }
 
-// The six meters in one allocation, in meter order, each on its level
-// record: a block posts four or six updates, which then read neighbouring
-// lines of one allocation rather than one line in each of six.
-struct YEffectSlot::MeterSet {
-  explicit MeterSet(YMeterWrite::Level* levels) : MeterSet(levels, std::make_index_sequence<MeterCount>()) {}
-  template <size_t... I>
-  MeterSet(YMeterWrite::Level* levels, std::index_sequence<I...>)
-      : Parameters{Make(levels[I], MeterRanges[I].Min, MeterRanges[I].Max)...} {}
-  static YDoubleParameter Make(YMeterWrite::Level& level, double min, double max) {
-    return YDoubleParameter(YValueStore::Bind(level.Number), min, max, YValueStore::Bind(level.Processing));
-  }
-  YDoubleParameter Parameters[MeterCount];
-};
+YEffectSlot::MeterSet::MeterSet(YMeterWrite::Level* levels)
+    : MeterSet(levels, std::make_index_sequence<MeterCount>()) {}
+
+template <size_t... I>
+YEffectSlot::MeterSet::MeterSet(YMeterWrite::Level* levels, std::index_sequence<I...>)
+    : Parameters{YDoubleParameter(YValueStore::Bind(levels[I].Number), MeterRanges[I].Min, MeterRanges[I].Max,
+                                  YValueStore::Bind(levels[I].Processing))...} {}
 
 void YEffectSlot::CreateMeters() {
   const YString unstored(YParameter::UnstoredIdentifier);
-  MeterParameters = std::make_unique<MeterSet>(Levels);
   for (int32_t i = 0; i < MeterCount; ++i) {
     const MeterRange& range = MeterRanges[i];
     YMeterWrite::Level& level = Levels[i];
-    YDoubleParameter& meter = MeterParameters->Parameters[i];
+    YDoubleParameter& meter = MeterParameters.Parameters[i];
     // Without an owner at Init no plug-in's parameter array holds the meter
     // (the slot owns it and may go before the owner).
     meter.Init(nullptr, YString::FromCString(MeterNames[i]), unstored, YString());

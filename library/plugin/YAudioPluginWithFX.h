@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "core/YArray.h"
 #include "core/YPointerArray.h"
@@ -59,18 +60,31 @@ class YEffectSlot {
   static constexpr char PluginSettingsKey[] = "PluginSettings";
 
  private:
+  // The six meters in meter order, each on its level record (the source
+  // gives each its range).
+  struct MeterSet {
+    explicit MeterSet(YMeterWrite::Level* levels);
+    template <size_t... I>
+    MeterSet(YMeterWrite::Level* levels, std::index_sequence<I...>);
+    YDoubleParameter Parameters[MeterCount];
+  };
+
   // What a block reads and writes of the slot's meters, first in the slot
   // (and so in the module slot deriving from it), beside the lines the
   // chain's calls read anyway: the meters' numbers and ranges (their value
   // stores are bound to Levels, in meter order), the owner whose switch
   // and decay the feeds ask for, the nested plug-in the chain runs, and the
-  // meters, which a block reaches only to post their updates.
+  // meters, which a block reaches only to post their updates: they follow,
+  // the level meters first, so that those posts read lines near the ones
+  // before (Meters points into MeterParameters; null for a hidden owner,
+  // whose meters are never set up).
   YMeterWrite::Level Levels[MeterCount];
   YAudioPluginWithFX* Owner;
   std::unique_ptr<YAudioPlugin> Plugin;
   YDoubleParameter* Meters[MeterCount] = {};
   double LastInputDecibels = 0.0;
   double LastOutputDecibels = 0.0;
+  MeterSet MeterParameters;
 
  public:
   // Makes the nested plug-in with the factory and the owner's creation
@@ -159,13 +173,8 @@ class YEffectSlot {
   uint8_t NameEdited = 0;
 
  private:
-  struct MeterSet;
-
   void CreateMeters();
   double FeedMeters(const float* const* buffers, int32_t n, int32_t channels, bool input, double knownPeak);
-
-  // The meters Meters points at (none for a hidden owner).
-  std::unique_ptr<MeterSet> MeterParameters;
 };
 
 class YAudioPluginWithFX : public YAudioPlugin {
