@@ -323,9 +323,44 @@ struct YChainLayout {
   }
 };
 
+// The processors of one build, in the order the chain runs them, made in one
+// allocation (Reserve, then Make): a block visits every one of them, and
+// side by side they share a page or two where each alone took one. A
+// processor beyond the reserved room (never after the build's count) is
+// made on its own. Set-up only, under the locks that guard the build; the
+// audio thread reads the list.
+class YChainProcessorList {
+ public:
+  YChainProcessorList() = default;
+  ~YChainProcessorList() { Clear(); }
+  YChainProcessorList(const YChainProcessorList&) = delete;
+  YChainProcessorList& operator=(const YChainProcessorList&) = delete;
+
+  // Deletes every processor and the room, then takes room for `count`.
+  void Reserve(int32_t count);
+  // A new processor for the slot, at the end of the list.
+  YChainProcessor* Make(YModuleRouting& slot);
+  // Deletes every processor and the room.
+  void Clear();
+
+  int32_t GetCount() const { return Pointers.GetCount(); }
+  bool IsEmpty() const { return Pointers.IsEmpty(); }
+  YChainProcessor* operator[](int32_t index) const { return Pointers[index]; }
+  YChainProcessor* const* begin() const { return Pointers.GetData(); }
+  YChainProcessor* const* end() const { return Pointers.GetData() + Pointers.GetCount(); }
+
+ private:
+  YArray<YChainProcessor*, 8> Pointers;
+  YChainProcessor* Room = nullptr;
+  int32_t RoomCount = 0;
+  int32_t RoomUsed = 0;
+  // The processors made beyond the room.
+  YPointerArray<YChainProcessor> Beyond;
+};
+
 // The result of a build, and its working masks.
 struct YChainBuild {
-  YPointerArray<YChainProcessor> Processors;
+  YChainProcessorList Processors;
   YArray<YSummingEntry, 8> SummingList;
   YArray<uint8_t, 6> PassInput;
   int32_t TotalLatency = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "plugin/YAudioPluginModular.h"
 
@@ -173,8 +175,38 @@ void YChainProcessor::PointAtRows(YRowBufferTable& table, int32_t channels, int3
 
 // ---- build ----
 
+void YChainProcessorList::Reserve(int32_t count) {
+  Clear();
+  if (count <= 0) return;
+  Room = std::allocator<YChainProcessor>().allocate(size_t(count));
+  RoomCount = count;
+}
+
+YChainProcessor* YChainProcessorList::Make(YModuleRouting& slot) {
+  YChainProcessor* processor = nullptr;
+  if (RoomUsed < RoomCount) {
+    processor = new (Room + RoomUsed) YChainProcessor(slot);
+    ++RoomUsed;
+  } else {
+    processor = new YChainProcessor(slot);
+    Beyond.Add(processor);
+  }
+  Pointers.Add(processor);
+  return processor;
+}
+
+void YChainProcessorList::Clear() {
+  Pointers.Clear();
+  Beyond.DeleteAll();
+  for (int32_t i = RoomUsed - 1; i >= 0; --i) Room[i].~YChainProcessor();
+  if (Room != nullptr) std::allocator<YChainProcessor>().deallocate(Room, size_t(RoomCount));
+  Room = nullptr;
+  RoomCount = 0;
+  RoomUsed = 0;
+}
+
 void YChainBuild::Clear() {
-  Processors.DeleteAll();
+  Processors.Clear();
   SummingList.Clear();
   PassInput.Clear();
   TotalLatency = 0;
@@ -392,8 +424,7 @@ class ChainCompiler {
   // The slot's processor: its latency, inputs, outputs and MIDI settings;
   // the rows it writes carry its signal from here on (next).
   void AddSlotProcessor(YModuleRouting& slot, int32_t s, int32_t k, RowSource* next, int32_t& columnLatency) {
-    auto* processor = new YChainProcessor(slot);
-    Result.Processors.Add(processor);
+    YChainProcessor* processor = Result.Processors.Make(slot);
     processor->Module = slot.GetBlockModule();
     processor->Row = s;
     processor->Column = k;
@@ -547,6 +578,13 @@ bool YChainBuilder::Build(const YChainLayout& layout, YChainBuild& build) {
   compiler.MarkNeededSlots();
   if (!compiler.HasHostInput()) compiler.StopStarvedSlots();
   compiler.SeedRowSources();
+  // Room for a processor per running slot, made in the order the columns
+  // are compiled (the order the chain runs them).
+  int32_t running = 0;
+  for (int32_t r = 0; r < compiler.GetRows(); ++r)
+    for (int32_t k = 0; k < compiler.GetColumns(); ++k)
+      if (const YModuleRouting* slot = layout.GetCell(r, k); slot != nullptr && slot->RunFlag != 0) ++running;
+  build.Processors.Reserve(running);
   for (int32_t k = 0; k < compiler.GetColumns(); ++k) compiler.CompileColumn(k);
   build.TotalLatency = compiler.GetTotalLatency();
   compiler.RouteOutputs();

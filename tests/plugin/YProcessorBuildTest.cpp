@@ -120,6 +120,28 @@ TEST(ProcessorBuild, OneModuleWritesTheOutputDirectly) {
   EXPECT_EQ(grid.Slots[0]->ActiveOutputCount, 1);
 }
 
+// The processors lie side by side in the order the chain runs them (column
+// by column), every build anew; a slot that does not run gets none.
+TEST(ProcessorBuild, ProcessorsAreMadeSideBySideInRunningOrder) {
+  ChainGrid grid;
+  grid.Place(0, 5);
+  grid.Place(0, 0);
+  grid.Place(0, 3).RunFlag = 0;
+  grid.Place(0, 2);
+  const std::vector<std::pair<int32_t, int32_t>> order = {{0, 0}, {0, 2}, {0, 5}};
+  for (int32_t build = 0; build < 2; ++build) {
+    ASSERT_TRUE(grid.Build());
+    ASSERT_EQ(grid.Result.Processors.GetCount(), int32_t(order.size()));
+    for (int32_t i = 0; i < int32_t(order.size()); ++i) {
+      EXPECT_EQ(grid.Processor(i).Row, order[size_t(i)].first) << "build " << build << ", processor " << i;
+      EXPECT_EQ(grid.Processor(i).Column, order[size_t(i)].second) << "build " << build << ", processor " << i;
+      EXPECT_EQ(grid.Processor(i).Slot,
+                grid.Cells[size_t(order[size_t(i)].first * Columns + order[size_t(i)].second)]);
+      if (i > 0) EXPECT_EQ(&grid.Processor(i), &grid.Processor(i - 1) + 1) << "build " << build;
+    }
+  }
+}
+
 TEST(ProcessorBuild, NoEnabledOutputBuildsNothing) {
   ChainGrid grid;
   grid.Place(0, 0);
