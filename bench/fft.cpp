@@ -105,7 +105,7 @@ void BuildTransform(benchmark::State& state, KernelBuild build, Direction direct
   const int64_t n = state.range(0);
   int32_t order = 0;
   while ((int64_t(1) << order) < n) ++order;
-  AlignedBlock planMemory{FFTPlanBytes(order, build)}, work{FFTWorkBytes(order)};
+  AlignedBlock planMemory{FFTPlanBytes(order)}, work{FFTWorkBytes(order)};
   const FFTPlan* plan = MakeFFTPlan(planMemory.Data, order, true, build);
   FFTWBuffer data{size_t(n)}, window{size_t(n)}, out{size_t(n)};
   const std::vector<float> x = RandomBlock(n);

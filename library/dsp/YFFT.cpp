@@ -56,7 +56,7 @@ struct SharedPlans {
         return plan;
       }
     }
-    auto* memory = static_cast<uint8_t*>(PlatformAlignedAlloc(FFTPlanBytes(order, build), kFFTMemoryAlignment));
+    auto* memory = static_cast<uint8_t*>(PlatformAlignedAlloc(FFTPlanBytes(order), kFFTMemoryAlignment));
     if (!memory) throw std::bad_alloc();
     const SharedPlan plan{order, normaliseInverse, build, memory, MakeFFTPlan(memory, order, normaliseInverse, build),
                           1};

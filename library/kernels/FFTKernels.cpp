@@ -4,7 +4,6 @@
 // reaches the build's vector width, run full vectors.
 
 #include <numbers>
-#include <type_traits>
 #include <utility>
 
 #include "kernels/FFTKernels.h"
@@ -253,29 +252,6 @@ TARNWICK_SIMD Cx<W> Load(Split in, int32_t i) {
 // ---------------------------------------------------------------------------
 // Passes. Input element (p + j m) of sub-transform q sits at q + s (p + j m);
 // output element (4p + j) at q + s (4p + j).
-//
-// A vector pass runs sub-transforms (columns) q of its stride s: all of them,
-// or, in a pass the plan runs column block by column block, a block's runs of
-// Width columns every Period, from pointers moved to the block's first
-// column (see RunColumnBlock).
-struct Columns {
-  int32_t Width, Period;
-};
-
-// The vectors of W columns a pass takes, as two loops: vector (o, r) starts
-// at column o W + r Advance, o < Outer, r < Count. The inner loop runs the
-// longer way: along all columns of a whole pass or of a single run, across
-// the runs (one vector of each) where a block has several.
-struct ColumnVectors {
-  int32_t Outer, Count, Advance;
-};
-
-template <int W>
-ColumnVectors VectorsOf(Columns columns, int32_t s) {
-  const int32_t runs = s / columns.Period;
-  if (runs == 1) return {1, columns.Width / W, W};
-  return {columns.Width / W, runs, columns.Period};
-}
 
 // Any radix-4 pass, one butterfly at a time (small sizes).
 void Radix4Scalar(Split in, Split out, int32_t n, int32_t s, const float* tw) {
@@ -305,30 +281,29 @@ void Radix4Scalar(Split in, Split out, int32_t n, int32_t s, const float* tw) {
 
 // The butterfly of the elements x + j step (j = 0 .. 3), W side by side, with
 // its outputs 1 to 3 times the twiddles w (the rows w1 re .. w3 im,
-// Row floats apart, W lanes each).
-template <int W, int Row>
+// kFFTSpreadRow floats apart, W lanes each).
+template <int W>
 TARNWICK_SIMD void TwiddledButterfly4(const float* xr, const float* xi, int32_t step, const float* w, Cx<W>& y0,
                                       Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
   using VW = Vec<W>;
   Butterfly4(Cx<W>{VW::Load(xr), VW::Load(xi)}, Cx<W>{VW::Load(xr + step), VW::Load(xi + step)},
              Cx<W>{VW::Load(xr + 2 * step), VW::Load(xi + 2 * step)},
              Cx<W>{VW::Load(xr + 3 * step), VW::Load(xi + 3 * step)}, y0, y1, y2, y3);
-  y1 = Multiply(y1, Cx<W>{VW::Load(w), VW::Load(w + Row)});
-  y2 = Multiply(y2, Cx<W>{VW::Load(w + 2 * Row), VW::Load(w + 3 * Row)});
-  y3 = Multiply(y3, Cx<W>{VW::Load(w + 4 * Row), VW::Load(w + 5 * Row)});
+  y1 = Multiply(y1, Cx<W>{VW::Load(w), VW::Load(w + kFFTSpreadRow)});
+  y2 = Multiply(y2, Cx<W>{VW::Load(w + 2 * kFFTSpreadRow), VW::Load(w + 3 * kFFTSpreadRow)});
+  y3 = Multiply(y3, Cx<W>{VW::Load(w + 4 * kFFTSpreadRow), VW::Load(w + 5 * kFFTSpreadRow)});
 }
 
 // Radix-4 pass with stride s >= W (a multiple of W): W sub-transforms side
-// by side, over the columns `columns`. Only a pass of stride 16 or more has twiddles
-// (n > 4), stored as whole vectors of W lanes (6 W floats a group p).
-template <int W, bool Interleave, bool Blocked>
-void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw, Columns columns) {
+// by side. Only a pass of stride 16 or more has twiddles (n > 4), stored as
+// whole vectors (kFFTSpreadBlock floats a group p).
+template <int W, bool Interleave>
+void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
   using VW = Vec<W>;
   const int32_t m = n / 4;
   const int32_t step = s * m;
-  const ColumnVectors vectors = Blocked ? VectorsOf<W>(columns, s) : ColumnVectors{1, s / W, W};
   // Group 0: W^0 = 1, no twiddles.
-  auto first = [&](int32_t q) __attribute__((always_inline)) {
+  for (int32_t q = 0; q < s; q += W) {
     Cx<W> y0, y1, y2, y3;
     Butterfly4(Load<W>(in, q), Load<W>(in, q + step), Load<W>(in, q + 2 * step), Load<W>(in, q + 3 * step), y0, y1, y2,
                y3);
@@ -336,44 +311,23 @@ void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw, C
     Store<W, Interleave>(out, q + s, y1);
     Store<W, Interleave>(out, q + 2 * s, y2);
     Store<W, Interleave>(out, q + 3 * s, y3);
-  };
-  if constexpr (Blocked) {
-    for (int32_t o = 0; o < vectors.Outer; ++o) {
-      for (int32_t r = 0, q = o * W; r < vectors.Count; ++r, q += vectors.Advance) first(q);
-    }
-  } else {
-    for (int32_t q = 0; q < s; q += W) first(q);
   }
-  // The other groups: group p's inputs start s p in, its outputs 4 s p. Only
-  // a closing pass interleaves, and it has no other groups.
+  // The other groups: their inputs follow group 0's, their outputs start
+  // 4 s apart. Only a closing pass interleaves, and it has no other groups.
   if constexpr (!Interleave) {
-    const float* xr;
-    const float* xi;
-    float* yr;
-    float* yi;
-    const float* w = tw + 6 * W;
-    auto butterfly = [&]() __attribute__((always_inline)) {
-      Cx<W> y0, y1, y2, y3;
-      TwiddledButterfly4<W, W>(xr, xi, step, w, y0, y1, y2, y3);
-      VW::Store(yr, y0.Re), VW::Store(yi, y0.Im);
-      VW::Store(yr + s, y1.Re), VW::Store(yi + s, y1.Im);
-      VW::Store(yr + 2 * s, y2.Re), VW::Store(yi + 2 * s, y2.Im);
-      VW::Store(yr + 3 * s, y3.Re), VW::Store(yi + 3 * s, y3.Im);
-    };
-    for (int32_t p = 1; p < m; ++p, w += 6 * W) {
-      if constexpr (Blocked) {
-        const int32_t advance = vectors.Advance;
-        for (int32_t o = 0; o < vectors.Outer; ++o) {
-          xr = in.Re + s * p + o * W, xi = in.Im + s * p + o * W;
-          yr = out.Buffer.Re + 4 * s * p + o * W, yi = out.Buffer.Im + 4 * s * p + o * W;
-          for (int32_t r = 0; r < vectors.Count; ++r, xr += advance, xi += advance, yr += advance, yi += advance) {
-            butterfly();
-          }
-        }
-      } else {
-        xr = in.Re + s * p, xi = in.Im + s * p;
-        yr = out.Buffer.Re + 4 * s * p, yi = out.Buffer.Im + 4 * s * p;
-        for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) butterfly();
+    const float* xr = in.Re + s;
+    const float* xi = in.Im + s;
+    float* yr = out.Buffer.Re + 4 * s;
+    float* yi = out.Buffer.Im + 4 * s;
+    const float* w = tw + kFFTSpreadBlock;
+    for (int32_t p = 1; p < m; ++p, w += kFFTSpreadBlock, yr += 3 * s, yi += 3 * s) {
+      for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
+        Cx<W> y0, y1, y2, y3;
+        TwiddledButterfly4<W>(xr, xi, step, w, y0, y1, y2, y3);
+        VW::Store(yr, y0.Re), VW::Store(yi, y0.Im);
+        VW::Store(yr + s, y1.Re), VW::Store(yi + s, y1.Im);
+        VW::Store(yr + 2 * s, y2.Re), VW::Store(yi + 2 * s, y2.Im);
+        VW::Store(yr + 3 * s, y3.Re), VW::Store(yi + 3 * s, y3.Im);
       }
     }
   }
@@ -390,7 +344,7 @@ void Radix4Stride4(Split in, Split out, int32_t n, const float* tw) {
     for (int l = 0; l < 4; ++l) {
       const int32_t i = 4 * (p0 + l);
       CxV y0, y1, y2, y3;
-      TwiddledButterfly4<4, kFFTSpreadRow>(in.Re + i, in.Im + i, step, block + 4 * l, y0, y1, y2, y3);
+      TwiddledButterfly4<4>(in.Re + i, in.Im + i, step, block + 4 * l, y0, y1, y2, y3);
       float* yr = out.Re + 4 * i;
       float* yi = out.Im + 4 * i;
       _mm_store_ps(yr, y0.Re), _mm_store_ps(yi, y0.Im), _mm_store_ps(yr + 4, y1.Re), _mm_store_ps(yi + 4, y1.Im);
@@ -418,7 +372,7 @@ void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
     for (int h = 0; h < 4; h += kGroups, xr += W, xi += W, yr += 4 * W, yi += 4 * W) {
       const float* w = block + 4 * h;
       Cx<W> y0, y1, y2, y3;
-      TwiddledButterfly4<W, kFFTSpreadRow>(xr, xi, step, w, y0, y1, y2, y3);
+      TwiddledButterfly4<W>(xr, xi, step, w, y0, y1, y2, y3);
       VW::StoreLaneQuads(yr, y0.Re, y1.Re, y2.Re, y3.Re);
       VW::StoreLaneQuads(yi, y0.Im, y1.Im, y2.Im, y3.Im);
     }
@@ -508,22 +462,14 @@ void RunFirstPass(const FFTPlan* plan, const float* tables, const float* interle
   }
 }
 
-// The closing radix-2 pass (n = 2, stride s) over the columns `columns`:
-// y[q] = x[q] + x[q+s], y[q+s] = x[q] - x[q+s].
-template <int W, bool Interleave, bool Blocked>
-void Radix2Vector(Split in, Output out, int32_t s, Columns columns) {
-  auto butterfly = [&](int32_t q) __attribute__((always_inline)) {
+// The closing radix-2 pass (n = 2, stride s): y[q] = x[q] + x[q+s],
+// y[q+s] = x[q] - x[q+s].
+template <int W, bool Interleave>
+void Radix2Vector(Split in, Output out, int32_t s) {
+  for (int32_t q = 0; q < s; q += W) {
     const Cx<W> a = Load<W>(in, q), b = Load<W>(in, q + s);
     Store<W, Interleave>(out, q, Cx<W>{a.Re + b.Re, a.Im + b.Im});
     Store<W, Interleave>(out, q + s, Cx<W>{a.Re - b.Re, a.Im - b.Im});
-  };
-  if constexpr (Blocked) {
-    const ColumnVectors vectors = VectorsOf<W>(columns, s);
-    for (int32_t o = 0; o < vectors.Outer; ++o) {
-      for (int32_t r = 0, q = o * W; r < vectors.Count; ++r, q += vectors.Advance) butterfly(q);
-    }
-  } else {
-    for (int32_t q = 0; q < s; q += W) butterfly(q);
   }
 }
 
@@ -548,8 +494,8 @@ TARNWICK_SIMD void Radix8Column(const float* xr, const float* xi, int32_t step, 
   auto load = [&](int j) { return Cx<W>{VW::Load(xr + step * j), VW::Load(xi + step * j)}; };
   auto twiddled = [&](int k, Cx<W> y) {
     if constexpr (Twiddled) {
-      const float* row = w + 2 * (k - 1) * W;
-      y = Multiply(y, Cx<W>{VW::Load(row), VW::Load(row + W)});
+      const float* row = w + 2 * (k - 1) * kFFTSpreadRow;
+      y = Multiply(y, Cx<W>{VW::Load(row), VW::Load(row + kFFTSpreadRow)});
     }
     put(k, y);
   };
@@ -577,76 +523,41 @@ TARNWICK_SIMD void Radix8Column(const float* xr, const float* xi, int32_t step, 
 }
 
 // A radix-8 pass (stride s >= W, a multiple of W): W sub-transforms side by
-// side, over the columns `columns`. The closing pass (n = 8) has no
-// twiddles; it saves a radix-2 pass where log2(M) is odd. A longer pass
-// (stride 16 and more) takes the twiddle rows of its groups p from `tw`
-// (14 W floats a group).
-template <int W, bool Interleave, bool Blocked>
-void Radix8Vector(Split in, Output out, int32_t n, int32_t s, const float* tw, Columns columns) {
+// side. The closing pass (n = 8) has no twiddles; it saves a radix-2 pass
+// where log2(M) is odd. A longer pass (stride 16 and more) takes the twiddle
+// rows of its groups p from `tw` (kFFTRadix8Block floats a group).
+template <int W, bool Interleave>
+void Radix8Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
   using VW = Vec<W>;
   const int32_t m = n / 8;
   const int32_t step = s * m;
   const float half = float(std::numbers::sqrt2 / 2.0);
   const typename VW::V r = VW::Splat(&half);
-  const ColumnVectors vectors = Blocked ? VectorsOf<W>(columns, s) : ColumnVectors{1, s / W, W};
   if constexpr (Interleave) {
     // Only a closing pass interleaves: one group.
-    auto column = [&](int32_t q) __attribute__((always_inline)) {
+    for (int32_t q = 0; q < s; q += W) {
       Radix8Column<W, false>(in.Re + q, in.Im + q, step, nullptr, r,
                              [&](int k, Cx<W> y) { Store<W, true>(out, q + s * k, y); });
-    };
-    if constexpr (Blocked) {
-      for (int32_t o = 0; o < vectors.Outer; ++o) {
-        for (int32_t i = 0, q = o * W; i < vectors.Count; ++i, q += vectors.Advance) column(q);
-      }
-    } else {
-      for (int32_t q = 0; q < s; q += W) column(q);
     }
   } else {
-    // Group p's inputs start s p in, its outputs 8 s p.
-    const float* xr;
-    const float* xi;
-    float* yr;
-    float* yi;
+    // Group p's inputs follow group p - 1's, its outputs start 8 s apart.
+    const float* xr = in.Re;
+    const float* xi = in.Im;
+    float* yr = out.Buffer.Re;
+    float* yi = out.Buffer.Im;
     auto put = [&](int k, Cx<W> y) {
       VW::Store(yr + s * k, y.Re);
       VW::Store(yi + s * k, y.Im);
     };
-    const float* w = tw;
-    auto group = [&](int32_t p, auto twiddled) __attribute__((always_inline)) {
-      if constexpr (Blocked) {
-        // A block is kFFTBlockColumns wide, a few vectors: the loop along
-        // them has a fixed count (unrolled), the one across the runs (in a
-        // later pass of the block) not. The block's first pass has one run.
-        constexpr int32_t kVectors = kFFTBlockColumns / W;
-        if (columns.Period == s) {
-          xr = in.Re + s * p, xi = in.Im + s * p;
-          yr = out.Buffer.Re + 8 * s * p, yi = out.Buffer.Im + 8 * s * p;
-          for (int32_t v = 0; v < kVectors; ++v, xr += W, xi += W, yr += W, yi += W) {
-            Radix8Column<W, decltype(twiddled)::value>(xr, xi, step, w, r, put);
-          }
-        } else {
-          const int32_t advance = vectors.Advance;
-          for (int32_t v = 0; v < kVectors; ++v) {
-            xr = in.Re + s * p + v * W, xi = in.Im + s * p + v * W;
-            yr = out.Buffer.Re + 8 * s * p + v * W, yi = out.Buffer.Im + 8 * s * p + v * W;
-            for (int32_t i = 0; i < vectors.Count; ++i, xr += advance, xi += advance, yr += advance, yi += advance) {
-              Radix8Column<W, decltype(twiddled)::value>(xr, xi, step, w, r, put);
-            }
-          }
-        }
-      } else {
-        xr = in.Re + s * p, xi = in.Im + s * p;
-        yr = out.Buffer.Re + 8 * s * p, yi = out.Buffer.Im + 8 * s * p;
-        for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
-          Radix8Column<W, decltype(twiddled)::value>(xr, xi, step, w, r, put);
-        }
+    for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
+      Radix8Column<W, false>(xr, xi, step, nullptr, r, put);
+    }
+    const float* w = tw + kFFTRadix8Block;
+    for (int32_t p = 1; p < m; ++p, w += kFFTRadix8Block) {
+      yr += 7 * s, yi += 7 * s;
+      for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
+        Radix8Column<W, true>(xr, xi, step, w, r, put);
       }
-    };
-    group(0, std::false_type{});
-    for (int32_t p = 1; p < m; ++p) {
-      w = tw + p * 14 * W;
-      group(p, std::true_type{});
     }
   }
 }
@@ -660,24 +571,23 @@ void InterleaveSwapped(Split z, float* x, int32_t m) {
 }
 
 // Runs one vector pass (stride s >= 4) into `out`, with the widest vectors
-// that the stride allows, over the columns `columns` (all of them but in a
-// pass the plan runs column block by column block: stride 16 or more).
-template <bool Interleave, bool Blocked = false>
-void RunVectorPass(const FFTPassInfo& pass, const float* tables, Split in, Output out, Columns columns) {
+// that the stride allows.
+template <bool Interleave>
+void RunVectorPass(const FFTPassInfo& pass, const float* tables, Split in, Output out) {
   if (pass.Stride >= kWide) {
     if (pass.Radix == 2) {
-      Radix2Vector<kWide, Interleave, Blocked>(in, out, pass.Stride, columns);
+      Radix2Vector<kWide, Interleave>(in, out, pass.Stride);
     } else if (pass.Radix == 8) {
-      Radix8Vector<kWide, Interleave, Blocked>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles, columns);
+      Radix8Vector<kWide, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
     } else if (kWide == 4 && !Interleave && pass.Stride == 4 && pass.Length >= 16) {
       Radix4Stride4(in, out.Buffer, pass.Length, tables + pass.Twiddles);
     } else {
-      Radix4Vector<kWide, Interleave, Blocked>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles, columns);
+      Radix4Vector<kWide, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
     }
   } else if (pass.Radix == 2) {
-    Radix2Vector<4, Interleave, Blocked>(in, out, pass.Stride, columns);
+    Radix2Vector<4, Interleave>(in, out, pass.Stride);
   } else if (pass.Radix == 8) {
-    Radix8Vector<4, Interleave, Blocked>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles, columns);
+    Radix8Vector<4, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
   } else if (!Interleave && pass.Stride == 4 && pass.Length >= 16) {
     if constexpr (kWide > 4) {
       Radix4Stride4Wide<kWide>(in, out.Buffer, pass.Length, tables + pass.Twiddles);
@@ -685,7 +595,7 @@ void RunVectorPass(const FFTPassInfo& pass, const float* tables, Split in, Outpu
       Radix4Stride4(in, out.Buffer, pass.Length, tables + pass.Twiddles);
     }
   } else {
-    Radix4Vector<4, Interleave, Blocked>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles, columns);
+    Radix4Vector<4, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
   }
 }
 
@@ -693,53 +603,20 @@ const float* Tables(const FFTPlan* plan) {
   return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(plan) + kFFTTablesOffset);
 }
 
-// Runs the vector passes from `first` to the last on one column block: the
-// plan's BlockColumns columns of pass `first` from column `column` on, and in
-// each later pass the columns they lead to (sub-transform q of a pass of
-// stride s leaves its outputs in sub-transforms q + s j of the next: runs of
-// the block's width every s columns). Starts from `current`, the buffers
-// swapped after each pass; with `interleaved` set, the closing pass writes
-// that real block instead.
-void RunColumnBlock(const FFTPlan* plan, int first, int32_t column, Split current, Split other, float* interleaved) {
-  const float* tables = Tables(plan);
-  const Columns columns{plan->BlockColumns, plan->Passes[first].Stride};
-  for (int k = first; k < plan->PassCount; ++k) {
-    const FFTPassInfo& pass = plan->Passes[k];
-    const Split in{current.Re + column, current.Im + column};
-    const Split to{other.Re + column, other.Im + column};
-    if (k + 1 == plan->PassCount && interleaved) {
-      RunVectorPass<true, true>(pass, tables, in, Output{to, interleaved + 2 * column}, columns);
-    } else {
-      RunVectorPass<false, true>(pass, tables, in, Output{to, nullptr}, columns);
-    }
-    std::swap(current, other);
-  }
-}
-
 // Runs the passes from `first` on and returns the buffer holding the result.
 // With `interleaved` set (the inverse), the result goes to that real block
-// instead, parts swapped back; the closing pass writes it directly. From the
-// plan's BlockedPass on, the passes run one column block at a time: each
-// block's data stays in the first-level cache from one pass to the next.
+// instead, parts swapped back; the closing pass writes it directly.
 Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, float* interleaved) {
   const float* tables = Tables(plan);
   for (int k = first; k < plan->PassCount; ++k) {
     const FFTPassInfo& pass = plan->Passes[k];
     const bool last = k + 1 == plan->PassCount;
-    if (k == plan->BlockedPass) {
-      for (int32_t q = 0; q < pass.Stride; q += plan->BlockColumns) {
-        RunColumnBlock(plan, k, q, current, other, interleaved);
-      }
-      // Each pass swapped the buffers.
-      if ((plan->PassCount - k) % 2 == 1) std::swap(current, other);
-      return current;
-    }
     if (pass.Stride >= 4) {
       if (last && interleaved) {
-        RunVectorPass<true>(pass, tables, current, Output{other, interleaved}, Columns{pass.Stride, pass.Stride});
+        RunVectorPass<true>(pass, tables, current, Output{other, interleaved});
         return current;
       }
-      RunVectorPass<false>(pass, tables, current, Output{other, nullptr}, Columns{pass.Stride, pass.Stride});
+      RunVectorPass<false>(pass, tables, current, Output{other, nullptr});
     } else if (pass.Radix == 2) {
       Radix2Scalar(current, other, pass.Stride);
     } else if (pass.Length >= 16) {

@@ -1,10 +1,9 @@
 #pragma once
 // The real FFT's plan and its three builds. A plan is one block of memory: the
 // FFTPlan record, then its twiddle tables (at kFFTTablesOffset). It is made
-// once per size and build by MakeFFTPlan and only read by the transforms of
-// that build (the later passes' twiddle rows are as long as its vectors).
-// YFFT owns the memory and calls the build the processor suits; the tests
-// call each build directly.
+// once per size by MakeFFTPlan and only read by the transforms, so any build
+// can run any plan. YFFT owns the memory and calls the build the processor
+// suits; the tests call each build directly.
 //
 // How the transform works. A real block of N samples is read as M = N/2
 // complex samples z[n] = x[2n] + i x[2n+1]. A complex FFT of length M runs as
@@ -63,23 +62,11 @@ struct FFTPlan {
   // w2 re, .., w3 im over p) for loads of any width; FirstStride floats apart.
   int32_t FirstTwiddles;
   int32_t FirstStride;
-  // From pass BlockedPass on (PassCount: none), the passes run block by block
-  // of BlockColumns columns of that pass (see SetBlockedPass in FFTPlan.cpp):
-  // each block's data stays in the first-level cache through the passes,
-  // where a whole pass over the larger transforms would stream it from the
-  // next level once a pass. Each butterfly is the same, only the order of
-  // the independent ones differs, so the result is the same bit for bit.
-  int32_t BlockedPass;
-  int32_t BlockColumns;  // kFFTBlockColumns where there are blocks
   FFTTransform Forward;  // the build chosen for this processor
   FFTTransform Inverse;
   FFTWindowedTransform ForwardWindowed;
   FFTPassInfo Passes[kFFTMaxPasses];
 };
-
-// Columns of a column block (see FFTPlan::BlockedPass): one cache line of
-// each array's rows, whole vectors of every build.
-constexpr int32_t kFFTBlockColumns = 16;
 
 constexpr size_t kFFTTablesOffset = (sizeof(FFTPlan) + kFFTMemoryAlignment - 1) & ~(kFFTMemoryAlignment - 1);
 
@@ -93,32 +80,25 @@ constexpr int kFFTTwiddleBlock = 24;
 constexpr int kFFTSpreadRow = 16;
 constexpr int kFFTSpreadBlock = 6 * kFFTSpreadRow;
 // The later twiddled passes (stride 16 and more) run W sub-transforms of one
-// group p side by side, W the lanes of the plan's build (FFTSplatRow), so
-// their twiddles are stored as whole vectors: row j of group p (w1 re,
-// w1 im, w2 re, ..) holds its value W times, aligned: radix 4 at
-// p * 6 W + j * W (six rows), radix 8 at p * 14 W + j * W (fourteen rows,
+// group p side by side, so their twiddles are stored as whole vectors: row j
+// of group p (w1 re, w1 im, w2 re, ..) holds its value kFFTSpreadRow times,
+// 64-byte aligned: radix 4 at p * kFFTSpreadBlock + j * kFFTSpreadRow (six
+// rows), radix 8 at p * kFFTRadix8Block + j * kFFTSpreadRow (fourteen rows,
 // W_n^{rp} for r = 1 .. 7). The products then read them as memory operands,
-// with no broadcast and no set-up per group, and no row is longer than the
-// vectors that read it (a longer row would bring the cache lines of its
-// unread part along).
-constexpr int32_t FFTSplatRow(KernelBuild build) {
-  return build == KernelBuild::Avx512 ? 16 : build == KernelBuild::Avx2 ? 8 : 4;
-}
+// with no broadcast and no set-up per group.
+constexpr int kFFTRadix8Block = 14 * kFFTSpreadRow;
 
-// The four arrays of the work buffer start 1 KiB and one cache line apart
-// modulo 4 KiB. Passes walk several streams a power of two apart; without the
-// gaps the real and imaginary streams of both buffers would all fall into the
-// same cache sets and evict each other at the large sizes. The extra line
-// puts the four arrays' rows of a column block (see FFTPlan::BlockedPass),
-// which lie a power of two apart, into four different sets of every four.
-constexpr size_t kFFTArrayGap = 272;
+// The four arrays of the work buffer start 1 KiB apart modulo 4 KiB. Passes
+// walk several streams a power of two apart; without the gaps the real and
+// imaginary streams of both buffers would all fall into the same cache sets
+// and evict each other at the large sizes.
+constexpr size_t kFFTArrayGap = 256;
 
-// Bytes of plan memory (for the transforms of `build`) and of work memory for
-// transform order `order` (N = 2^order).
-size_t FFTPlanBytes(int32_t order, KernelBuild build);
+// Bytes of plan memory and of work memory for transform order `order` (N = 2^order).
+size_t FFTPlanBytes(int32_t order);
 size_t FFTWorkBytes(int32_t order);
-// Writes the plan of order `order` into `memory` (FFTPlanBytes of the same
-// build, aligned to kFFTMemoryAlignment), with the transforms of `build`.
+// Writes the plan of order `order` into `memory` (FFTPlanBytes, aligned to
+// kFFTMemoryAlignment), with the transforms of `build`.
 const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, KernelBuild build);
 
 // Forward: N real samples in place into Perm packing. Inverse: Perm packing in

@@ -18,44 +18,10 @@ bool IsSplat(const FFTPassInfo& pass) {
   return pass.Stride >= 16 && (pass.Radix == 4 || (pass.Radix == 8 && pass.Length > 8));
 }
 int32_t SpreadIndex(int32_t p, int j) { return (p >> 2) * kFFTSpreadBlock + j * kFFTSpreadRow + (p & 3) * 4; }
-int32_t SplatIndex(int32_t p, int j, int32_t row) { return p * 6 * row + j * row; }
+int32_t SplatIndex(int32_t p, int j) { return p * kFFTSpreadBlock + j * kFFTSpreadRow; }
 
-// The floats of each of the four work arrays that a column block of the
-// later passes keeps: the four, 16 KiB, and the passes' twiddles fit in a
-// 32 KiB first-level cache.
-constexpr int32_t kFFTBlockFloats = 1024;
-// The M whose passes run in column blocks. Below 4096 both buffers (4 M
-// floats) fit in twice the first-level cache, the passes stream them from
-// the next level little enough, and a block's short runs would cost more
-// instructions than they save misses. Above 8192 a block's rows, a power of
-// two apart, fall into too few cache sets: each array's M / 1024 lines a set
-// outnumber the ways (8), and the block evicts itself.
-constexpr int32_t kFFTBlockedHalfSizes[2] = {4096, 8192};
-
-// The first pass from which the rest run column block by column block
-// (kFFTBlockColumns columns of that pass a block): the first vector pass
-// (stride 16 or more, so that a block is whole cache lines and whole vectors
-// of every build) whose blocks hold at most kFFTBlockFloats floats an array,
-// with at least two blocks and at least two passes to run in them (one pass
-// alone reads and writes its data once either way), for the sizes
-// kFFTBlockedHalfSizes.
-void SetBlockedPass(FFTPlan& plan) {
-  plan.BlockedPass = plan.PassCount;
-  plan.BlockColumns = 0;
-  if (plan.HalfSize < kFFTBlockedHalfSizes[0] || plan.HalfSize > kFFTBlockedHalfSizes[1]) return;
-  for (int k = 1; k + 1 < plan.PassCount; ++k) {
-    const int32_t s = plan.Passes[k].Stride;
-    if (s >= 16 && s > kFFTBlockColumns && int64_t(kFFTBlockColumns) * plan.HalfSize / s <= kFFTBlockFloats) {
-      plan.BlockedPass = k;
-      plan.BlockColumns = kFFTBlockColumns;
-      return;
-    }
-  }
-}
-
-// The pass layout and the table size of order `order` for a build whose
-// vectors hold `row` floats (the splat rows' length).
-FFTPlan Layout(int32_t order, int32_t row, int32_t& floats) {
+// The pass layout and the table size of order `order`.
+FFTPlan Layout(int32_t order, int32_t& floats) {
   const int32_t m = order > 0 ? int32_t(1) << (order - 1) : 0;
   FFTPlan plan{};
   plan.HalfSize = m;
@@ -66,11 +32,10 @@ FFTPlan Layout(int32_t order, int32_t row, int32_t& floats) {
     const int32_t groups = IsSpread(pass) ? n / 16 : n / radix;
     if (IsSpread(pass) || IsSplat(pass)) floats = (floats + 15) & ~15;  // aligned for vector loads
     plan.Passes[plan.PassCount++] = {n, stride, radix, floats};
-    floats += IsSpread(pass)                ? groups * kFFTSpreadBlock
-              : IsSplat(pass) && radix == 4 ? groups * 6 * row
-              : IsSplat(pass)               ? groups * 14 * row
-              : radix == 4                  ? Radix4TwiddleFloats(n)
-                                            : 0;
+    floats += IsSpread(pass) || (IsSplat(pass) && radix == 4) ? groups * kFFTSpreadBlock
+              : IsSplat(pass)                                 ? groups * kFFTRadix8Block
+              : radix == 4                                    ? Radix4TwiddleFloats(n)
+                                                              : 0;
     n /= radix, stride *= radix;
   };
   // The first two passes are radix 4 (strides 1 and 4 have forms of their
@@ -94,7 +59,6 @@ FFTPlan Layout(int32_t order, int32_t row, int32_t& floats) {
   while (n >= 4 && !(closeWithRadix8 && n == 8)) add(4);
   if (n == 8) add(8);
   if (n == 2) add(2);
-  SetBlockedPass(plan);
   plan.PostTwiddles = floats;
   plan.PostCount = m / 2 + 1;
   // Room for a full vector of any build past the last entry.
@@ -111,9 +75,9 @@ FFTPlan Layout(int32_t order, int32_t row, int32_t& floats) {
 
 }  // namespace
 
-size_t FFTPlanBytes(int32_t order, KernelBuild build) {
+size_t FFTPlanBytes(int32_t order) {
   int32_t floats = 0;
-  Layout(order, FFTSplatRow(build), floats);
+  Layout(order, floats);
   return kFFTTablesOffset + size_t(floats) * sizeof(float);
 }
 
@@ -124,8 +88,7 @@ size_t FFTWorkBytes(int32_t order) {
 
 const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, KernelBuild build) {
   int32_t floats = 0;
-  const int32_t row = FFTSplatRow(build);
-  FFTPlan layout = Layout(order, row, floats);
+  FFTPlan layout = Layout(order, floats);
   const int32_t length = int32_t(1) << order;
   layout.InverseScale = normaliseInverse ? float(1.0 / double(length)) : 1.0f;
   layout.Forward = build == KernelBuild::Avx512 ? avx512::FFTForward
@@ -152,9 +115,9 @@ const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, K
       for (int32_t p = 0; p < pass.Length / 8; ++p) {
         for (int r = 1; r < 8; ++r) {
           const double angle = -2.0 * pi * double(r * p) / double(pass.Length);
-          float* rows = tw + p * 14 * row + 2 * (r - 1) * row;
-          std::fill_n(rows, row, float(std::cos(angle)));
-          std::fill_n(rows + row, row, float(std::sin(angle)));
+          float* row = tw + p * kFFTRadix8Block + 2 * (r - 1) * kFFTSpreadRow;
+          std::fill_n(row, kFFTSpreadRow, float(std::cos(angle)));
+          std::fill_n(row + kFFTSpreadRow, kFFTSpreadRow, float(std::sin(angle)));
         }
       }
     }
@@ -167,8 +130,8 @@ const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, K
           std::fill_n(tw + SpreadIndex(p, 2 * (j - 1)), 4, re);
           std::fill_n(tw + SpreadIndex(p, 2 * (j - 1) + 1), 4, im);
         } else if (IsSplat(pass)) {
-          std::fill_n(tw + SplatIndex(p, 2 * (j - 1), row), row, re);
-          std::fill_n(tw + SplatIndex(p, 2 * (j - 1) + 1, row), row, im);
+          std::fill_n(tw + SplatIndex(p, 2 * (j - 1)), kFFTSpreadRow, re);
+          std::fill_n(tw + SplatIndex(p, 2 * (j - 1) + 1), kFFTSpreadRow, im);
         } else {
           tw[TwiddleIndex(p, 2 * (j - 1))] = re;
           tw[TwiddleIndex(p, 2 * (j - 1) + 1)] = im;

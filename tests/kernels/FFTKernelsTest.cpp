@@ -29,21 +29,14 @@ struct AlignedFloats {
   std::unique_ptr<float, Free> Data;
 };
 
-// One build's transforms with a plan of order `order` made for it (the
-// emulated AVX-512 build's transforms, called directly, with the AVX-512
-// build's plan). WholePasses: with the plan's column blocks switched off,
-// every pass run whole before the next.
-enum class PassOrder { AsPlanned, WholePasses };
-
+// One build's transforms with a plan of order `order` made for it. Every
+// build runs the same plan; the emulated AVX-512 build's transforms are
+// called directly.
 class BuildFFT {
  public:
-  BuildFFT(TestedBuild build, int32_t order, bool normalise, PassOrder passes = PassOrder::AsPlanned)
-      : PlanMemory(FFTPlanBytes(order, build.Build)), Work(FFTWorkBytes(order)) {
+  BuildFFT(TestedBuild build, int32_t order, bool normalise)
+      : PlanMemory(FFTPlanBytes(order)), Work(FFTWorkBytes(order)) {
     Plan = MakeFFTPlan(PlanMemory.Data.get(), order, normalise, build.Build);
-    if (passes == PassOrder::WholePasses) {
-      auto* plan = reinterpret_cast<FFTPlan*>(PlanMemory.Data.get());
-      plan->BlockedPass = plan->PassCount;
-    }
     ForwardTransform = build.Emulated ? avx512emu::FFTForward : Plan->Forward;
     InverseTransform = build.Emulated ? avx512emu::FFTInverse : Plan->Inverse;
     WindowedTransform = build.Emulated ? avx512emu::FFTForwardWindowed : Plan->ForwardWindowed;
@@ -54,7 +47,6 @@ class BuildFFT {
   void ForwardWindowed(const float* in, const float* window, float* out) {
     WindowedTransform(Plan, in, window, out, Work.Data.get());
   }
-  bool RunsColumnBlocks() const { return Plan->BlockedPass < Plan->PassCount; }
 
  private:
   AlignedFloats PlanMemory, Work;
@@ -256,41 +248,6 @@ TEST_P(FFTKernelTest, WindowedForwardIsTheTransformOfTheProducts) {
       ASSERT_EQ(inPlace[size_t(i)], want[size_t(i)]) << "in place, N=" << n << " element " << i;
     }
   }
-}
-
-// The passes a plan runs column block by column block (the larger sizes)
-// give, bit for bit, what the same passes give run whole one after another:
-// the blocks only change the order of independent butterflies, so a
-// different bit is a column a block skips, runs twice or reads from the
-// wrong buffer. Sizes 16 to 16384, both directions, both scalings and
-// windowed, each against its plan with the blocks switched off.
-TEST_P(FFTKernelTest, ColumnBlocksGiveTheWholePassesBits) {
-  bool anyBlocked = false;
-  for (int32_t order = 4; order <= 14; ++order) {
-    const int32_t n = int32_t(1) << order;
-    for (const bool normalise : {true, false}) {
-      BuildFFT fft(GetParam(), order, normalise);
-      BuildFFT whole(GetParam(), order, normalise, PassOrder::WholePasses);
-      anyBlocked = anyBlocked || fft.RunsColumnBlocks();
-      const std::vector<float> x = RandomBlock(n, uint32_t(order) * 11u + normalise);
-      const std::vector<float> window = RandomBlock(n, uint32_t(order) * 11u + 2u);
-      std::vector<float> got = x, want = x;
-      fft.Forward(got);
-      whole.Forward(want);
-      for (int32_t i = 0; i < n; ++i)
-        ASSERT_TRUE(SameFloat(got[size_t(i)], want[size_t(i)])) << "forward, N=" << n << " element " << i;
-      got = x, want = x;
-      fft.Inverse(got);
-      whole.Inverse(want);
-      for (int32_t i = 0; i < n; ++i)
-        ASSERT_TRUE(SameFloat(got[size_t(i)], want[size_t(i)])) << "inverse, N=" << n << " element " << i;
-      fft.ForwardWindowed(x.data(), window.data(), got.data());
-      whole.ForwardWindowed(x.data(), window.data(), want.data());
-      for (int32_t i = 0; i < n; ++i)
-        ASSERT_TRUE(SameFloat(got[size_t(i)], want[size_t(i)])) << "windowed, N=" << n << " element " << i;
-    }
-  }
-  EXPECT_TRUE(anyBlocked) << "no size up to 16384 runs column blocks: the comparison tested nothing";
 }
 
 TARNWICK_INSTANTIATE_BUILDS_AND_EMULATED(FFTKernelTest);
