@@ -315,13 +315,13 @@ TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
 // Columns a bank steps in one group of passes: each pass runs one stage over
 // the group's vectors (their logarithms, then the steps and exponentials,
 // then the gains), so that the vectors of a pass are independent of each
-// other and their long chains of vector arithmetic overlap. 64 columns keep
+// other and their long chains of vector arithmetic overlap. 128 columns keep
 // that overlap and hold the group's scratch (GroupScratch, on the stack) to
-// 3.5 KiB, one page or two: a block of the spectral stage steps a slice of
-// about 170 columns, and a larger group would spread that slice's scratch
-// over four pages. Every column's result is its own lanes', so the group's
-// length changes no value.
-constexpr int32_t kGroup = 64;
+// about 7 KiB, two or three pages, where 256 took five of a 64-sample block's
+// pages; 64 would save another page for twice the groups' instructions (a
+// block of the spectral stage steps a slice of about 170 columns). Every
+// column's result is its own lanes', so the group's length changes no value.
+constexpr int32_t kGroup = 128;
 static_assert(kGroup % kLanes == 0, "a group's float passes cover whole float vectors");
 
 // A bank's logarithms and exponentials take their polynomials in float lanes

@@ -658,7 +658,7 @@ DetectorColumnCurve MakeCurve(int32_t pieces) {
 // lies.
 
 TEST_P(ColumnKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
-  // More columns than the kernel takes in several groups of passes (64
+  // More columns than the kernel takes in several groups of passes (128
   // each), and a remainder after them in every build.
   constexpr int32_t Count = 301, First = 3, Steps = 5;
   // Curves in the log domain of a constant, a linear and a quadratic piece
