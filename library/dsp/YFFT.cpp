@@ -80,6 +80,18 @@ struct SharedPlans {
 
 }  // namespace
 
+YFFTWorkArea::~YFFTWorkArea() { PlatformAlignedFree(Memory); }
+
+uint8_t* YFFTWorkArea::Reserve(int32_t bytes) {
+  if (bytes <= Bytes) return Memory;
+  auto* memory = static_cast<uint8_t*>(PlatformAlignedAlloc(size_t(bytes), kFFTMemoryAlignment));
+  if (!memory) throw std::bad_alloc();
+  PlatformAlignedFree(Memory);
+  Memory = memory;
+  Bytes = bytes;
+  return Memory;
+}
+
 YFFT::YFFT(YFFT&& other) noexcept { *this = std::move(other); }
 
 YFFT& YFFT::operator=(YFFT&& other) noexcept {
@@ -91,6 +103,7 @@ YFFT& YFFT::operator=(YFFT&& other) noexcept {
     OutputScale = other.OutputScale;
     WorkBuffer = std::exchange(other.WorkBuffer, nullptr);
     WorkBufferSize = std::exchange(other.WorkBufferSize, 0);
+    SharedWork = std::exchange(other.SharedWork, nullptr);
     PlanData = std::exchange(other.PlanData, nullptr);
     PlanMemory = std::exchange(other.PlanMemory, nullptr);
   }
@@ -125,7 +138,14 @@ void YFFT::SetSize(int32_t size) {
   Order = order;
 }
 
+void YFFT::ShareWorkMemory(YFFTWorkArea* area) {
+  SharedWork = area;
+  PlatformAlignedFree(WorkBuffer);
+  WorkBuffer = nullptr;
+}
+
 float* YFFT::PrepareWork() {
+  if (SharedWork != nullptr) return reinterpret_cast<float*>(SharedWork->Reserve(WorkBufferSize));
   if (!WorkBuffer && WorkBufferSize > 0) {
     WorkBuffer = static_cast<uint8_t*>(PlatformAlignedAlloc(size_t(WorkBufferSize), kFFTMemoryAlignment));
     if (!WorkBuffer) throw std::bad_alloc();

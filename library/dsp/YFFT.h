@@ -6,10 +6,31 @@
 //   data[2k], data[2k+1]  real and imaginary parts of bin k, k = 1 .. N/2-1
 // The plan's tables are shared by every plan of the same size, scaling and
 // build in the process (made by the first, freed by the last); the work memory
-// is each plan's own. They are made again only when the size changes, and no
-// transform allocates except the first one after that.
+// is each plan's own, or an area its owner gives several plans that never
+// transform at once (YFFTWorkArea). They are made again only when the size
+// changes, and no transform allocates except the first one after that.
 
 #include <cstdint>
+
+// Work memory that several plans use in turn: the scratch of a transform is
+// needed only while it runs, so plans whose transforms never overlap (one
+// module's, all on the thread that holds its processing lock) share one
+// area, as large as the largest of them needs. Not copyable; it must outlive
+// every plan given it. Grown only by Reserve, off the audio thread or at a
+// plan's first transform after a new size, as a plan's own memory is.
+struct YFFTWorkArea {
+  YFFTWorkArea() = default;
+  YFFTWorkArea(const YFFTWorkArea&) = delete;
+  YFFTWorkArea& operator=(const YFFTWorkArea&) = delete;
+  ~YFFTWorkArea();
+
+  // Room for at least `bytes`, aligned for the transforms; the memory held
+  // stays when it is large enough (what it holds is not kept when it grows).
+  uint8_t* Reserve(int32_t bytes);
+
+  uint8_t* Memory = nullptr;
+  int32_t Bytes = 0;
+};
 
 struct YFFT {
   YFFT() = default;
@@ -39,6 +60,10 @@ struct YFFT {
   // transform: owners that set the size at set-up call it there, so that the
   // transforms on the audio thread allocate nothing.
   void PrepareWorkMemory() { PrepareWork(); }
+  // From now on the transforms use `area` (not owned; null: memory of the
+  // plan's own) for their scratch, and the plan's own memory is freed.
+  // Set-up, never while a transform runs.
+  void ShareWorkMemory(YFFTWorkArea* area);
 
   int32_t GetSize() const { return Size; }
   int32_t GetOrder() const { return Order; }
@@ -52,8 +77,11 @@ struct YFFT {
   bool NormaliseInverse = true;
   // A gain that owners apply to inverse-transformed blocks; never applied here.
   float OutputScale = 1.0f;
-  // Scratch memory of the transform, made at the first transform of a plan.
+  // Scratch memory of the transform, made at the first transform of a plan
+  // (unused while SharedWork is set).
   uint8_t* WorkBuffer = nullptr;
+  // The area the transforms share with other plans, or null.
+  YFFTWorkArea* SharedWork = nullptr;
   // Bytes needed for the work buffer.
   int32_t WorkBufferSize = 0;
   // The plan (layout and tables), held inside PlanMemory, which the plans of

@@ -38,6 +38,11 @@ class YFFTFrameBase {
   YFFTFrameBase& operator=(const YFFTFrameBase&) = delete;
   virtual ~YFFTFrameBase() = default;
 
+  // The transforms' scratch from `area` (YFFT::ShareWorkMemory), for an
+  // owner whose other plans never transform while this processor does.
+  // Set-up.
+  void ShareFFTWork(YFFTWorkArea* area) { FFT.ShareWorkMemory(area); }
+
   // After a change of block size or overlap. Builds the window and runs Reset
   // when N or the overlap in samples changed.
   virtual void Setup();

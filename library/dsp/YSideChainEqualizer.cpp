@@ -177,7 +177,16 @@ void YSideChainEqualizer::SetSampleRate(int32_t channelCount, double sampleRate)
 
 // ---- bands ----
 
+void YSideChainEqualizer::WantSectionRoom(bool wanted) {
+  SectionRoomWanted = wanted;
+  if (!wanted) return;
+  // The editor's response graph rebuilds the sections under the lock.
+  YOptionalLocker lock(Lock);
+  ReserveSections();
+}
+
 void YSideChainEqualizer::ReserveSections() {
+  if (!SectionRoomWanted) return;
   Sections.Resize(std::max(BandCount, 1) * MaxSectionsPerBand + 1, false);
 }
 

@@ -78,6 +78,14 @@ class YSideChainEqualizer : public YEventReceiver {
   // Reads or writes the side-chain graph settings: the bands as "point"
   // elements of "Graph", the areas, the listen option and the cuts.
   void StoreGraph(const YSettingsArchive& archive);
+  // Whether ResetBands reserves the section records of every band. An owner
+  // that runs the equalizer only while a setting enables it (the side-chain
+  // filter) asks for the room only then: set-up only (under the locks the
+  // owner's loads hold), so the block, which runs the equalizer only while
+  // it is enabled, always finds its sections made. Asking reserves them now;
+  // not asking keeps what was made.
+  void WantSectionRoom(bool wanted);
+  bool IsSectionRoomWanted() const { return SectionRoomWanted; }
   // Creates the band parameters for BandCount bands (once per equalizer).
   void CreateBandParameters() { BandParameters.CreateBands(*this, YString()); }
   // Posts ResponseChanged when it has a handler and is not pending. Inside a
@@ -151,6 +159,7 @@ class YSideChainEqualizer : public YEventReceiver {
   // The section at index (from the reserve; grows only when none is left).
   YFilterSection& SectionAt(YFilterSectionArray& list, int32_t index);
   void ReserveSections();
+  bool SectionRoomWanted = true;
   // Points the band parameters at the band objects.
   void BindBandParameters();
   // Whether harmonic h (folded in the folding mode) is still designed.

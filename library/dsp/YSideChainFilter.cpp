@@ -88,6 +88,8 @@ void YSideChainFilter::Reset(void* owner) {
   Equalizer.Owner = owner;
   Equalizer.BandCount = DefaultBandCount;
   Equalizer.ParallelAllowed = false;
+  // The sections (about 50 kB) only once the equalizer is enabled.
+  Equalizer.WantSectionRoom(SideChainEqEnabled);
   // The band parameters are made once; a later reset only rebinds them.
   if (Equalizer.BandParameters.GetCount() == 0) Equalizer.CreateBandParameters();
   Equalizer.ResetBands(false);
@@ -107,7 +109,9 @@ void YSideChainFilter::Store(const YSettingsArchive& archive, bool withFilterKey
   StoreFlag(archive, keys.Psycho, PsychoAcousticPrefiltering);
   StoreFlag(archive, keys.Loudness, PsychoAcousticPrefilteringITU1770);
   StoreFlag(archive, keys.ThreePhase, ThreePhaseFiltering);
-  StoreFlag(archive, keys.EqEnabled, SideChainEqEnabled);
+  bool eqEnabled = SideChainEqEnabled;
+  StoreFlag(archive, keys.EqEnabled, eqEnabled);
+  if (archive.IsLoading()) EnableEqualizer(eqEnabled);
   if (SideChainEqEnabled) {
     YXmlNode& element = archive.GetNode().GetOrAddSubItem(EqualizerElement);
     Equalizer.StoreGraph(archive.ForSubItem(element));

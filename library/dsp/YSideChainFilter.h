@@ -85,6 +85,14 @@ class YSideChainFilter : public YEventReceiver, public YSideChainFilterSettings 
   // Redesigns the low- and high-pass stages from the settings.
   void UpdateFilters(double sampleRate);
   void RebuildEqualizer() { Equalizer.RebuildSections(); }
+  // Set-up (a load, under the owner's set-up and processing locks): turns
+  // the equalizer stage on or off, its sections made first when on, so that
+  // a block never makes them. Off, they are not made at all (a filter whose
+  // equalizer was never on holds none).
+  void EnableEqualizer(bool enabled) {
+    Equalizer.WantSectionRoom(enabled);
+    SideChainEqEnabled = enabled;
+  }
   // Whether any stage runs or the gain is not 0.
   bool IsActive() const;
   // Whether Process would hand its input on unchanged (a copy at most): no

@@ -55,7 +55,9 @@ void YSmoothingKernel::Clear() {
   Taps.Resize(0, true);
   Work.Resize(0, true);
   FFTTaps.Resize(0, true);
+  YFFTWorkArea* shared = FFT.SharedWork;
   FFT = YFFT();
+  FFT.ShareWorkMemory(shared);
   FFTLength = 0;
   HalfWidth = 0;
   Width = 0.0;

@@ -35,6 +35,10 @@ class YSmoothingKernel {
   void Configure(double width, double shape);
   // Frees the taps and buffers and the FFT plan's memory.
   void Clear();
+  // The FFT's scratch from `area` (YFFT::ShareWorkMemory; kept by Clear),
+  // for an owner whose other plans never transform while this kernel
+  // applies. Set-up.
+  void ShareFFTWork(YFFTWorkArea* area) { FFT.ShareWorkMemory(area); }
 
   // destination[j] = the weighted sum of the taps over the source extended by
   // h copies of its first and last value; in place allowed. Directly below

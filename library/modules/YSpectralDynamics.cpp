@@ -101,6 +101,9 @@ YSpectralDynamics::YSpectralDynamics(const YPluginCreationInfo& creation)
   CaptureFrames = -1;
   FFTSetupRequest.AddHandler(this, &YSpectralDynamics::OnFFTSetupRequest);
   InputSetsRequest.AddHandler(this, &YSpectralDynamics::OnInputSetsRequest);
+  FFTProcessor.ShareFFTWork(&FFTWork);
+  SmoothingKernel.ShareFFTWork(&FFTWork);
+  SpectrumSmoothingKernel.ShareFFTWork(&FFTWork);
 }
 
 YSpectralDynamics::~YSpectralDynamics() {

@@ -321,6 +321,10 @@ class YSpectralDynamics : public YAudioPlugin {
   // Per analysis channel the N gains of the Perm-packed spectrum; DC and
   // Nyquist stay 1.
   YAlignedBufferList ChannelWorkBuffers;
+  // The scratch of the frame processor's transforms and of both smoothing
+  // kernels' FFTs: all three run only on the thread holding the processing
+  // lock, one after the other, so one area the size of the largest serves.
+  YFFTWorkArea FFTWork;
   YSpectralFrameProcessor FFTProcessor;
   // Per processed channel a block of the look-ahead-delayed input, sized by
   // the set-up for LookAheadBlockLength samples (longer blocks run in

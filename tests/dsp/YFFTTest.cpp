@@ -358,6 +358,51 @@ TEST(YFFTTest, PlansOfOneSizeShareTheirTables) {
   for (size_t i = 0; i < data.size(); ++i) ASSERT_NEAR(data[i], original[i], 1e-5f) << i;
 }
 
+// Plans of several sizes that transform in turn through one work area give
+// bit for bit the spectra and blocks of plans with memory of their own, in
+// any order of sizes (the area grows to the largest plan's need and keeps
+// it); a plan's own memory goes when it joins the area, and neither a new
+// size nor a moved plan leaves it.
+TEST(YFFTTest, PlansSharingAWorkAreaTransformAsPlansOfTheirOwn) {
+  const int32_t sizes[] = {256, 8192, 2048, 64};
+  YFFTWorkArea area;
+  std::vector<YFFT> shared(std::size(sizes)), own(std::size(sizes));
+  for (size_t p = 0; p < std::size(sizes); ++p) {
+    shared[p].NormaliseInverse = own[p].NormaliseInverse = p % 2 == 0;
+    shared[p].SetSize(sizes[p]);
+    own[p].SetSize(sizes[p]);
+    shared[p].PrepareWorkMemory();
+    shared[p].ShareWorkMemory(&area);
+    EXPECT_EQ(shared[p].WorkBuffer, nullptr);
+  }
+  for (int32_t round = 0; round < 2; ++round) {
+    for (size_t p = 0; p < std::size(sizes); ++p) {
+      const std::vector<float> x = RandomBlock(sizes[p], 1.0f, uint32_t(17 + p + 10 * size_t(round)));
+      const std::vector<float> window = RandomBlock(sizes[p], 1.0f, uint32_t(3 + p));
+      std::vector<float> a = x, b = x, wa(x.size()), wb(x.size());
+      shared[p].Forward(a.data());
+      own[p].Forward(b.data());
+      ASSERT_EQ(a, b) << sizes[p];
+      shared[p].Inverse(a.data());
+      own[p].Inverse(b.data());
+      ASSERT_EQ(a, b) << sizes[p];
+      shared[p].ForwardWindowed(x.data(), window.data(), wa.data());
+      own[p].ForwardWindowed(x.data(), window.data(), wb.data());
+      ASSERT_EQ(wa, wb) << sizes[p];
+      EXPECT_EQ(shared[p].WorkBuffer, nullptr);
+    }
+  }
+  EXPECT_EQ(area.Bytes, own[1].WorkBufferSize);
+  const uint8_t* memory = area.Memory;
+  shared[3].SetSize(512);
+  YFFT moved = std::move(shared[3]);
+  std::vector<float> data = RandomBlock(512, 1.0f, 41u);
+  moved.Forward(data.data());
+  EXPECT_EQ(moved.WorkBuffer, nullptr);
+  EXPECT_EQ(moved.SharedWork, &area);
+  EXPECT_EQ(area.Memory, memory);
+}
+
 TEST(YFFTTest, MovedPlanKeepsWorking) {
   YFFT first;
   first.SetSize(128);

@@ -317,7 +317,7 @@ TEST(YSideChainFilterTest, ThreePhaseGivesASteadyEnvelopeOfASine) {
 TEST(YSideChainFilterTest, EqualizerStageRunsWithoutAllocating) {
   YSideChainFilter filter;
   filter.Reset(nullptr);
-  filter.SideChainEqEnabled = true;
+  filter.EnableEqualizer(true);
   for (YEqBand* band : filter.Equalizer.Bands) {
     band->Enabled = true;
     band->Y = 6.0;
@@ -331,6 +331,47 @@ TEST(YSideChainFilterTest, EqualizerStageRunsWithoutAllocating) {
   filter.Process(channel, x.data(), x.data(), int32_t(x.size()), true);
   EXPECT_EQ(scope.Allocations(), 0);
   EXPECT_GT(filter.Equalizer.SectionCount, 6);
+}
+
+// The equalizer's sections are made only once it is on: a filter reset or
+// loaded with it off holds none; a load that turns it on makes them before a
+// block runs it, so the block allocates nothing and sounds bit for bit as the
+// filter whose settings were loaded.
+TEST(YSideChainFilterTest, EqualizerSectionsAreMadeWhenALoadTurnsItOn) {
+  YSideChainFilter source;
+  source.Reset(nullptr);
+  source.EnableEqualizer(true);
+  for (YEqBand* band : source.Equalizer.Bands) {
+    band->Enabled = true;
+    band->Y = 6.0;
+  }
+  YXmlNode on(YString("S"));
+  source.Store(Storing(on), true);
+
+  YSideChainFilter loaded;
+  loaded.Reset(nullptr);
+  YXmlNode off(YString("S"));
+  loaded.Store(Loading(off), true);
+  EXPECT_EQ(loaded.Equalizer.Sections.GetCount(), 0);
+  loaded.Store(Loading(on), true);
+  ASSERT_TRUE(loaded.SideChainEqEnabled);
+  EXPECT_GE(loaded.Equalizer.Sections.GetCount(),
+            loaded.Equalizer.BandCount * YSideChainEqualizer::MaxSectionsPerBand);
+
+  constexpr int32_t n = 2048;
+  std::vector<float> x(n), expected(n), output(n);
+  for (int32_t i = 0; i < n; ++i) x[size_t(i)] = 0.5f * float(std::sin(0.05 * i) + 0.3 * std::sin(0.7 * i));
+  YSideChainChannel sourceChannel, loadedChannel;
+  source.SetSampleRate(48000.0);
+  loaded.SetSampleRate(48000.0);
+  source.ResetChannel(sourceChannel);
+  loaded.ResetChannel(loadedChannel);
+  source.Process(sourceChannel, x.data(), expected.data(), n, true);
+  CountingAllocator::Scope scope;
+  loaded.Process(loadedChannel, x.data(), output.data(), n, true);
+  EXPECT_EQ(scope.Allocations(), 0);
+  EXPECT_GT(loaded.Equalizer.SectionCount, 0);
+  EXPECT_EQ(output, expected);
 }
 
 }  // namespace

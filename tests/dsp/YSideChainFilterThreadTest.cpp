@@ -26,7 +26,7 @@ class SideChainFilterThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     filter.Reset(nullptr);
-    filter.SideChainEqEnabled = true;
+    filter.EnableEqualizer(true);
     for (YEqBand* band : filter.Equalizer.Bands) {
       band->Enabled = true;
       band->Y = 6.0;

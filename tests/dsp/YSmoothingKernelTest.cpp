@@ -190,4 +190,31 @@ TEST(YSmoothingKernelTest, WorkBufferIsKeptBetweenCalls) {
   EXPECT_EQ(out, line);
 }
 
+// Two kernels whose FFTs share one work area (as a module's kernels share
+// its frame processor's) smooth bit for bit as a kernel with memory of its
+// own, at widths whose FFT lengths differ, and the sharing outlasts Clear.
+TEST(YSmoothingKernelTest, KernelsSharingFFTWorkSmoothAsKernelsOfTheirOwn) {
+  YFFTWorkArea area;
+  YSmoothingKernel first, second, own;
+  first.ShareFFTWork(&area);
+  second.ShareFFTWork(&area);
+  const double widths[] = {40.0, 200.0, 33.0};
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    for (double width : widths) {
+      for (YSmoothingKernel* kernel : {&first, &second, &own}) kernel->Configure(width, 0.0);
+      std::vector<float> a = Line(), b = Line();
+      first.ApplyWeighted(a.data(), a.data(), int32_t(a.size()), true);
+      second.ApplyPeriodic(b.data(), b.data(), int32_t(b.size()), true);
+      std::vector<float> ownWeighted = Line(), ownPeriodic = Line();
+      own.ApplyWeighted(ownWeighted.data(), ownWeighted.data(), int32_t(a.size()), true);
+      own.ApplyPeriodic(ownPeriodic.data(), ownPeriodic.data(), int32_t(a.size()), true);
+      ASSERT_GT(first.GetFFTLength(), 0) << width;
+      EXPECT_EQ(a, ownWeighted) << width;
+      EXPECT_EQ(b, ownPeriodic) << width;
+    }
+    first.Clear();
+  }
+  EXPECT_NE(area.Memory, nullptr);
+}
+
 }  // namespace
