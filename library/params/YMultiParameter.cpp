@@ -569,20 +569,13 @@ void YMultiParameter::ProcessMeter() {
   YNoWaitScope::Locker source(&GetLock(), YLockable::Exclusive, noWait);
   if (!source.IsHeld()) return;
   const YLinkArray& links = GetLinks();
-  // The count first: a change after it moves the count past the stamp.
-  const uint64_t edits = YLinkEdits::GetCount();
-  if (MeterLinksStamp != edits) {
-    MeterLink = nullptr;
-    for (YParameterLink* candidate : links) {
-      if (candidate != nullptr && candidate->ParameterEnabled) {
-        MeterLink = candidate;
-        break;
-      }
+  YParameterLink* link = nullptr;
+  for (YParameterLink* candidate : links) {
+    if (candidate != nullptr && candidate->ParameterEnabled) {
+      link = candidate;
+      break;
     }
-    MeterTarget = MeterLink != nullptr ? MeterLink->GetTargetParameter() : nullptr;
-    MeterLinksStamp = edits;
   }
-  YParameterLink* link = MeterLink;
   if (link == nullptr) return;
   // The link's lock guards its expression alone: a link that runs none reads
   // its target without it, as the link's own value path does.
@@ -593,7 +586,7 @@ void YMultiParameter::ProcessMeter() {
   YLinkExpression* expression = expressionEnabled ? link->GetExpression() : nullptr;
   const bool valid = expression != nullptr && expression->IsValid();
   if (valid) link->RefreshExpressionVariables(links);
-  const YParameter* target = MeterTarget;
+  const YParameter* target = link->GetTargetParameter();
   double t = target != nullptr ? target->GetNormalized() : 0.0;
   if (valid && !link->ExpressionPostProcess) t = Limit01(expression->Evaluate(t));
   const double low = YParameterLink::GetRangeNumber(link->ValueNumber);

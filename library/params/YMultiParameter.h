@@ -302,13 +302,6 @@ class YMultiParameter : public YModulationSource {
   // Meter mode: whether the value's last update reached the GUI tick (a
   // post the event lock refused is made again by the next block).
   bool MeterPosted = false;
-  // Meter mode, per block: the first enabled link and its target as a block
-  // last resolved them, good while YLinkEdits stands at MeterLinksStamp
-  // (0: never resolved). Spares each block the walk of the link list and the
-  // owner's parameter list.
-  uint64_t MeterLinksStamp = 0;
-  YParameterLink* MeterLink = nullptr;
-  const YParameter* MeterTarget = nullptr;
 
  public:
   // The controls shown for this multiparameter (the editor owns them).

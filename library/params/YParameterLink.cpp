@@ -103,8 +103,6 @@ void YParameterLink::SetOwner(YLinkOwner* owner) {
   Owner = owner;
   Value.SetOwner(owner);
   MaxValue.SetOwner(owner);
-  // The owner resolves the target: what block paths resolved may differ.
-  YLinkEdits::Note();
 }
 
 void YParameterLink::SetSourceLock(YLockable* lock) {
@@ -117,10 +115,10 @@ bool YParameterLink::ResolveTarget() {
     // No name, no target: index 0 would be a real parameter that the link
     // drives as soon as someone enables it again.
     ParameterEnabled = false;
-    SetTargetIndex(NoTarget);
+    TargetIndex = NoTarget;
     return false;
   }
-  SetTargetIndex(Owner != nullptr ? Owner->ResolveLinkTargetName(TargetName) : NoTarget);
+  TargetIndex = Owner != nullptr ? Owner->ResolveLinkTargetName(TargetName) : NoTarget;
   return true;
 }
 

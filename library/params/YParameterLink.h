@@ -37,9 +37,8 @@ class YLockable;
 class YSettingsArchive;
 
 // Counts, process-wide, every change that can alter which links are enabled
-// in a link list or what they write: a list's members (YLinkArray's edits),
-// a link's enabled state, a link's target index, and a plug-in's parameter
-// list (through which targets are resolved). A summary of a list taken while the count stood at n holds for as
+// in a link list: a list's members (YLinkArray's edits) and a link's enabled
+// state. A summary of a list taken while the count stood at n holds for as
 // long as the count stays at n, so a block path can skip the list's locks on
 // its strength. The count only grows, and moves after the change it reports.
 class YLinkEdits {
@@ -93,11 +92,7 @@ class YParameterLink {
   // The lock of the source the link belongs to (set by the source).
   void SetSourceLock(YLockable* lock);
   int32_t GetTargetIndex() const { return TargetIndex; }
-  // Noted in YLinkEdits: block paths keep the targets they resolved.
-  void SetTargetIndex(int32_t index) {
-    TargetIndex = index;
-    YLinkEdits::Note();
-  }
+  void SetTargetIndex(int32_t index) { TargetIndex = index; }
   const YString& GetTargetName() const { return TargetName; }
   void SetTargetName(const YString& name) { TargetName = name; }
   // The parameter at the target index, or null. Inline: the meters read

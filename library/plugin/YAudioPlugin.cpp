@@ -99,7 +99,6 @@ YAudioPlugin::YAudioPlugin(const YPluginCreationInfo& creation)
     parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagHostListed));
   }
 
-  LinkRecords.SetRefresh(this, &YAudioPlugin::OnLinkRecordsRequest);
   OversamplingNormal.NotifyEvent.AddHandler(this, &YAudioPlugin::OnOversamplingNormalChanged);
   OversamplingNormal.UpdateEvent.AddHandler(this, &YAudioPlugin::OnOversamplingNormalChanged);
   HQOversampling.NotifyEvent.AddHandler(this, &YAudioPlugin::OnOversamplingNormalChanged);

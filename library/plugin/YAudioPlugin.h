@@ -55,7 +55,6 @@
 #include "plugin/YEditorWindowInterface.h"
 #include "plugin/YGainCompensation.h"
 #include "plugin/YOversampler.h"
-#include "plugin/YParameterLinkRecords.h"
 #include "plugin/YSurroundSettings.h"
 
 class YAudioPlugin;
@@ -1285,13 +1284,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   class YLFO;
   // The modulators in creation order; their index is their position.
   std::vector<std::unique_ptr<YLFO>> Modulators;
-  // The modulators' link records (YParameterLinkRecords.h), which a block
-  // writes the links from while they are current.
-  YLinkRecordTable LinkRecords;
-  // Set-up: builds the link records anew, under the processing lock.
-  void RefreshLinkRecords();
-  // The posted refresh of a block that found the records out of date.
-  void OnLinkRecordsRequest(YEventArgs* args);
   // Whether the process-wide "ACM" option makes every assignable set create
   // its parameters (only a loaded 1 counts).
   static bool IsACMOn();

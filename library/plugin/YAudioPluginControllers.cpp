@@ -256,7 +256,6 @@ void YAudioPlugin::ResolveLinkTargets() {
   for (YMIDINoteController* controller : NoteControllers) {
     if (controller != nullptr) controller->ResolveTarget();
   }
-  RefreshLinkRecords();
 }
 
 bool YAudioPlugin::IsParameterLinked(int32_t index) const {

@@ -104,24 +104,6 @@ bool YAudioPlugin::IsTargetOfAnyLink(const YParameter& parameter) const {
 void YAudioPlugin::SetupModulators() {
   for (const auto& lfo : Modulators) lfo->Setup();
   UpdateModulatorsActive();
-  RefreshLinkRecords();
-}
-
-void YAudioPlugin::RefreshLinkRecords() {
-  // Callers may hold the parameter-list lock, after which the processing
-  // lock is only tried: when it is busy the posted request builds them.
-  YTryLocker processing(GetProcessingLock());
-  if (!processing.IsHeld()) {
-    TryPostOnce(LinkRecords.GetRefreshRequest(), &LinkRecords);
-    return;
-  }
-  LinkRecords.Rebuild(Modulators, GetParameterList());
-}
-
-void YAudioPlugin::OnLinkRecordsRequest(YEventArgs*) {
-  YLocker setup(&GetSetupLock());
-  YLocker processing(&GetProcessingLock());
-  RefreshLinkRecords();
 }
 
 void YAudioPlugin::RegisterModulatorParameters() {

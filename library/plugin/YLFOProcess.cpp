@@ -76,103 +76,6 @@ bool WriteTarget(YParameterLink& link, YParameter& parameter, double u) {
   return changed;
 }
 
-// A changed target that a later link writes again is told of the change
-// once, after that last write: the targets changed and not yet told.
-class UntoldTargets {
- public:
-  // Whether parameter was waiting to be told (it is no longer).
-  bool Take(const YParameter* parameter) {
-    for (int32_t k = 0; k < Count; ++k) {
-      if (Items[k] != parameter) continue;
-      Items[k] = Items[--Count];
-      return true;
-    }
-    return false;
-  }
-  bool HasRoom() const { return Count < Max; }
-  void Hold(YParameter* parameter) { Items[Count++] = parameter; }
-  // Targets whose later links wrote nothing after all.
-  void TellAll() {
-    for (int32_t k = 0; k < Count; ++k) Items[k]->NotifyChanged();
-  }
-
- private:
-  static constexpr int32_t Max = 16;
-  YParameter* Items[Max];
-  int32_t Count = 0;
-};
-
-// The source value of link i in this block: one for every link, or one per
-// link in turn (the random mode's different targets).
-struct LinkInput {
-  const double* Values;
-  int32_t Count;
-  double operator()(int32_t i) const { return Count == 1 ? Values[0] : Values[i % Count]; }
-};
-
-int32_t WriteLinkRecords(YLinkArray& links, const YParameterList& list, YLinkRecordTable& table,
-                         const YLinkRecord* records, int32_t count, const LinkInput& input, UntoldTargets& untold) {
-  // Per block, from records that were current when the block began: the
-  // same steps as WriteLinksFrom, with the list walk and the target lookups
-  // done in advance. A change made by a write (a target's handler) hands
-  // the rest of the links back to WriteLinksFrom.
-  for (int32_t r = 0; r < count; ++r) {
-    const YLinkRecord& record = records[r];
-    YParameterLink& link = *record.Link;
-    const double v = input(record.LinkIndex);
-    double u = 0.0;
-    if (!link.ComputeValue(0.5 * v + 0.5, links, u)) continue;
-    YParameter* parameter = record.Target;
-    if (parameter == nullptr) continue;
-    const bool earlier = untold.Take(parameter);
-    const bool changed = WriteTarget(link, *parameter, u);
-    if (!(earlier || changed)) continue;
-    if (table.IsCurrent()) {
-      if (untold.HasRoom() && record.WrittenLater) {
-        untold.Hold(parameter);
-      } else {
-        parameter->NotifyChanged();
-      }
-      continue;
-    }
-    const int32_t target = record.TargetIndex;
-    if (target < list.GetCount()) {
-      if (untold.HasRoom() && IsWrittenLater(links, record.LinkIndex, target)) {
-        untold.Hold(parameter);
-      } else {
-        parameter->NotifyChanged();
-      }
-    }
-    return record.LinkIndex + 1;
-  }
-  return links.GetCount();
-}
-
-void WriteLinksFrom(YLinkArray& links, const YParameterList& list, int32_t first, const LinkInput& input,
-                    UntoldTargets& untold) {
-  for (int32_t i = first; i < links.GetCount(); ++i) {
-    YParameterLink* link = links.GetData()[i];
-    if (link == nullptr || !link->ParameterEnabled) continue;
-    // The link's shape, expression and range take the unipolar value and
-    // apply the inversion themselves.
-    const double v = input(i);
-    double u = 0.0;
-    if (!link->ComputeValue(0.5 * v + 0.5, links, u)) continue;
-    const int32_t target = link->GetTargetIndex();
-    if (target < 0 || target >= list.GetCount()) continue;
-    YParameter* parameter = list.GetParameter(target);
-    if (parameter == nullptr) continue;
-    const bool earlier = untold.Take(parameter);
-    const bool changed = WriteTarget(*link, *parameter, u);
-    if (!(earlier || changed) || target >= list.GetCount()) continue;
-    if (untold.HasRoom() && IsWrittenLater(links, i, target)) {
-      untold.Hold(parameter);
-    } else {
-      parameter->NotifyChanged();
-    }
-  }
-}
-
 }  // namespace
 
 bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
@@ -182,17 +85,42 @@ bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
   if (!lock.IsHeld()) return false;
   YLinkArray& links = GetLinks();
   const YParameterList& list = Plugin->GetParameterList();
-  // The link's shape, expression and range take the unipolar value and
-  // apply the inversion themselves.
-  const LinkInput input = eachTargetDifferent ? LinkInput{TargetValues, TargetValueCount} : LinkInput{&out, 1};
-  UntoldTargets untold;
-  int32_t next = 0;
-  int32_t count = 0;
-  if (const YLinkRecord* records = Plugin->LinkRecords.Find(this, count)) {
-    next = WriteLinkRecords(links, list, Plugin->LinkRecords, records, count, input, untold);
+  // A changed target that a later link writes again is told of the change
+  // once, after that last write: the targets changed and not yet told.
+  constexpr int32_t MaxUntold = 16;
+  YParameter* untold[MaxUntold];
+  int32_t untoldCount = 0;
+  const auto takeUntold = [&](const YParameter* parameter) {
+    for (int32_t k = 0; k < untoldCount; ++k) {
+      if (untold[k] != parameter) continue;
+      untold[k] = untold[--untoldCount];
+      return true;
+    }
+    return false;
+  };
+  for (int32_t i = 0; i < links.GetCount(); ++i) {
+    YParameterLink* link = links.GetData()[i];
+    if (link == nullptr || !link->ParameterEnabled) continue;
+    // The link's shape, expression and range take the unipolar value and
+    // apply the inversion themselves.
+    const double v = eachTargetDifferent ? TargetValues[i % TargetValueCount] : out;
+    double u = 0.0;
+    if (!link->ComputeValue(0.5 * v + 0.5, links, u)) continue;
+    const int32_t target = link->GetTargetIndex();
+    if (target < 0 || target >= list.GetCount()) continue;
+    YParameter* parameter = list.GetParameter(target);
+    if (parameter == nullptr) continue;
+    const bool earlier = takeUntold(parameter);
+    const bool changed = WriteTarget(*link, *parameter, u);
+    if (!(earlier || changed) || target >= list.GetCount()) continue;
+    if (untoldCount < MaxUntold && IsWrittenLater(links, i, target)) {
+      untold[untoldCount++] = parameter;
+    } else {
+      parameter->NotifyChanged();
+    }
   }
-  if (next < links.GetCount()) WriteLinksFrom(links, list, next, input, untold);
-  untold.TellAll();
+  // Targets whose later links wrote nothing after all.
+  for (int32_t k = 0; k < untoldCount; ++k) untold[k]->NotifyChanged();
   return true;
 }
 

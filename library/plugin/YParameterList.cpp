@@ -1,6 +1,5 @@
 #include "plugin/YParameterList.h"
 
-#include "params/YParameterLink.h"
 #include "plugin/YAudioPluginBase.h"
 
 #include <algorithm>
@@ -50,8 +49,6 @@ YHostParameter* YParameterList::AddNamedEntry(YParameter* parameter, const YStri
   entry->HostIndex = -1;
   entry->Flag = copy;
   Entries.push_back(std::move(entry));
-  // Link records resolve their targets through the list.
-  YLinkEdits::Note();
   return Entries.back().get();
 }
 
@@ -72,7 +69,6 @@ void YParameterList::MoveAutomatableToFront() {
     if (j < i) std::swap(Entries[size_t(j)], Entries[size_t(i)]);
     ++j;
   }
-  YLinkEdits::Note();
 }
 
 void YParameterList::ResetIndexes() {
@@ -94,7 +90,6 @@ void YParameterList::Clear() {
   ParameterItems = 0;
   Entries.clear();
   Names.Clear();
-  YLinkEdits::Note();
 }
 
 int32_t YParameterList::BucketCountFor() const {

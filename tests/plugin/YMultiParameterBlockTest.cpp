@@ -414,52 +414,6 @@ TEST(MultiParameterValue, MeterFollowsTheTargetInTheBlockPath) {
   }
 }
 
-// A meter keeps the link and target it resolved from block to block; a
-// change between blocks (the link switched off, a second link made first,
-// the link retargeted, the plug-in's list rebuilt with another parameter at
-// the link's index) makes the next block follow what the links say now.
-TEST(MultiParameterValue, AMeterFollowsItsLinksChangesBetweenBlocks) {
-  enum class Change { SwitchedOff, EarlierLinkAdded, Retargeted, ListRebuilt };
-  // Each change leaves "Depth" (at 0.75, "Mix" at 0.25) the one to follow.
-  for (const Change what : {Change::SwitchedOff, Change::EarlierLinkAdded, Change::Retargeted, Change::ListRebuilt}) {
-    Rig rig;
-    YMultiParameter& multi = rig.Multi(0);
-    multi.Mode = YMultiParameter::ModeMeter;
-    YMultiParameterLink& link = rig.Link(multi, "Mix");
-    rig.Plugin.UpdateMultiParameterActivity();
-    rig.Plugin.Mix.SetNormalized(0.25);
-    rig.Plugin.Depth.SetNormalized(0.75);
-    rig.Blocks(2);
-    ASSERT_NEAR(multi.Value.GetParameterValue(), 0.25, 1e-12);
-    const int32_t mix = rig.Plugin.IndexOfParameter(&rig.Plugin.Mix);
-    switch (what) {
-      case Change::SwitchedOff:
-        rig.Link(multi, "Depth");
-        link.ParameterEnabled = false;
-        break;
-      case Change::EarlierLinkAdded: {
-        YMultiParameterLink& first = rig.Link(multi, "Depth");
-        YLinkArray& links = multi.GetLinks();
-        links.RemoveAt(links.IndexOf(&first), true);
-        links.InsertAt(0, &first);
-        break;
-      }
-      case Change::Retargeted:
-        link.SetTargetIndex(rig.Plugin.IndexOfParameter(&rig.Plugin.Depth));
-        break;
-      case Change::ListRebuilt: {
-        YParameterList& list = rig.Plugin.GetParameterList();
-        list.Clear();
-        for (int32_t i = 0; i < mix; ++i) list.AddParameter(&rig.Plugin.Tone, YString("Filler"));
-        list.AddParameter(&rig.Plugin.Depth, YString("Test"));
-        break;
-      }
-    }
-    rig.Blocks(1);
-    EXPECT_NEAR(multi.Value.GetParameterValue(), 0.75, 1e-12) << int32_t(what);
-  }
-}
-
 // A meter listed after other multiparameters, one slewing and one at rest,
 // follows its source in the same blocks in which the slew moves: each finds
 // its own pass whatever the modes around it.
