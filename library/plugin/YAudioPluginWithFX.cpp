@@ -1,7 +1,6 @@
 #include "plugin/YAudioPluginWithFX.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -203,18 +202,8 @@ void YEffectSlot::FeedLevelMetersFed(double inputPeak, double outputPeak, int32_
       memo.Decibels = PeakToDecibels(peak);
     }
     lastDecibels = memo.Decibels;
-    // The linear meter decays by the block's decay and takes the level
-    // when higher; the dB meter falls by n samples at the fall rate and
-    // takes the peak's dB when higher. Each number is read once: the decay
-    // or fall starts from it and the write compares with it.
-    YMeterWrite::Level& linearLevel = Levels[linear];
-    const double linearBefore = std::atomic_ref<double>(linearLevel.Number).load(std::memory_order_relaxed);
-    YMeterWrite::WriteLevel(*Meters[linear], linearLevel, linearBefore,
-                            std::max(memo.DecayOverBlock * linearBefore, std::sqrt(std::max(peak, 0.0))));
-    YMeterWrite::Level& decibelLevel = Levels[decibels];
-    const double decibelBefore = std::atomic_ref<double>(decibelLevel.Number).load(std::memory_order_relaxed);
-    YMeterWrite::WriteLevel(*Meters[decibels], decibelLevel, decibelBefore,
-                            std::max(decibelBefore - n * operations.MeterFallRate, lastDecibels));
+    YMeterWrite::WritePeakPair(*Meters[linear], Levels[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock,
+                               *Meters[decibels], Levels[decibels], lastDecibels, n, operations.MeterFallRate);
   };
   if (inputFed) feed(inputPeak, MeterIn, MeterInDB, LastInputDecibels);
   if (outputFed) feed(outputPeak, MeterOut, MeterOutDB, LastOutputDecibels);

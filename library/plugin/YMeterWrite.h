@@ -77,4 +77,14 @@ inline void Write(YContinuousParameter& meter, YDoubleValue& value, double level
   Write(decibels, decibelValue, decibelBefore, std::max(decibelBefore - n * fallRate, decibelLevel));
 }
 
+// WritePeakPair on two meters' level records (WriteLevel), the same arithmetic.
+[[gnu::always_inline]] inline void WritePeakPair(YParameterBase& linear, Level& linearLevel, double level,
+                                                 double decayOverBlock, YParameterBase& decibels, Level& decibelLevel,
+                                                 double decibelValue, int32_t n, double fallRate) {
+  const double linearBefore = std::atomic_ref<double>(linearLevel.Number).load(std::memory_order_relaxed);
+  WriteLevel(linear, linearLevel, linearBefore, std::max(decayOverBlock * linearBefore, level));
+  const double decibelBefore = std::atomic_ref<double>(decibelLevel.Number).load(std::memory_order_relaxed);
+  WriteLevel(decibels, decibelLevel, decibelBefore, std::max(decibelBefore - n * fallRate, decibelValue));
+}
+
 }  // namespace YMeterWrite
