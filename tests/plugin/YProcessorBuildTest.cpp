@@ -137,7 +137,9 @@ TEST(ProcessorBuild, ProcessorsAreMadeSideBySideInRunningOrder) {
       EXPECT_EQ(grid.Processor(i).Column, order[size_t(i)].second) << "build " << build << ", processor " << i;
       EXPECT_EQ(grid.Processor(i).Slot,
                 grid.Cells[size_t(order[size_t(i)].first * Columns + order[size_t(i)].second)]);
-      if (i > 0) EXPECT_EQ(&grid.Processor(i), &grid.Processor(i - 1) + 1) << "build " << build;
+      if (i > 0) {
+        EXPECT_EQ(&grid.Processor(i), &grid.Processor(i - 1) + 1) << "build " << build;
+      }
     }
   }
 }

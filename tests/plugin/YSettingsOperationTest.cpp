@@ -645,7 +645,9 @@ TEST_F(SettingsOperationTest, WhatTheSaverLeavesOutIsNoPartTheStateLacks) {
       YXmlNode again(YString("Testsettings"));
       ASSERT_TRUE(fresh.SaveTo(again));
       // The earlier saver's state is saved again in this saver's form.
-      if (pair.Saving == pair.Loading) EXPECT_EQ(bytesOf(again), bytesOf(saved)) << "saved again, the same";
+      if (pair.Saving == pair.Loading) {
+        EXPECT_EQ(bytesOf(again), bytesOf(saved)) << "saved again, the same";
+      }
     }
   }
 }
