@@ -280,6 +280,19 @@ class YEvent : public YEventBase {
   // when the event had no handler at some moment of the call (a handler being
   // added meanwhile may be missed).
   bool MayHaveHandlers() const { return (Shared.load(std::memory_order_relaxed) & HandlersBit) != 0; }
+  // Read without the event lock, as MayHaveHandlers: whether listener's
+  // method is the event's one handler. A caller that runs that handler's
+  // work itself when it is (a block path telling one owner of a change)
+  // does what ExecuteImmediately would, without the calls through the
+  // handler record.
+  template <class L, class B, class R>
+  bool HasOnlyHandler(L* listener, R (B::*method)(A*)) const {
+    const uintptr_t shared = Shared.load(std::memory_order_acquire);
+    if ((shared & HandlersBit) == 0) return false;
+    const Lists* lists = reinterpret_cast<const Lists*>(shared - HandlersBit);
+    if (lists->Handlers.GetCount() != 1) return false;
+    return lists->Handlers.GetData()[0].SameMethod(Handler::Make(listener, method));
+  }
   // Whether the event ever had a handler: only then does it hold the heap
   // record of its handlers and pending arguments.
   bool HasLists() const { return GetLists() != nullptr; }

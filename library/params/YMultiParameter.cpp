@@ -731,16 +731,35 @@ int32_t YMultiParameter::GetDependent(int32_t position) const {
 
 // ---- handlers ----
 
-void YMultiParameter::OnValueChanged(YEventArgs*) {
-  if (HasNothingToApply()) {
+namespace {
+
+// OnValueChanged's body, inline in the handler and in the modulators' direct
+// notification.
+[[gnu::always_inline]] inline void HandleValueChange(YMultiParameter& owner, bool nothingToApply) {
+  if (nothingToApply) {
     // What the application would end in.
-    Value.PostUpdate();
+    owner.Value.PostUpdate();
     return;
   }
-  ApplyValue(false, false);
+  owner.ApplyValue(false, false);
 }
 
-bool YMultiParameter::HasNothingToApply() const {
+}  // namespace
+
+void YMultiParameter::OnValueChanged(YEventArgs*) { HandleValueChange(*this, HasNothingToApply()); }
+
+void YMultiParameter::NotifyValueChanged() {
+  YPlainEvent& event = Value.NotifyEvent;
+  if (!event.MayHaveHandlers()) return;
+  if (!event.HasOnlyHandler(this, &YMultiParameter::OnValueChanged)) {
+    Value.NotifyChanged();
+    return;
+  }
+  // Guarded as the event guards its handlers.
+  YGuard(ExecuteImmediatelyOperation, [this] { HandleValueChange(*this, HasNothingToApply()); });
+}
+
+inline bool YMultiParameter::HasNothingToApply() const {
   // A following mode at its target (the application's only write would put
   // the same number back), enabled, with no enabled link and no dependent,
   // nothing pending and no application running on any thread, not the Y

@@ -161,6 +161,11 @@ class YMultiParameter : public YModulationSource {
   // Propagates the value to the links; true when it ran. Not notify: the
   // "Value" parameter's change is not sent; force: jump over a slew.
   bool ApplyValue(bool notify, bool force);
+  // The "Value" parameter's notification (its NotifyChanged), made for a
+  // change that a modulator wrote: while this multiparameter's handler is
+  // the event's only one, as every block finds it, the handler's work runs
+  // here, without the event's handler records.
+  void NotifyValueChanged();
   // current value = target value, no transition, switch position from the
   // target; increments and step count recomputed. Does not apply.
   void RefreshValue();
@@ -425,7 +430,7 @@ class YMultiParameter : public YModulationSource {
   // whole application (its claim of the thread among it) only to post its
   // update; HasNothingToApply says when the post is all it does.
   void OnValueChanged(YEventArgs* args);
-  bool HasNothingToApply() const;
+  inline bool HasNothingToApply() const;
   void OnActivityChanged(YEventArgs* args);
   void OnTargetSlotChanged(YEventArgs* args);
   void ConnectTargetSlots();

@@ -62,7 +62,7 @@ YMultiParameterValueParameter::YMultiParameterValueParameter(YMultiParameter* ow
   Value.SetMultiParameter(owner);
 }
 
-bool YMultiParameterValueParameter::SetNormalized(double x) {
+inline bool YMultiParameterValueParameter::WriteNormalized(double x) {
   if (std::fabs(YContinuousParameterOf::GetNormalized() - x) < ChangeThreshold) return false;
   YMultiParameter* owner = GetMultiParameter();
   if (!(owner->SwitchTime.GetOwnNumber() > SwitchTimeOff)) {
@@ -72,6 +72,14 @@ bool YMultiParameterValueParameter::SetNormalized(double x) {
     if (owner->Mode == YMultiParameter::ModeSwitch || owner->Mode == YMultiParameter::ModeTrigger) MarkForScan();
   }
   return YContinuousParameterOf::SetNormalized(x);
+}
+
+bool YMultiParameterValueParameter::SetNormalized(double x) { return WriteNormalized(x); }
+
+bool YMultiParameterValueParameter::SetNormalizedAndNotify(double x) {
+  if (!WriteNormalized(x)) return false;
+  GetMultiParameter()->NotifyValueChanged();
+  return true;
 }
 
 void YMultiParameterValueParameter::SetProcessingNormalized(double x) {

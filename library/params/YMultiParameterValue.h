@@ -69,6 +69,9 @@ class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParame
   // Ignores changes below 1e-8; with no switch time the switch position
   // follows at once (in Switch and Trigger mode a mark for the scan).
   bool SetNormalized(double x) override;
+  // SetNormalized and, on a change, the multiparameter's own notification
+  // (YMultiParameter::NotifyValueChanged).
+  bool SetNormalizedAndNotify(double x) override;
   // The writes of the target (the processing number), each followed by the
   // mark for the plug-in's activity scan: a committed change, a jump to the
   // number, loaded settings.
@@ -98,4 +101,6 @@ class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParame
  private:
   // The multiparameter's mark for the plug-in's activity scan.
   void MarkForScan();
+  // SetNormalized's body, for both of its forms.
+  inline bool WriteNormalized(double x);
 };

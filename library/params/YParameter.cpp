@@ -98,6 +98,12 @@ bool PostEventOnce(YPlainEvent& event, void* sender, bool tryOnly) {
   return true;
 }
 
+bool YParameterBase::SetNormalizedAndNotify(double x) {
+  if (!SetNormalized(x)) return false;
+  NotifyChanged();
+  return true;
+}
+
 void YParameterBase::FireNotify() {
   // The owner's update-pending flag is the plug-in root's; it reads the flag
   // bit FlagMarksOwner when it connects to the notify event.

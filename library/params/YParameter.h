@@ -149,6 +149,11 @@ class YParameterBase : public YEventReceiver {
   virtual void SetProcessingNormalized(double x);
   // Sets the parameter from position x; true when its number changed.
   virtual bool SetNormalized(double x);
+  // SetNormalized, then NotifyChanged when the number changed; the answer
+  // is SetNormalized's. A modulator writes its targets so every block: a
+  // target whose notification reaches one handler of its owner's tells it
+  // without the event's handler records.
+  virtual bool SetNormalizedAndNotify(double x);
   virtual double GetProcessingNormalized() const { return GetNormalized(); }
   virtual double GetNormalized() const { return 0.0; }
   // Lets the processing side jump to the number without a ramp.

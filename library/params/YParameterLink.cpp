@@ -186,39 +186,6 @@ void YParameterLink::SerializeWithBackup(const YSettingsArchive& archive) {
 
 // ---- mapping ----
 
-namespace {
-
-// The range mapping itself, inlined into Map (which the block path's
-// ComputeValue calls per link and block).
-[[gnu::always_inline]] inline double MapRangeInline(double s, int32_t mode, double h, double r, double m,
-                                                    bool invert) {
-  const double g = invert ? 1.0 - s : s;
-  const double b = 2.0 * g - 1.0;
-  double y = h;
-  switch (mode) {
-    case YParameterLink::ModeCentredShrinking:
-      y = h + b * std::min({r / 2.0, h, 1.0 - h});
-      break;
-    case YParameterLink::ModeCentredShifting:
-      y = std::max(r / 2.0, std::min(h, 1.0 - r / 2.0)) + b * r / 2.0;
-      break;
-    case YParameterLink::ModeUpward:
-      y = h + g * std::min(r, 1.0 - h);
-      break;
-    case YParameterLink::ModeDownward:
-      y = h - g * std::min(r, h);
-      break;
-    case YParameterLink::ModeValueToMaxValue:
-      y = h + g * (m - h);
-      break;
-    default:
-      break;
-  }
-  return Limit01(y);
-}
-
-}  // namespace
-
 double YParameterLink::MapRange(double s, int32_t mode, double h, double r, double m, bool invert) {
   return MapRangeInline(s, mode, h, r, m, invert);
 }
@@ -226,13 +193,13 @@ double YParameterLink::MapRange(double s, int32_t mode, double h, double r, doub
 namespace {
 
 // The bodies of Map and GetRangeSource, inline where the value pipeline runs
-// them for every link and block: the library is position-independent, so a
-// call to the exported members stays a call even from this file.
+// them: the library is position-independent, so a call to the exported
+// members stays a call even from this file.
 [[gnu::always_inline]] inline double MapWithRanges(double s, const YParameterLink& ranges, bool invert) {
   // The range parameters' numbers, kept in the link's head.
-  return MapRangeInline(s, ranges.RangeMode, YParameterLink::GetRangeNumber(ranges.ValueNumber),
-                        YParameterLink::GetRangeNumber(ranges.RangeNumber),
-                        YParameterLink::GetRangeNumber(ranges.MaxValueNumber), invert);
+  return YParameterLink::MapRangeInline(s, ranges.RangeMode, YParameterLink::GetRangeNumber(ranges.ValueNumber),
+                                        YParameterLink::GetRangeNumber(ranges.RangeNumber),
+                                        YParameterLink::GetRangeNumber(ranges.MaxValueNumber), invert);
 }
 
 [[gnu::always_inline]] inline const YParameterLink& RangeSourceOf(const YParameterLink& link,
@@ -260,7 +227,7 @@ bool YParameterLink::RunExpression(double& s, const YLinkArray& links) {
   return true;
 }
 
-bool YParameterLink::ComputeValue(double s, const YLinkArray& links, double& result) {
+bool YParameterLink::ComputeShapedValue(double s, const YLinkArray& links, double& result) {
   if (ShapeEnabled) s = ShapeCurve.GetValue(s);
   // The expression's step only where the link has one enabled.
   if (!ExpressionPostProcess) {

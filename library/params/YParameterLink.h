@@ -18,6 +18,7 @@
 // the source's lock; the link's own lock guards the expression.
 // YMultiParameterLink adds the bank values of a multiparameter's link.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -121,11 +122,47 @@ class YParameterLink {
   // The link whose ranges this link uses: the first link of links when
   // UseFirstRange is set and this link is not the first.
   const YParameterLink& GetRangeSource(const YLinkArray& links) const;
+  // MapRange's body, inline where a block maps a link.
+  [[gnu::always_inline]] static double MapRangeInline(double s, int32_t mode, double h, double r, double m,
+                                                      bool invert) {
+    const double g = invert ? 1.0 - s : s;
+    const double b = 2.0 * g - 1.0;
+    double y = h;
+    switch (mode) {
+      case ModeCentredShrinking:
+        y = h + b * std::min({r / 2.0, h, 1.0 - h});
+        break;
+      case ModeCentredShifting:
+        y = std::max(r / 2.0, std::min(h, 1.0 - r / 2.0)) + b * r / 2.0;
+        break;
+      case ModeUpward:
+        y = h + g * std::min(r, 1.0 - h);
+        break;
+      case ModeDownward:
+        y = h - g * std::min(r, h);
+        break;
+      case ModeValueToMaxValue:
+        y = h + g * (m - h);
+        break;
+      default:
+        break;
+    }
+    return std::clamp(y, 0.0, 1.0);
+  }
   // The value pipeline for input s: shape, expression before the range,
   // range mapping, expression after the range, each result limited to 0..1.
   // False, leaving result alone, when the expression lock is busy inside a
-  // no-wait scope. The caller holds the source's lock.
-  bool ComputeValue(double s, const YLinkArray& links, double& result);
+  // no-wait scope. The caller holds the source's lock. Inline for a link
+  // without shape or expression on its own ranges (most links, and every
+  // block maps each of them): its range mapping alone, whose result is
+  // limited already.
+  [[gnu::always_inline]] bool ComputeValue(double s, const YLinkArray& links, double& result) {
+    if (ShapeEnabled || ExpressionEnabled || UseFirstRange) return ComputeShapedValue(s, links, result);
+    if (!ExpressionPostProcess) s = std::clamp(s, 0.0, 1.0);
+    result = MapRangeInline(s, RangeMode, GetRangeNumber(ValueNumber), GetRangeNumber(RangeNumber),
+                            GetRangeNumber(MaxValueNumber), Invert);
+    return true;
+  }
   // Computes the value and gives it to the target (SetNormalized); on a
   // change the target's processing side follows. True when the target
   // changed. A link without a valid target does nothing.
@@ -206,6 +243,9 @@ class YParameterLink {
   YString ExpressionText{DefaultExpression};
 
  private:
+  // ComputeValue's whole pipeline, for a link with a shape, an expression
+  // or the first link's ranges.
+  bool ComputeShapedValue(double s, const YLinkArray& links, double& result);
   // Runs the enabled expression on s when it is valid (the caller checks that
   // one is enabled); false when the lock is busy inside a no-wait scope.
   bool RunExpression(double& s, const YLinkArray& links);

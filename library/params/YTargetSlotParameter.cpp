@@ -133,7 +133,7 @@ void YTargetSlotParameter::SetProcessingNormalized(double x) {
   NotifyChanged();
 }
 
-bool YTargetSlotParameter::SetNormalized(double x) {
+inline bool YTargetSlotParameter::WriteNormalized(double x) {
   if (IsNotifyingHere()) return false;
   bool changed = false;
   const Forwarded result = ForwardValue([&](auto& p) {
@@ -149,6 +149,14 @@ bool YTargetSlotParameter::SetNormalized(double x) {
   if (!changed) return false;
   // After the source's lock is released.
   PostUpdate();
+  return true;
+}
+
+bool YTargetSlotParameter::SetNormalized(double x) { return WriteNormalized(x); }
+
+bool YTargetSlotParameter::SetNormalizedAndNotify(double x) {
+  if (!WriteNormalized(x)) return false;
+  NotifyChanged();
   return true;
 }
 

@@ -59,6 +59,8 @@ class YTargetSlotParameter : public YParameter {
   void SetProcessingNormalized(double x) override;
   // Forwarded; a change posts the slot's own update and answers true.
   bool SetNormalized(double x) override;
+  // SetNormalized, then NotifyChanged on a change, in one call.
+  bool SetNormalizedAndNotify(double x) override;
   // Forwarded; inside a no-wait scope with the lock busy, the position last
   // read or set through the slot.
   double GetNormalized() const override;
@@ -91,6 +93,8 @@ class YTargetSlotParameter : public YParameter {
   template <class Op>
   YString ForwardText(Op&& op) const;
   void Defer(double x);
+  // SetNormalized's body, for both of its forms.
+  inline bool WriteNormalized(double x);
 
   // Entered by SetProcessingNormalized for its whole run (its change event
   // included); Notifying counts the threads in that event.

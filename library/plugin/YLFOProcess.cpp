@@ -65,13 +65,17 @@ bool IsWrittenLater(const YLinkArray& links, int32_t i, int32_t target) {
 
 // Gives the link's target the value u, unless the link gave it u before and
 // the target still stands where it stood then; true when the target changed.
-bool WriteTarget(YParameterLink& link, YParameter& parameter, double u) {
+// With notify, a change is told to the target's listeners at once
+// (SetNormalizedAndNotify), else the caller tells them.
+[[gnu::always_inline]] inline bool WriteTarget(YParameterLink& link, YParameter& parameter, double u, bool notify) {
   const bool same = link.WrittenParameter == &parameter && link.WrittenValue == u;
   if (same && !std::isnan(link.WrittenPosition) && parameter.GetNormalized() == link.WrittenPosition) return false;
-  const bool changed = parameter.SetNormalized(u);
+  const bool changed = notify ? parameter.SetNormalizedAndNotify(u) : parameter.SetNormalized(u);
   link.WrittenParameter = &parameter;
   link.WrittenValue = u;
-  // Read back only once the value repeats: a moving source pays nothing for it.
+  // Read back only once the value repeats: a moving source pays nothing for
+  // it. A told change never reads back, so the listeners ran after the
+  // write as they always did.
   link.WrittenPosition = same && !changed ? parameter.GetNormalized() : std::numeric_limits<double>::quiet_NaN();
   return changed;
 }
@@ -110,10 +114,17 @@ bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
     if (target < 0 || target >= list.GetCount()) continue;
     YParameter* parameter = list.GetParameter(target);
     if (parameter == nullptr) continue;
-    const bool earlier = takeUntold(parameter);
-    const bool changed = WriteTarget(*link, *parameter, u);
+    const bool earlier = untoldCount > 0 && takeUntold(parameter);
+    // A target that no earlier link left untold and no later link writes
+    // (every target of most lists) is told of its change with the write.
+    const bool later = IsWrittenLater(links, i, target);
+    if (!earlier && !later) {
+      WriteTarget(*link, *parameter, u, true);
+      continue;
+    }
+    const bool changed = WriteTarget(*link, *parameter, u, false);
     if (!(earlier || changed) || target >= list.GetCount()) continue;
-    if (untoldCount < MaxUntold && IsWrittenLater(links, i, target)) {
+    if (untoldCount < MaxUntold && later) {
       untold[untoldCount++] = parameter;
     } else {
       parameter->NotifyChanged();

@@ -302,6 +302,34 @@ TEST_F(YEventTest, OnlyHandlerDestroyingAnOuterRunningEventEndsBothRuns) {
   EXPECT_EQ(b.GetEventCount(), 0);
 }
 
+// Whether a listener's method is an event's one handler, as the handlers
+// stand: none, that method alone, another method or listener alone, that
+// method beside another handler, and that method again after the other left.
+TEST_F(YEventTest, HasOnlyHandlerNamesTheOneHandlerExactly) {
+  Listener a(1, &Log), b(2, &Log);
+  const auto only = [&] { return Event.HasOnlyHandler(&a, &Listener::OnEvent); };
+  EXPECT_FALSE(only());
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+    bool Only;
+  } steps[] = {
+      {"a's method", [&] { Event.AddHandler(&a, &Listener::OnEvent); }, true},
+      {"and b's", [&] { Event.AddHandler(&b, &Listener::OnEvent); }, false},
+      {"b gone", [&] { Event.Disconnect(&b); }, true},
+      {"a gone, b's same method", [&] { Event.Disconnect(&a), Event.AddHandler(&b, &Listener::OnEvent); }, false},
+      {"b gone, a's other method", [&] { Event.Disconnect(&b), Event.AddHandler(&a, &Listener::OnOther); }, false},
+      {"a's other method gone", [&] { Event.Disconnect(&a); }, false},
+      {"a's method twice", [&] { Event.AddHandler(&a, &Listener::OnEvent), Event.AddHandler(&a, &Listener::OnEvent); },
+       false},
+  };
+  for (const auto& step : steps) {
+    step.Change();
+    EXPECT_EQ(only(), step.Only) << step.Name;
+  }
+  EXPECT_TRUE(Log.empty());
+}
+
 TEST_F(YEventTest, ExecuteLaterOncePostsOnlyWhenNoPostIsWaiting) {
   YEventQueue queue;
   // Without a handler nothing is stored.

@@ -455,6 +455,36 @@ TEST_F(LFOProcessTest, LinksSharingATargetNotifyItOnceABlockWithTheLastValue) {
   EXPECT_NEAR(mix.Values[3], 0.1, 1e-9);
 }
 
+// A modulator writing another modulator's target slot: the slot's link
+// takes the value, and the slot's listeners hear of each change once, with
+// the value it brought, and of nothing while the value stays.
+TEST_F(LFOProcessTest, ATargetSlotIsWrittenThroughAndToldOfEachChangeOnce) {
+  LFO& driven = Plugin.Lfo(0);
+  LFO& driver = Plugin.Lfo(1);
+  YParameterLink& drivenLink = AddLink(driven, Plugin.IndexOf(Plugin.Mix));
+  driven.SetRangesEnabled(true);
+  driven.CreateTargets();
+  YTargetSlotParameter* slot = driven.GetTargetSlot(0, YTargetSlotParameter::KindValue);
+  ASSERT_NE(slot, nullptr);
+  Plugin.List(*slot);
+  const int32_t index = Plugin.GetParameterList().GetCount() - 1;
+  YParameterLink& link = AddLink(driver, index);
+  UseConstant(driver, 1.0f);
+  link.RangeMode = 2;
+  link.Value.GetDoubleValue().SetNumber(0.0);
+  NoticeRecorder notices(*slot);
+  const double ranges[] = {0.5, 0.5, 0.25, 0.25, 0.75};
+  std::vector<double> expected;
+  for (const double range : ranges) {
+    link.Range.GetDoubleValue().SetNumber(range);
+    if (expected.empty() || expected.back() != range) expected.push_back(range);
+    Block(64);
+    EXPECT_NEAR(drivenLink.Value.GetNormalized(), range, 1e-9) << range;
+  }
+  ASSERT_EQ(notices.Values.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(notices.Values[i], expected[i], 1e-9) << i;
+}
+
 TEST_F(LFOProcessTest, ABusyLinkLockSkipsOnlyThatBlock) {
   LFO& lfo = Plugin.Lfo(0);
   YParameterLink& link = AddLink(lfo, Plugin.IndexOf(Plugin.Mix));

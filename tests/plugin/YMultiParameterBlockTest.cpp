@@ -264,6 +264,68 @@ TEST(MultiParameterValue, ANotificationAtTheTargetStillDrivesLinksAndThePad) {
   }
 }
 
+// A modulator writes a multiparameter's value with SetNormalizedAndNotify:
+// the answer, what the value drives and who hears of it are what
+// SetNormalized followed by the value's notification gives, with the
+// multiparameter's own handler alone (which the write runs without the
+// event) or beside another listener, with a link or none, for a change and
+// for a write within the change threshold.
+TEST(MultiParameterValue, AModulatorsWriteDrivesAndTellsAsTheNotificationDoes) {
+  struct Counter : YEventReceiver {
+    void OnNotify(YEventArgs*) { ++Count; }
+    int32_t Count = 0;
+  };
+  struct Case {
+    const char* Name;
+    bool Linked;
+    bool Listened;
+    double Value;
+  };
+  const Case cases[] = {
+      {"alone, nothing driven", false, false, 0.6},     {"alone, a link", true, false, 0.6},
+      {"listened to, a link", true, true, 0.6},         {"listened to, nothing driven", false, true, 0.6},
+      {"within the threshold", true, true, 0.4 + 1e-9},
+  };
+  struct Outcome {
+    bool Changed;
+    double Mix;
+    int32_t Notices;
+    double Value;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto run = [&](bool together) {
+      Rig rig;
+      YMultiParameter& multi = rig.Multi(0);
+      if (c.Linked) rig.Link(multi, "Mix");
+      rig.Host(multi, 0.4);
+      rig.Plugin.Mix.SetNormalized(0.9);
+      Counter counter;
+      if (c.Listened) multi.Value.NotifyEvent.AddHandler(&counter, &Counter::OnNotify);
+      YParameter& value = multi.Value;
+      Outcome outcome{};
+      if (together) {
+        outcome.Changed = value.SetNormalizedAndNotify(c.Value);
+      } else {
+        outcome.Changed = value.SetNormalized(c.Value);
+        if (outcome.Changed) value.NotifyChanged();
+      }
+      outcome.Mix = rig.Plugin.MixNumber;
+      outcome.Notices = counter.Count;
+      outcome.Value = multi.Value.GetParameterValue();
+      return outcome;
+    };
+    const Outcome together = run(true);
+    const Outcome apart = run(false);
+    EXPECT_EQ(together.Changed, c.Value == 0.6);
+    EXPECT_EQ(together.Changed, apart.Changed);
+    EXPECT_EQ(together.Mix, apart.Mix);
+    EXPECT_EQ(together.Notices, apart.Notices);
+    EXPECT_EQ(together.Notices, c.Listened && together.Changed ? 1 : 0);
+    EXPECT_EQ(together.Value, apart.Value);
+  }
+}
+
 // ---- switch and trigger ----
 
 TEST(MultiParameterValue, SwitchMovesOverTheSwitchTime) {
