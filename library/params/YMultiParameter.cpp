@@ -562,10 +562,8 @@ void YMultiParameter::ProcessBlock(int32_t sampleCount) {
   if (!ApplyValue(false, false)) Value.PostUpdate();
 }
 
-void YMultiParameter::ProcessMeter() {
+void YMultiParameter::ProcessMeter(bool noWait) {
   if (Mode != ModeMeter) return;
-  // Asked once: the thread's scope cannot change within this call.
-  const bool noWait = YNoWaitScope::IsActive();
   YNoWaitScope::Locker source(&GetLock(), YLockable::Exclusive, noWait);
   if (!source.IsHeld()) return;
   const YLinkArray& links = GetLinks();
