@@ -562,8 +562,10 @@ void YMultiParameter::ProcessBlock(int32_t sampleCount) {
   if (!ApplyValue(false, false)) Value.PostUpdate();
 }
 
-void YMultiParameter::ProcessMeter(bool noWait) {
+void YMultiParameter::ProcessMeter() {
   if (Mode != ModeMeter) return;
+  // Asked once: the thread's scope cannot change within this call.
+  const bool noWait = YNoWaitScope::IsActive();
   YNoWaitScope::Locker source(&GetLock(), YLockable::Exclusive, noWait);
   if (!source.IsHeld()) return;
   const YLinkArray& links = GetLinks();

@@ -35,7 +35,6 @@
 #include <thread>
 
 #include "core/YCriticalSection.h"
-#include "core/YNoWaitScope.h"
 #include "core/YString.h"
 #include "core/YStringArray.h"
 #include "params/YModulationSource.h"
@@ -188,11 +187,7 @@ class YMultiParameter : public YModulationSource {
   // target through the inverse of its range. A value that would not move
   // is left as it is (no write, no changed flag, no post) once its last
   // update was posted.
-  void ProcessMeter() { ProcessMeter(YNoWaitScope::IsActive()); }
-  // The same with the no-wait scope's state asked for once by the caller
-  // (YNoWaitScope::IsActive), for a pass over several meters: inside the
-  // scope the locks are only tried and the update only tried.
-  void ProcessMeter(bool noWait);
+  void ProcessMeter();
   // Whether the multiparameter needs the block path at all (links and a
   // mode that moves on its own); read by the plug-in's activity update.
   bool IsActiveInBlocks() const;

@@ -354,14 +354,12 @@ void YAudioPlugin::ProcessMultiParameters(int32_t samples) {
   // ProcessBlock (or, for a nested plug-in, its parent's) keeps open.
   if (MultiParameterInMeterMode != 0) {
     // Only a meter has a meter's pass: the block's check listed them (a
-    // mode changed since then is asked again by ProcessMeter itself). The
-    // thread's no-wait scope is asked once for all of them.
-    const bool noWait = YNoWaitScope::IsActive();
+    // mode changed since then is asked again by ProcessMeter itself).
     if (BlockMeterCount <= MaxBlockMeters) {
-      for (int32_t i = 0; i < BlockMeterCount; ++i) BlockMeters[i]->ProcessMeter(noWait);
+      for (int32_t i = 0; i < BlockMeterCount; ++i) BlockMeters[i]->ProcessMeter();
     } else {
       for (YMultiParameter* multi : MultiParameters)
-        if (multi->Mode == YMultiParameter::ModeMeter) multi->ProcessMeter(noWait);
+        if (multi->Mode == YMultiParameter::ModeMeter) multi->ProcessMeter();
     }
   }
   if (FollowersActive != 0) {
