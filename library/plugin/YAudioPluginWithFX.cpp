@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#include <emmintrin.h>
 #include <utility>
 
 #include "core/YException.h"
@@ -195,18 +198,39 @@ void YEffectSlot::FeedLevelMetersFed(double inputPeak, double outputPeak, int32_
     memo.Length = n;
     memo.DecayOverBlock = std::pow(operations.MeterDecay, n);
   }
+  // The dB meter's falling line, its number less the block's fall: until
+  // a meter needs the dB of the peak, a peak whose dB bound lies below the
+  // line (or the meter's floor) leaves the meter on it without the
+  // logarithm (-infinity never wins the max). The bound and the dB of a
+  // peak are worked out once for every meter fed that peak in a row.
+  const double fall = n * operations.MeterFallRate;
   // Inline in both feeds: the meter writes then run without a call.
-  auto feed = [&](double peak, Meter linear, Meter decibels, double& lastDecibels) __attribute__((always_inline)) {
-    if (peak != memo.Peak) {
+  auto feed = [&](double peak, Meter linear, Meter decibels, double& lastPeak) __attribute__((always_inline)) {
+    lastPeak = peak;
+    if (!(peak == memo.Peak)) {
       memo.Peak = peak;
-      memo.Decibels = PeakToDecibels(peak);
+      memo.Bound = DecibelsAbove(peak);
+      memo.DecibelsKnown = false;
     }
-    lastDecibels = memo.Decibels;
-    YMeterWrite::WritePeakPair(*Meters[linear], Levels[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock,
-                               *Meters[decibels], Levels[decibels], lastDecibels, n, operations.MeterFallRate);
+    YMeterWrite::Level& decibelLevel = Levels[decibels];
+    const double decibelBefore = std::atomic_ref<double>(decibelLevel.Number).load(std::memory_order_relaxed);
+    const double line = decibelBefore - fall;
+    double decibelValue = -std::numeric_limits<double>::infinity();
+    if (memo.DecibelsKnown) {
+      decibelValue = memo.Decibels;
+    } else if (!(memo.Bound < std::max(line, decibelLevel.Min))) {
+      memo.Decibels = PeakToDecibels(peak);
+      memo.DecibelsKnown = true;
+      decibelValue = memo.Decibels;
+    }
+    // sqrtsd: std::sqrt's number, without its check for a negative argument
+    // (there is none: the level is at least 0, or not a number).
+    const double level = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(std::max(peak, 0.0))));
+    YMeterWrite::WritePeakPair(*Meters[linear], Levels[linear], level, memo.DecayOverBlock, *Meters[decibels],
+                               decibelLevel, decibelBefore, line, decibelValue);
   };
-  if (inputFed) feed(inputPeak, MeterIn, MeterInDB, LastInputDecibels);
-  if (outputFed) feed(outputPeak, MeterOut, MeterOutDB, LastOutputDecibels);
+  if (inputFed) feed(inputPeak, MeterIn, MeterInDB, LastInputPeak);
+  if (outputFed) feed(outputPeak, MeterOut, MeterOutDB, LastOutputPeak);
 }
 
 void YEffectSlot::FeedGainReductionMeter(double gain, int32_t n) {

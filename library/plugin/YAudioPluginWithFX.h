@@ -14,8 +14,10 @@
 // feeds run on the audio thread: they allocate nothing and take no lock.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -51,6 +53,15 @@ class YEffectSlot {
   static constexpr double SilencePeak = 1e-10;
   // 20 / ln(10): dB from a natural logarithm of an amplitude.
   static constexpr double DecibelsPerNeper = 8.685889638065037;
+  // DecibelsAbove's constants: the gap, the margin in dB, dB per unit of
+  // a double's bits (20 log10(2) / 2^52) and the offset of the exponent's
+  // bias (with the gap and the margin).
+  static constexpr double DecibelBoundSlack = 0.0861;
+  static constexpr double DecibelBoundMargin = 1e-9;
+  static constexpr double DecibelsPerBinaryOctave = 6.020599913279624;
+  static constexpr double DecibelsPerBoundUnit = DecibelsPerBinaryOctave / 4503599627370496.0;
+  static constexpr double DecibelBoundOffset = (DecibelBoundSlack - 1023.0) * DecibelsPerBinaryOctave +
+                                               DecibelBoundMargin;
   // Option bits of the nested plug-in's core (Options.MeterFlags) by which it
   // declares that it feeds these two meters.
   static constexpr uint8_t DeclaresGainReductionMeter = 0x01;
@@ -82,8 +93,10 @@ class YEffectSlot {
   YAudioPluginWithFX* Owner;
   std::unique_ptr<YAudioPlugin> Plugin;
   YDoubleParameter* Meters[MeterCount] = {};
-  double LastInputDecibels = 0.0;
-  double LastOutputDecibels = 0.0;
+  // The peaks last handed to the pairs (their dB is worked out when asked:
+  // 1 reads 0 dB, as before the first feed).
+  double LastInputPeak = 1.0;
+  double LastOutputPeak = 1.0;
   MeterSet MeterParameters;
 
  public:
@@ -156,16 +169,30 @@ class YEffectSlot {
   }
   // 20 log10(max(peak, 1e-10)): -200 for silence.
   static double PeakToDecibels(double peak) { return std::log(std::max(peak, SilencePeak)) * DecibelsPerNeper; }
-
+  // A number at or above PeakToDecibels(peak), told without the logarithm
+  // (a dB meter's block need not convert a peak that cannot beat its
+  // falling line): at most about 0.52 dB above it for a finite peak;
+  // +infinity for a peak that is not a finite number. For q = max(peak,
+  // 1e-10) = (1 + f) 2^e the bits of q read as an integer are (e + 1023 + f)
+  // 2^52, and log2(1 + f) - f stays below DecibelBoundSlack (the logarithm
+  // is concave: the largest gap, 0.08607, is at f = 1 / ln 2 - 1), so
+  // log2 q is below bits / 2^52 - 1023 + DecibelBoundSlack.
+  // DecibelBoundMargin covers the roundings of the bound and of the
+  // logarithm (well under 1e-11 dB) many times over.
+  static double DecibelsAbove(double peak) {
+    const auto bits = std::bit_cast<uint64_t>(std::max(peak, SilencePeak));
+    if (bits >= 0x7FF0000000000000ull) return std::numeric_limits<double>::infinity();
+    return double(int64_t(bits)) * DecibelsPerBoundUnit + DecibelBoundOffset;
+  }
   // ---- access ----
   YAudioPluginWithFX& GetOwner() const { return *Owner; }
   YAudioPlugin& GetPlugin() const { return *Plugin; }
   // The meter, or null when the slot has no meters (hidden owner).
   YDoubleParameter* GetMeter(Meter meter) const;
-  // The dB values last handed to the dB meters (before the meters' own
-  // range limits them); -200 after a silent block.
-  double GetLastInputDecibels() const { return LastInputDecibels; }
-  double GetLastOutputDecibels() const { return LastOutputDecibels; }
+  // The dB of the peaks last handed to the pairs (before the meters' own
+  // range limits them), worked out when asked; -200 after a silent block.
+  double GetLastInputDecibels() const { return PeakToDecibels(LastInputPeak); }
+  double GetLastOutputDecibels() const { return PeakToDecibels(LastOutputPeak); }
 
   YString Name;
   YString FullName;
@@ -250,15 +277,18 @@ class YAudioPluginWithFX : public YAudioPlugin {
 
   // What the slots' level meters worked out last (audio thread: the block
   // path's feeds of the slots' input and output meters only): MeterDecay^n
-  // for the block length, and the dB of the last peak converted, which the
-  // next slot's input meters ask for again when they read the buffers the
-  // slot before measured.
+  // for the block length, and of the last peak fed its bound in dB
+  // (YEffectSlot::DecibelsAbove) and, once a dB meter needed it, its dB,
+  // which the next slot's input meters ask for again when they read the
+  // buffers the slot before measured.
   struct SlotMeterMemo {
     double Decay = -1.0;
     int32_t Length = -1;
     double DecayOverBlock = 1.0;
     double Peak = -1.0;
+    double Bound = 0.0;
     double Decibels = 0.0;
+    bool DecibelsKnown = false;
   };
   SlotMeterMemo SlotMeters;
 

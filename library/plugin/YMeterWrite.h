@@ -77,14 +77,17 @@ inline void Write(YContinuousParameter& meter, YDoubleValue& value, double level
   Write(decibels, decibelValue, decibelBefore, std::max(decibelBefore - n * fallRate, decibelLevel));
 }
 
-// WritePeakPair on two meters' level records (WriteLevel), the same arithmetic.
+// WritePeakPair on two meters' level records (WriteLevel), the same
+// arithmetic, with the dB meter's number and its falling line (that number
+// less n samples at the fall rate) worked out by the caller, who asks the
+// line whether the block's dB level can beat it at all. `level` is the
+// linear meter's level, `decibelValue` the dB meter's.
 [[gnu::always_inline]] inline void WritePeakPair(YParameterBase& linear, Level& linearLevel, double level,
                                                  double decayOverBlock, YParameterBase& decibels, Level& decibelLevel,
-                                                 double decibelValue, int32_t n, double fallRate) {
+                                                 double decibelBefore, double decibelLine, double decibelValue) {
   const double linearBefore = std::atomic_ref<double>(linearLevel.Number).load(std::memory_order_relaxed);
   WriteLevel(linear, linearLevel, linearBefore, std::max(decayOverBlock * linearBefore, level));
-  const double decibelBefore = std::atomic_ref<double>(decibelLevel.Number).load(std::memory_order_relaxed);
-  WriteLevel(decibels, decibelLevel, decibelBefore, std::max(decibelBefore - n * fallRate, decibelValue));
+  WriteLevel(decibels, decibelLevel, decibelBefore, std::max(decibelLine, decibelValue));
 }
 
 }  // namespace YMeterWrite

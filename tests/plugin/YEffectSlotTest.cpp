@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,41 @@ TEST(EffectSlotDecibels, PeakToDecibelsMatchesLog10WithTheSilenceFloor) {
     EXPECT_NEAR(YEffectSlot::PeakToDecibels(peak), 20.0 * std::log10(peak), 1e-9) << peak;
   }
   for (double silent : {0.0, 1e-12, -1.0}) EXPECT_DOUBLE_EQ(YEffectSlot::PeakToDecibels(silent), -200.0);
+}
+
+// The bound a dB meter asks before it takes a peak's logarithm: never below
+// the dB PeakToDecibels gives, within 0.52 dB of it for a finite peak, and
+// +infinity (never below a line) for a peak that is not a finite number.
+TEST(EffectSlotDecibels, BoundIsAtOrAboveTheDecibelsAndClose) {
+  std::vector<double> peaks = {0.0,
+                               -0.0,
+                               std::numeric_limits<double>::denorm_min(),
+                               1e-12,
+                               1e-10,
+                               std::nextafter(1e-10, 1.0),
+                               0.25,
+                               0.5,
+                               std::nextafter(0.5, 0.0),
+                               1.0 / std::log(2.0),  // 1 + f with the bound's largest gap
+                               1.0,
+                               std::nextafter(1.0, 2.0),
+                               std::nextafter(2.0, 0.0),
+                               2.0,
+                               4.0,
+                               1e300,
+                               std::numeric_limits<double>::max()};
+  // Mantissas across every octave a block's peak can have.
+  for (double p = 1e-11; p < 1e6; p *= 1.0137) peaks.push_back(p);
+  for (double peak : peaks) {
+    const double decibels = YEffectSlot::PeakToDecibels(peak);
+    const double bound = YEffectSlot::DecibelsAbove(peak);
+    EXPECT_GE(bound, decibels) << peak;
+    EXPECT_LE(bound - decibels, 0.52) << peak;
+  }
+  for (double odd : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                     -std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(YEffectSlot::DecibelsAbove(odd), std::numeric_limits<double>::infinity()) << odd;
+  }
 }
 
 TEST_F(EffectSlotMetersTest, SilentBlockGivesMinus200Decibels) {
@@ -306,6 +342,48 @@ TEST_F(EffectSlotMetersTest, SlotMetersReadAsTheSignalOperationsWriteAStandAlone
   }
   // The blocks moved both meters and the range held the loud one.
   EXPECT_EQ(linear.GetNumber(), linearReference.GetNumber());
+  EXPECT_GT(decibels.GetNumber(), -80.0);
+}
+
+// A dB meter takes a peak's logarithm only when the peak may beat its
+// falling line: peaks a little and far below the line, on it and a little
+// above it, each after a loud block, leave both meters bit for bit as the
+// signal operations' own update (which always converts) leaves a
+// stand-alone pair.
+TEST_F(EffectSlotMetersTest, PeaksNearTheFallingLineMoveTheMetersAsTheSignalOperations) {
+  Host.FxFlags = YAudioPluginWithFX::FxMetersOn;
+  Host.MeterFallRate = 40.0 / 48000.0;
+  Host.MeterDecayFactor = std::exp(-1.0 / 48000.0);
+  YEffectSlot& slot = AddSlot("TestGain");
+  YDoubleParameter linearReference(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  YDoubleParameter decibelReference(YValueStore::Own<double>(-80.0), -80.0, 0.0);
+  decibelReference.GetDoubleValue().SetNumber(-80.0);
+  decibelReference.CommitProcessingValue();
+  YDoubleParameter& linear = *slot.GetMeter(YEffectSlot::MeterIn);
+  YDoubleParameter& decibels = *slot.GetMeter(YEffectSlot::MeterInDB);
+  const int32_t n = 64;
+  auto feed = [&](double peak) {
+    slot.FeedLevelMeters(peak, -1.0, n);
+    const YSignalOperations operations = Host.GetSignalOperations();
+    operations.UpdatePeakMeterPair(linearReference, std::sqrt(peak), std::pow(operations.MeterDecay, n),
+                                   decibelReference, YEffectSlot::PeakToDecibels(peak), n);
+    EXPECT_EQ(linear.GetNumber(), linearReference.GetNumber());
+    EXPECT_EQ(linear.GetProcessingNumber(), linearReference.GetProcessingNumber());
+    EXPECT_EQ(decibels.GetNumber(), decibelReference.GetNumber());
+    EXPECT_EQ(decibels.GetProcessingNumber(), decibelReference.GetProcessingNumber());
+    EXPECT_EQ(slot.GetLastInputDecibels(), YEffectSlot::PeakToDecibels(peak));
+  };
+  // dB from the line: far, just outside and inside the bound's reach, on
+  // it, above it; and below the meter's floor.
+  for (double offset : {-20.0, -0.6, -0.5, -0.1, -1e-9, 0.0, 1e-9, 0.3, -100.0}) {
+    SCOPED_TRACE(offset);
+    feed(0.5);
+    const double line = decibels.GetNumber() - n * Host.MeterFallRate;
+    const double peak = std::pow(10.0, (line + offset) / 20.0);
+    feed(peak);
+    // The same peak again: its bound and dB are the ones worked out already.
+    feed(peak);
+  }
   EXPECT_GT(decibels.GetNumber(), -80.0);
 }
 
