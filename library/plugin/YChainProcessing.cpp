@@ -335,8 +335,8 @@ void YChainProcessor::Process(const YChainContext& context) {
   // one of them is not what the next processor reads. Over the other rows it
   // still holds.
   const float* const* measured = OutputPointers.GetData();
-  const bool rewritten =
-      ColumnDelay && ColumnDelay->RunRows != 0 && ColumnDelay->Run(context, measured, outputs > 0 ? C : 0);
+  const bool rewritten = ColumnDelay && ColumnDelay->RunRows != 0 &&
+                         ColumnDelay->Run(context, measured, outputs > 0 ? C : 0);
   if (outputs > 0 && !rewritten) context.MeteredPeak.Keep(measured, n, C, outputPeak);
 }
 
