@@ -112,7 +112,7 @@ int32_t YSFVolumePanorama::ProcessDirect(YVoiceModulationContext* context, YDire
   return DirectProcessed;
 }
 
-bool YSFVolumePanorama::IsNeutral(int32_t channels) const {
+[[gnu::always_inline]] inline bool YSFVolumePanorama::IsNeutral(int32_t channels) const {
   // 0 dB gains, full volume; with two channels also the centre and no widening
   // (the pan law then has nothing to shape).
   if (!SteadyAt(OutputGain, 0.0) || !SteadyAt(Volume, 1.0) || !SteadyAt(GainLeft, 0.0)) return false;

@@ -153,6 +153,10 @@ class YColumnDelay {
   YArray<float*, 12> ChannelPointers;       // row x Channels + ch
   // Rows whose delayed signal nothing reads later: their lines are not run.
   uint64_t UnreadRows = 0;
+  // The rows Run visits: a delay above 0 and read later, as SizeLines (the
+  // last step of every change of Delay and UnreadRows) left their lines.
+  // Without any the processor does not call Run.
+  uint64_t RunRows = 0;
 
  private:
   int32_t Rows;

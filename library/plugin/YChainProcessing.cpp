@@ -76,9 +76,9 @@ bool YColumnDelay::Run(const YChainContext& context, const float* const* watched
   const int32_t* hostBus = HostBus.GetData();
   float* const* rows = ChannelPointers.GetData();
   YLatencyDelay* const* lines = DelayLines.GetData();
-  // Only the rows read later are visited (a chain's delays mostly leave the
-  // rows nothing reads).
-  for (uint64_t visit = RowRange(Rows) & ~UnreadRows; visit != 0; visit &= visit - 1) {
+  // Only the delayed rows read later are visited (a chain's delays mostly
+  // leave the rows nothing reads).
+  for (uint64_t visit = RunRows; visit != 0; visit &= visit - 1) {
     const auto r = int32_t(__builtin_ctzll(visit));
     if (delay[r] <= 0) continue;
     for (int32_t ch = 0; ch < channels; ++ch) {
@@ -335,7 +335,8 @@ void YChainProcessor::Process(const YChainContext& context) {
   // one of them is not what the next processor reads. Over the other rows it
   // still holds.
   const float* const* measured = OutputPointers.GetData();
-  const bool rewritten = ColumnDelay && ColumnDelay->Run(context, measured, outputs > 0 ? C : 0);
+  const bool rewritten = ColumnDelay && ColumnDelay->RunRows != 0 &&
+                         ColumnDelay->Run(context, measured, outputs > 0 ? C : 0);
   if (outputs > 0 && !rewritten) context.MeteredPeak.Keep(measured, n, C, outputPeak);
 }
 

@@ -129,8 +129,10 @@ void YColumnDelay::Prepare(YRowBufferTable& table) {
 }
 
 void YColumnDelay::SizeLines() {
+  RunRows = 0;
   for (int32_t r = 0; r < Rows; ++r) {
     const bool unread = (UnreadRows & RowBit(r)) != 0;
+    if (!unread && Delay[r] > 0) RunRows |= RowBit(r);
     for (int32_t ch = 0; ch < Channels; ++ch) {
       YLatencyDelay& line = *DelayLines[r * Channels + ch];
       if (unread || Delay[r] <= 0) {

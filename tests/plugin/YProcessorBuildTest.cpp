@@ -212,8 +212,10 @@ TEST(ProcessorBuild, ColumnDelaysSkipRowsNothingReadsLater) {
     ASSERT_NE(grid.Processor(1).ColumnDelay, nullptr) << c.Name;
     const YColumnDelay& delay = *grid.Processor(1).ColumnDelay;
     EXPECT_EQ(delay.UnreadRows, c.Unread) << c.Name;
+    uint64_t run = 0;
     for (int32_t r = 0; r < delay.GetRows(); ++r) {
       const bool read = delay.Delay[r] > 0 && (c.Unread & RowBit(r)) == 0;
+      if (read) run |= RowBit(r);
       for (int32_t ch = 0; ch < delay.GetChannels(); ++ch) {
         const YLatencyDelay& line = *delay.DelayLines[r * delay.GetChannels() + ch];
         EXPECT_EQ(line.GetBuffer().Capacity() > 0, read) << c.Name << ", row " << r << ", channel " << ch;
@@ -222,6 +224,8 @@ TEST(ProcessorBuild, ColumnDelaysSkipRowsNothingReadsLater) {
         }
       }
     }
+    // The rows the block runs are exactly those with a ring.
+    EXPECT_EQ(delay.RunRows, run) << c.Name;
   }
 }
 
