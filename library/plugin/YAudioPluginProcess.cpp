@@ -285,7 +285,14 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   // falls asleep at the same sample whatever the block size.
   int32_t lastLoud = -1;
   auto scan = [&](const float* x) {
-    if (lastLoud == n - 1 || IsSilent(x, n)) return;
+    if (x == nullptr) return;
+    // A sounding block mostly ends loud: its last sample answers without
+    // the scan of the whole channel (the same answer the scan would give).
+    if (std::fabs(x[n - 1]) >= SilenceThreshold) {
+      lastLoud = n - 1;
+      return;
+    }
+    if (IsSilent(x, n)) return;
     for (int32_t i = n - 1; i > lastLoud; --i) {
       if (std::fabs(x[i]) >= SilenceThreshold) {
         lastLoud = i;
@@ -293,10 +300,16 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
       }
     }
   };
-  for (int32_t b = 0; b < bo; ++b)
-    for (int32_t c = 0; c < P; ++c) scan(outputs[b * s + c]);
-  for (int32_t b = 0; b < bi; ++b)
-    for (int32_t c = 0; c < P; ++c) scan(inputs[b * s + c]);
+  // Once the last sample of the block is loud no channel can tell more.
+  auto scanBuses = [&](float* const* channels, int32_t buses) {
+    for (int32_t b = 0; b < buses; ++b)
+      for (int32_t c = 0; c < P; ++c) {
+        scan(channels[b * s + c]);
+        if (lastLoud == n - 1) return true;
+      }
+    return false;
+  };
+  if (!scanBuses(outputs, bo)) scanBuses(inputs, bi);
   if (lastLoud >= 0) {
     NotProcessing = false;
     SleepCountdown = 2 * int32_t(std::rint(HostSampleRate)) - (n - 1 - lastLoud);
@@ -1089,7 +1102,14 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
   // that owns the context. A nested plug-in without the option has neither
   // to do: it does not enter the guard.
   const bool synchronize = (Options.ParameterFlags & YPluginOptions::SynchronizePhase) != 0;
-  const bool ownsContext = &GetSettingsContext() == &GetOwnContext();
+  YPluginContext& context = GetSettingsContext();
+  bool ownsContext = &context == &GetOwnContext();
+  // Most sub-blocks have no display to feed and captured nothing: the
+  // owner's feed then has nothing to do either.
+  if (ownsContext && !context.DisplaysCaptured) {
+    const YPluginDescription* description = GetPresetDescription();
+    ownsContext = description != nullptr && description->DisplaysPresent.load(std::memory_order_acquire);
+  }
   if (!synchronize && !ownsContext) return;
   YGuard(ProcessAudioFinishOperation, [&] {
     if (synchronize) GetSettingsContext().RestartPhaseGroups();
