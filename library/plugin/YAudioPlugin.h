@@ -30,7 +30,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -402,6 +404,19 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   int32_t DeferredSetupCountdown = -1;
   int32_t SleepCountdown = 0;
   uint8_t SleepFlags = 0;
+  // The silence a sounding plug-in waits for before its tail: two seconds at
+  // the host rate, worked out again only when the rate moved (a sounding
+  // block of an eligible plug-in restarts the countdown from it). Block path
+  // only, under the set-up lock.
+  double SleepHoldRate = std::numeric_limits<double>::quiet_NaN();
+  int32_t SleepHoldLength = 0;
+  int32_t GetSleepHoldLength() {
+    if (!(HostSampleRate == SleepHoldRate)) {
+      SleepHoldRate = HostSampleRate;
+      SleepHoldLength = 2 * int32_t(std::rint(HostSampleRate));
+    }
+    return SleepHoldLength;
+  }
   uint32_t CleanStartTaken = 0xFFFFFFFFu;
   std::atomic<bool> OversamplingSetupPending{false};
   // Per-plug-in scratch for the block path (dry copies and the like):
@@ -1006,7 +1021,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   }
   virtual int32_t GetSleepTail() const { return 0; }
   virtual bool CanSleep() const { return true; }
-  virtual void RunPendingUpdate();
+  // Runs UpdateHook once when a change asked for it. Read before it is
+  // exchanged, as the deferred posts are: most sub-blocks find nothing
+  // pending. Inline: every plug-in, nested ones too, asks every sub-block.
+  void RunPendingUpdate() {
+    if (UpdatePending.load(std::memory_order_relaxed) && UpdatePending.exchange(false)) UpdateHook();
+  }
   virtual void OutputHook(float* const* meterBuffers, int32_t length, int32_t channels) {
     static_cast<void>(meterBuffers);
     static_cast<void>(length);
@@ -1068,6 +1088,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // the chain at the oversampled rate, the output peak limiter, and the
   // bypass mix (or the dry lines kept fed).
   void FollowBypassSwitch();
+  // The block's dry input copies when it runs in place or in a channel mode.
+  float* const* CopyDryInputs(float* const* inputs, int32_t n, float** dry);
+  // A block that cannot be processed passes the host channels through.
+  void PassBlockThrough(float* const* inputs, float* const* outputs, int32_t n);
   void PassUnprocessedChannels(float* const* inputs, float* const* outputs, int32_t n);
   void ProcessChainOversampled(float* const* dryInputs, float* const* outputs, int32_t n);
   void LimitOutputPeaks(float* const* outputs, int32_t n);

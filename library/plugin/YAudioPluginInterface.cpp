@@ -44,9 +44,16 @@ void ReportLatencyThroughInterface(void* context, int32_t latency) {
 // h >= w) on each of `buses` buses of stride s: then PrepareChannelPointers
 // has nothing to complete. Most blocks; asked before the call, which would
 // cost more than the answer.
-bool HoldsEveryChannel(float* const* pointers, int32_t h, int32_t w, int32_t s, int32_t buses) {
+[[gnu::always_inline]] inline bool HoldsEveryChannel(float* const* pointers, int32_t h, int32_t w, int32_t s,
+                                                     int32_t buses) {
   if (pointers == nullptr || (h > 0 && h < w)) return false;
   const int32_t channels = w > 1 ? w : 1;
+  if (channels == s) {
+    // The buses' entries follow each other without a gap: one run.
+    for (int64_t i = 0, entries = int64_t(buses) * s; i < entries; ++i)
+      if (pointers[i] == nullptr) return false;
+    return true;
+  }
   for (int32_t b = 0; b < buses; ++b) {
     float* const* bus = pointers + int64_t(b) * s;
     for (int32_t c = 0; c < channels; ++c)
@@ -315,11 +322,15 @@ void YAudioPluginInterface::ProcessMarkedAudio(float** inputs, float** outputs, 
     // host or driver fault): it is silenced for the block. NaN passes.
     if (inputs != nullptr) {
       const int32_t channels = HostInputChannels < s ? HostInputChannels : s;
-      for (int32_t b = 0; b < bi; ++b) {
-        for (int32_t c = 0; c < channels; ++c) {
-          float* in = inputs[int64_t(b) * s + c];
-          if (in != nullptr && std::fabs(in[0]) > InputGuardLimit) std::memset(in, 0, size_t(n) * sizeof(float));
-        }
+      auto guard = [&](float* in) {
+        if (in != nullptr && std::fabs(in[0]) > InputGuardLimit) std::memset(in, 0, size_t(n) * sizeof(float));
+      };
+      // Every channel of each bus (the usual case): the entries in one run.
+      if (channels == s) {
+        for (int64_t i = 0, entries = int64_t(bi) * s; i < entries; ++i) guard(inputs[i]);
+      } else {
+        for (int32_t b = 0; b < bi; ++b)
+          for (int32_t c = 0; c < channels; ++c) guard(inputs[int64_t(b) * s + c]);
       }
     }
 

@@ -362,24 +362,6 @@ void YAudioPluginModular::OnSlotEnabledChanged(YEventArgs*) { RebuildProcessors(
 
 // ---- block path ----
 
-YChainContext YAudioPluginModular::MakeContext(float* const* inputs, float* const* outputs, int32_t length,
-                                               YRowBufferTable& rows, float* scratch) {
-  YChainContext context;
-  context.Inputs = inputs;
-  context.Outputs = outputs;
-  context.SampleCount = length;
-  context.Channels = std::min(ProcessedChannelCount, BufferChannelCount);
-  context.Stride = BufferChannelCount;
-  context.InputBusCount = inputs != nullptr ? InputBusCount : 0;
-  context.OutputBusCount = GetOutputBusCount();
-  context.Scratch = scratch;
-  context.Silence = Silence.Data();
-  context.RowBuffers = &rows;
-  context.InternalChannels = InternalChannels;
-  context.Transport = &Transport;
-  return context;
-}
-
 // Audio thread.
 void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
   const YChainContext context = MakeContext(inputs, outputs, length, RowBuffers, Scratch.Data());

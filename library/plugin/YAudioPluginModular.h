@@ -17,6 +17,7 @@
 // Pointer arrays are indexed bus x S + channel, S being the channel stride
 // (the plug-in's BufferChannelCount); C channels per bus are processed.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -570,9 +571,25 @@ class YAudioPluginModular : public YAudioPluginWithModules {
  private:
   YAudioPlugin& GetOutermost();
   void AnnounceLatencyChange();
-  // The context of one block on the given row buffers and scratch.
+  // The context of one block on the given row buffers and scratch. Inline:
+  // every block makes one.
   YChainContext MakeContext(float* const* inputs, float* const* outputs, int32_t length, YRowBufferTable& rows,
-                            float* scratch);
+                            float* scratch) {
+    YChainContext context;
+    context.Inputs = inputs;
+    context.Outputs = outputs;
+    context.SampleCount = length;
+    context.Channels = std::min(ProcessedChannelCount, BufferChannelCount);
+    context.Stride = BufferChannelCount;
+    context.InputBusCount = inputs != nullptr ? InputBusCount : 0;
+    context.OutputBusCount = GetOutputBusCount();
+    context.Scratch = scratch;
+    context.Silence = Silence.Data();
+    context.RowBuffers = &rows;
+    context.InternalChannels = InternalChannels;
+    context.Transport = &Transport;
+    return context;
+  }
   // The snapshot's header when it was taken of this plug-in's current chain.
   YChainSnapshotHeader* FindCurrentSnapshot(void* snapshot) const;
   // Calls one of the snapshot event operations of every module that takes

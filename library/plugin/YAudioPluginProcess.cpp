@@ -135,7 +135,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
       if (NotProcessing) {
         if (eligible && GetPendingMIDICount() == 0) rest = FirstLoudInputSample(inputs, n);
         NotProcessing = false;
-        SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
+        SleepCountdown = GetSleepHoldLength();
         SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
       }
       // The processing lock is only tried as well: set-up takes it after the
@@ -157,19 +157,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   }
   if (!processed) {
     if (outputs == nullptr || outputs[0] == nullptr) return;
-    PassThroughCount.fetch_add(1, std::memory_order_relaxed);
-    // Pass-through of every host channel: settled, without delay, without
-    // touching the bypass fade (the output buffers may hold anything).
-    const int32_t m = Min(bi, bo);
-    const int32_t channels = Min(Max(HostChannels, P), s);
-    for (int32_t b = 0; b < bo; ++b)
-      for (int32_t c = 0; c < channels; ++c) {
-        float* out = outputs[b * s + c];
-        if (b < m)
-          Copy(out, inputs[b * s + c], n);
-        else
-          Zero(out, n);
-      }
+    PassBlockThrough(inputs, outputs, n);
   }
 
   // Deferred latency refresh: counted down here, run on the GUI side (it
@@ -182,6 +170,27 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
     }
   }
   if (OversamplingSetupPending.load(std::memory_order_acquire)) RequestOversamplingSetup();
+}
+
+// Pass-through of every host channel: settled, without delay, without
+// touching the bypass fade (the output buffers may hold anything). Out of
+// line: only a block that finds a lock busy or the buffers short takes it.
+[[gnu::noinline]] void YAudioPlugin::PassBlockThrough(float* const* inputs, float* const* outputs, int32_t n) {
+  PassThroughCount.fetch_add(1, std::memory_order_relaxed);
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+  const int32_t m = Min(bi, bo);
+  const int32_t channels = Min(Max(HostChannels, P), s);
+  for (int32_t b = 0; b < bo; ++b)
+    for (int32_t c = 0; c < channels; ++c) {
+      float* out = outputs[b * s + c];
+      if (b < m)
+        Copy(out, inputs[b * s + c], n);
+      else
+        Zero(out, n);
+    }
 }
 
 // ---- sleep ----
@@ -285,7 +294,14 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   // falls asleep at the same sample whatever the block size.
   int32_t lastLoud = -1;
   auto scan = [&](const float* x) {
-    if (lastLoud == n - 1 || IsSilent(x, n)) return;
+    if (x == nullptr) return;
+    // A sounding block mostly ends loud: its last sample answers without
+    // the scan of the whole channel (the same answer the scan would give).
+    if (std::fabs(x[n - 1]) >= SilenceThreshold) {
+      lastLoud = n - 1;
+      return;
+    }
+    if (IsSilent(x, n)) return;
     for (int32_t i = n - 1; i > lastLoud; --i) {
       if (std::fabs(x[i]) >= SilenceThreshold) {
         lastLoud = i;
@@ -293,13 +309,19 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
       }
     }
   };
-  for (int32_t b = 0; b < bo; ++b)
-    for (int32_t c = 0; c < P; ++c) scan(outputs[b * s + c]);
-  for (int32_t b = 0; b < bi; ++b)
-    for (int32_t c = 0; c < P; ++c) scan(inputs[b * s + c]);
+  // Once the last sample of the block is loud no channel can tell more.
+  auto scanBuses = [&](float* const* channels, int32_t buses) {
+    for (int32_t b = 0; b < buses; ++b)
+      for (int32_t c = 0; c < P; ++c) {
+        scan(channels[b * s + c]);
+        if (lastLoud == n - 1) return true;
+      }
+    return false;
+  };
+  if (!scanBuses(outputs, bo)) scanBuses(inputs, bi);
   if (lastLoud >= 0) {
     NotProcessing = false;
-    SleepCountdown = 2 * int32_t(std::rint(HostSampleRate)) - (n - 1 - lastLoud);
+    SleepCountdown = GetSleepHoldLength() - (n - 1 - lastLoud);
     SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
     return false;
   }
@@ -372,9 +394,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
-  const int32_t bo = GetOutputBusCount();
   const int32_t f = Max(Options.OversamplingFactor, 1);
-  const int32_t entries = s * Max(Max(bi, bo), 1);
 
   UpdateTransport(host);
   LastBlockLength = n;
@@ -403,16 +423,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   // The dry signal must survive processing in place and the channel modes.
   float* dry[MaxPointerEntries];
   float* const* dryInputs = inputs;
-  if (bi > 0 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0)) {
-    for (int32_t i = 0; i < entries; ++i) dry[i] = i < bi * s ? inputs[i] : nullptr;
-    for (int32_t b = 0; b < bi; ++b)
-      for (int32_t c = 0; c < P; ++c) {
-        float* copy = GetScratchChannel(b * P + c);
-        Copy(copy, inputs[b * s + c], n);
-        dry[b * s + c] = copy;
-      }
-    dryInputs = dry;
-  }
+  if (bi > 0 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0)) dryInputs = CopyDryInputs(inputs, n, dry);
 
   if (f >= 2 && Oversampler) {
     ProcessChainOversampled(dryInputs, outputs, n);
@@ -425,6 +436,24 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   // A plug-in without latency has no dry lines: most blocks have nothing to
   // mix or feed.
   if (IsBypassMixing() || !DryDelays.IsEmpty()) MixBypassOrFeedDryLines(dryInputs, outputs, n);
+}
+
+// The dry copies of the processed input channels (in scratch) and a table
+// of them in `dry`, the other entries the inputs'. Out of line: most hosts
+// process out of place without a channel mode.
+[[gnu::noinline]] float* const* YAudioPlugin::CopyDryInputs(float* const* inputs, int32_t n, float** dry) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = InputBusCount;
+  const int32_t entries = s * Max(Max(bi, GetOutputBusCount()), 1);
+  for (int32_t i = 0; i < entries; ++i) dry[i] = i < bi * s ? inputs[i] : nullptr;
+  for (int32_t b = 0; b < bi; ++b)
+    for (int32_t c = 0; c < P; ++c) {
+      float* copy = GetScratchChannel(b * P + c);
+      Copy(copy, inputs[b * s + c], n);
+      dry[b * s + c] = copy;
+    }
+  return dry;
 }
 
 // Follows the bypass switch: a change restarts the crossfade, and leaving a
@@ -1089,7 +1118,14 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
   // that owns the context. A nested plug-in without the option has neither
   // to do: it does not enter the guard.
   const bool synchronize = (Options.ParameterFlags & YPluginOptions::SynchronizePhase) != 0;
-  const bool ownsContext = &GetSettingsContext() == &GetOwnContext();
+  YPluginContext& context = GetSettingsContext();
+  bool ownsContext = &context == &GetOwnContext();
+  // Most sub-blocks have no display to feed and captured nothing: the
+  // owner's feed then has nothing to do either.
+  if (ownsContext && !context.DisplaysCaptured) {
+    const YPluginDescription* description = GetPresetDescription();
+    ownsContext = description != nullptr && description->DisplaysPresent.load(std::memory_order_acquire);
+  }
   if (!synchronize && !ownsContext) return;
   YGuard(ProcessAudioFinishOperation, [&] {
     if (synchronize) GetSettingsContext().RestartPhaseGroups();

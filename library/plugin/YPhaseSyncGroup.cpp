@@ -8,13 +8,6 @@ double Fraction(double x) { return x - std::floor(x); }
 
 }  // namespace
 
-void YPhaseSyncGroup::Restart() {
-  if (MemberCount < LeaderCount) Claimed = false;
-  Phase = Next;
-  Increment = 0.0;
-  MemberCount = 0;
-}
-
 void YPhaseSyncGroup::Claim(double& phase, double& increment, int32_t n) {
   const int32_t c = MemberCount;
   bool free = false;

@@ -17,8 +17,14 @@ struct YPhaseSyncGroup {
 
   // A new block: the group is unclaimed when fewer members than at its last
   // claim were processed, the phase takes the next block's, the increment
-  // and the member count restart.
-  void Restart();
+  // and the member count restart. Inline: the owner of the context restarts
+  // all four groups every sub-block.
+  void Restart() {
+    if (MemberCount < LeaderCount) Claimed = false;
+    Phase = Next;
+    Increment = 0.0;
+    MemberCount = 0;
+  }
   // A member's turn for a block of n samples. The leader keeps its phase and
   // increment and sets the group's; a follower takes the group's increment,
   // and its phase unless it is the first member of the block (then the group
