@@ -6,6 +6,10 @@
 #include <initializer_list>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kernels/CurveCoefficients.h"
 #include "kernels/DetectorColumns.h"
 #include "kernels/KernelTable.h"
@@ -460,13 +464,72 @@ void YDynamicsDetector::AverageBlock(YLevelDetector& channel, float* samples, in
   channel.Power = power;
 }
 
+namespace {
+
+// The square roots of the values floored at 0, each first times scale when
+// scaled: the same value for each as the scale pass, the floor pass and
+// YVector::Sqrt after them, in one pass (four at a time with SSE2, whose
+// MAXPS with 0 first keeps a NaN and -0 as the floor's comparison does).
+void FloorRoots(float* samples, int32_t count, float scale, bool scaled) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 factor = _mm_set1_ps(scale);
+  for (; i + 4 <= count; i += 4) {
+    __m128 v = _mm_loadu_ps(samples + i);
+    if (scaled) v = _mm_mul_ps(v, factor);
+    _mm_storeu_ps(samples + i, _mm_sqrt_ps(_mm_max_ps(zero, v)));
+  }
+#endif
+  for (; i < count; ++i) {
+    const float v = scaled ? samples[i] * scale : samples[i];
+    samples[i] = std::sqrt(v < 0.0f ? 0.0f : v);
+  }
+}
+
+// Stages 1 and 2 for a running-sum window without a hold: the window's
+// running sums (as YMovingAverage::Process makes them), then the mean's
+// scale, its floor at 0 and the square root in one pass.
+void AverageRootBlock(YMovingAverage& average, float* samples, int32_t count) {
+  const int32_t window = average.Ring.GetCount();
+  if (window == 0) {
+    YVector::Zero(samples, count);
+    return;
+  }
+  float* ring = average.Ring.GetData();
+  double sum = average.Sum;
+  int32_t position = average.Position;
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = samples[i];
+    const float old = ring[position];
+    ring[position] = x;
+    sum = double(x) + (sum - double(old));
+    samples[i] = float(sum);
+    if (++position == window) position = 0;
+  }
+  average.Sum = sum;
+  average.Position = position;
+  const auto scale = float(average.Scale);
+  if (scale == 0.0f) {
+    YVector::Zero(samples, count);
+  } else {
+    FloorRoots(samples, count, scale, scale != 1.0f);
+  }
+}
+
+}  // namespace
+
 // Audio thread: stages 1 to 6.
 void YDynamicsDetector::ProcessBlock(YLevelDetector& channel, float* samples, int32_t count, float* logs) {
   // Blocks up to StackBlockLength keep their logarithms here.
   float stackLogs[StackBlockLength];
   if (logs == nullptr) logs = stackLogs;
-  AverageBlock(channel, samples, count);
-  YVector::Sqrt(samples, samples, count);
+  if (!NoAveraging && TrueRMS && !HasSimpleHold()) {
+    AverageRootBlock(channel.Average, samples, count);
+  } else {
+    AverageBlock(channel, samples, count);
+    YVector::Sqrt(samples, samples, count);
+  }
   if (TrueHoldActive) {
     for (int32_t i = 0; i < count; ++i) samples[i] = channel.HoldWindow.Push(samples[i]);
   }

@@ -251,7 +251,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // values of level; true when a transient mode was applied.
   bool ModulateLevel(const float* const* inputs, float* level, int32_t m);
   // Whether either modulation amount is set, so that ModulateLevel has work.
-  bool ModulatesLevel() const;
+  bool ModulatesLevel() const {
+    return std::fabs(Load(Block.PitchModulation)) >= 1e-10 || std::fabs(Load(Block.TransientModulation)) >= 1e-10;
+  }
   // The pitch of the first input channel's n samples as a value (bipolar
   // -1..1 over "Min frequency".."Max frequency" on a log scale, or 0..1
   // linear in Hz); below 20 Hz, silence, or without a prepared pitch
@@ -382,6 +384,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   mutable double MappedLevelMax = std::numeric_limits<double>::quiet_NaN();
   mutable double MappedAmplitudeMin = 0.0;
   mutable double MappedAmplitudeMax = 0.0;
+  // The logarithmic mode's last level (NaN: none yet) and its logarithm.
+  mutable double MappedLogInput = std::numeric_limits<double>::quiet_NaN();
+  mutable double MappedLog = 0.0;
   // The random mode's rate exponent of its last block and 2 to that power;
   // NaN: none yet.
   double RandomRateExponent = std::numeric_limits<double>::quiet_NaN();

@@ -51,18 +51,18 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
   // The channels the level is taken from: filtered copies while the filter
   // changes the signal, else the inputs themselves (only the first c
   // entries are read).
-  const float* channels[MaxAnalysedChannels];
-  c = std::min(c, int32_t(sizeof(channels) / sizeof(channels[0])));
+  const float* filtered[MaxAnalysedChannels];
+  const float* const* channels = inputs;
+  c = std::min(c, MaxAnalysedChannels);
   if (!detector.PassesUnchanged(true) && detector.IsActive()) {
     // Reserved at set-up (IsDetectorReady holds before any block gets here).
     detector.WorkBuffer.Resize(m * (GetAnalysedChannelCount() + 1), false);
     for (int32_t k = 0; k < c; ++k) {
-      float* filtered = detector.WorkBuffer.Data() + size_t(k) * size_t(m);
-      detector.Process(detector.GetChannel(k).SideChain, inputs[k], filtered, m, true);
-      channels[k] = filtered;
+      float* copy = detector.WorkBuffer.Data() + size_t(k) * size_t(m);
+      detector.Process(detector.GetChannel(k).SideChain, inputs[k], copy, m, true);
+      filtered[k] = copy;
     }
-  } else {
-    for (int32_t k = 0; k < c; ++k) channels[k] = inputs[k];
+    channels = filtered;
   }
 
   const float* result = nullptr;
@@ -87,10 +87,6 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
     result = level;
   }
   return result;
-}
-
-bool YAudioPlugin::YLFO::ModulatesLevel() const {
-  return std::fabs(Load(Block.PitchModulation)) >= kEqual || std::fabs(Load(Block.TransientModulation)) >= kEqual;
 }
 
 bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level, int32_t m) {

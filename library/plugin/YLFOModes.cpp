@@ -44,15 +44,29 @@ void PrepareRandomTerms(YLFORandomSection& random, const RandomSeeds& seeds, int
 
 }  // namespace
 
+namespace {
+
+// The fraction of a random position past its step: x - floor(x), 0 for a
+// non-finite x. Above 0 the step index is the floor itself (exact up to
+// 2^64, where every double is whole), which spares the floor; 0 and -0 take
+// the floor, whose sign they keep.
+double StepFraction(double x, uint64_t step) {
+  if (x > 0.0 && x < 18446744073709551616.0) return x - double(step);
+  return std::isfinite(x) ? x - YAudioPlugin::YLFO::Floor(x) : 0.0;
+}
+
+}  // namespace
+
 double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDifferent) {
   YLFORandomSection& random = Random;
   const int32_t k = eachTargetDifferent ? std::clamp(GetLinks().GetCount(), 1, TargetValueCount) : 1;
-  // Only the first k values are read.
+  // Only the first k values are read; one target (the usual case) keeps its
+  // value in first alone.
   double values[TargetValueCount];
-  std::fill(values, values + k, random.NoteRandomValue);
+  double first = random.NoteRandomValue;
 
   if (random.RandomType == YLFORandomSection::TypeChangeOnNote) {
-    if (eachTargetDifferent && k >= 2) {
+    if (k >= 2) {
       const auto w = uint64_t(std::nearbyint(random.NoteRandomValue * 2147483647.0));
       for (int32_t j = 1; j < k; ++j) values[j] = RandomHash(w, j) * kHashScale;
     }
@@ -61,11 +75,11 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
     // plays, or the mode's own clock of two units per second.
     double p = 0.0;
     double exponent = LoadBlockNumber(random.Numbers.Speed);
-    const YTransportInfo& transport = Plugin->Transport;
     if (random.SyncToLFO) {
       p = ModulatorPhase;
       exponent += 1.0;
-    } else if ((transport.Flags & 0x01) != 0 && transport.Position >= 0.0) {
+    } else if (const YTransportInfo& transport = Plugin->Transport;
+               (transport.Flags & 0x01) != 0 && transport.Position >= 0.0) {
       p = transport.Position;
     } else {
       p = std::max(0.0, random.RandomClock);
@@ -79,7 +93,7 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
     }
     const double x = p * RandomRate;
     const uint64_t step = StepIndex(x);
-    const double f = std::isfinite(x) ? x - Floor(x) : 0.0;
+    const double f = StepFraction(x, step);
     RandomSeeds seeds = {step, step + 1, step + 2, step + 3};
     if (random.TrueRandom) {
       if (step != random.RandomStep) {
@@ -91,33 +105,37 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
       for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i) seeds[i] = random.RandomSeeds[i];
     }
     const double smoothness = LoadBlockNumber(random.Numbers.Smoothness);
-    const bool steps = random.RandomType == YLFORandomSection::TypeSteps;
-    if (!steps) PrepareRandomTerms(random, seeds, k);
-    for (int32_t j = 0; j < k; ++j) {
-      if (steps) {
-        double v = RandomHash(seeds[0], j) * kHashScale;
-        if (std::fabs(smoothness - 1.0) >= 1e-10) {
-          const double q = std::max(std::nearbyint(smoothness * 100.0), 2.0) - 1.0;
-          v = std::nearbyint(v * q) / q;
-        }
-        values[j] = v;
-      } else {
+    if (random.RandomType == YLFORandomSection::TypeSteps) {
+      const bool quantized = std::fabs(smoothness - 1.0) >= 1e-10;
+      const double q = quantized ? std::max(std::nearbyint(smoothness * 100.0), 2.0) - 1.0 : 1.0;
+      const auto stepValue = [&](int32_t j) {
+        const double v = RandomHash(seeds[0], j) * kHashScale;
+        return quantized ? std::nearbyint(v * q) / q : v;
+      };
+      first = stepValue(0);
+      for (int32_t j = 1; j < k; ++j) values[j] = stepValue(j);
+    } else {
+      PrepareRandomTerms(random, seeds, k);
+      const auto smoothValue = [&](int32_t j) {
         const YLFORandomSection::Terms& terms = random.TermTable[j];
         const double linear = terms.Start + f * terms.Rise;
         const double curve = terms.Start + f * (terms.Linear + f * (terms.Square + f * terms.Cube));
-        values[j] = std::max(0.0, linear + smoothness * (curve - linear));
-      }
+        return std::max(0.0, linear + smoothness * (curve - linear));
+      };
+      first = smoothValue(0);
+      for (int32_t j = 1; j < k; ++j) values[j] = smoothValue(j);
     }
   }
 
   const double modulation = LoadBlockNumber(random.Numbers.LFOModulation);
-  for (int32_t j = 0; j < k; ++j) {
-    const double v = values[j];
+  const auto targetValue = [&](double v) {
     const double t = random.Project ? GetShapeValue(v * LoadBlockNumber(random.Numbers.IntervalSize) +
                                                     LoadBlockNumber(random.Numbers.Phase))
                                     : std::min(2.0 * v - 1.0, 1.0);
-    TargetValues[j] = t + (l - t) * modulation;
-  }
+    return t + (l - t) * modulation;
+  };
+  TargetValues[0] = targetValue(first);
+  for (int32_t j = 1; j < k; ++j) TargetValues[j] = targetValue(values[j]);
   return TargetValues[0];
 }
 

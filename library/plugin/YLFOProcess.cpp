@@ -43,8 +43,15 @@ double YAudioPlugin::YLFO::MapFollowerLevel(double level) const {
       return Clamp01((level - k) / (l - k));
     case YLFOFollowerSection::FollowerSquared:
       return std::sqrt(Clamp01((level - k) / (l - k)));
-    case YLFOFollowerSection::FollowerLogarithmic:
-      return Clamp01((kDecibelsPerNeper * std::log(std::clamp(level, k, l)) - lmin) / (lmax - lmin));
+    case YLFOFollowerSection::FollowerLogarithmic: {
+      // A level that stays past a bound (or repeats) takes its logarithm once.
+      const double clamped = std::clamp(level, k, l);
+      if (!(clamped == MappedLogInput)) {
+        MappedLogInput = clamped;
+        MappedLog = std::log(clamped);
+      }
+      return Clamp01((kDecibelsPerNeper * MappedLog - lmin) / (lmax - lmin));
+    }
     case YLFOFollowerSection::FollowerDirect:
       return Clamp01((level + k) / (l + k));
     default:

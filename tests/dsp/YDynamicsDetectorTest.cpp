@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <random>
@@ -16,6 +17,7 @@
 #include "core/YArray.h"
 #include "dsp/YDynamicsDetector.h"
 #include "dsp/data/DetectorReference.h"
+#include "platform/YVector.h"
 
 namespace {
 
@@ -455,6 +457,36 @@ TEST(YLevelDetector, ChannelsKeepTheirWindowsWhenTheArrayMovesThem) {
     EXPECT_EQ(channel.Level, reference.Level);
     EXPECT_EQ(channel.Average.Sum, reference.Average.Sum);
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(channel.Average.Ring[i], reference.Average.Ring[i]);
+  }
+}
+
+// With jumps for attack and release the block's levels are the averaged
+// amplitudes themselves: the running-sum window's block path gives, bit for
+// bit, the window's own means floored at 0 and their square roots, for a
+// window of one value (no scale) and of 48, at block lengths around the
+// vector width, through power values that dip below 0 and through -0.
+TEST(YDynamicsDetector, RunningSumBlocksGiveTheWindowsRoots) {
+  std::vector<float> power(400);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> value(-0.25f, 1.0f);
+  for (float& v : power) v = value(random);
+  for (size_t i = 100; i < 140; ++i) power[i] = -0.0f;
+  for (const double seconds : {1.0 / Rate, 0.001}) {
+    YLevelDetectorSettings settings = AveragingSettings(true);
+    settings.RMSLength = seconds;
+    for (const int32_t blockLength : {1, 3, 4, 7, 32, 33}) {
+      DetectorFixture block(settings);
+      YMovingAverage reference = block.Channel.Average;
+      std::vector<float> expected(power.size());
+      reference.Process(power.data(), expected.data(), int32_t(power.size()));
+      YVector::Sqrt(expected.data(), expected.data(), int32_t(expected.size()));
+      const std::vector<float> levels = block.RunBlocks(power, blockLength);
+      for (size_t i = 0; i < levels.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(levels[i]), std::bit_cast<uint32_t>(expected[i]))
+            << "window " << reference.GetLength() << " block " << blockLength << " at " << i;
+      }
+      EXPECT_EQ(block.Channel.Average.Sum, reference.Sum);
+    }
   }
 }
 

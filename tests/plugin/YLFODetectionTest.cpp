@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -96,6 +97,25 @@ TEST_F(LFODetectionTest, FollowerLevelsMapBetweenLevelMinAndMax) {
   for (const auto& c : cases) {
     lfo.Follower.FollowerMode = c.Mode;
     EXPECT_NEAR(lfo.MapFollowerLevel(c.Level), c.Expected, 1e-9) << c.Mode << " " << c.Level;
+  }
+}
+
+TEST_F(LFODetectionTest, LogarithmicLevelsMapAlikeWhetherTheyRepeatOrMove) {
+  // One level after another, repeated, past either bound and with moved
+  // bounds: each maps as the closed form says.
+  LFO& lfo = Plugin.Lfo(0);
+  lfo.Follower.FollowerMode = YLFOFollowerSection::FollowerLogarithmic;
+  const struct {
+    double Level, Min, Max;
+  } calls[] = {{0.1, -40.0, 0.0},   {0.1, -40.0, 0.0},   {0.5, -40.0, 0.0},  {1e-6, -40.0, 0.0},
+               {1e-7, -40.0, 0.0},  {0.1, -40.0, 0.0},   {0.1, -20.0, 0.0},  {0.1, -20.0, -10.0},
+               {4.0, -20.0, -10.0}, {8.0, -20.0, -10.0}, {0.05, -60.0, 0.0}, {0.05, -60.0, 0.0}};
+  for (const auto& c : calls) {
+    lfo.Follower.LevelMin.GetDoubleValue().SetNumber(c.Min);
+    lfo.Follower.LevelMax.GetDoubleValue().SetNumber(c.Max);
+    const double clamped = std::clamp(c.Level, std::pow(10.0, c.Min / 20.0), std::pow(10.0, c.Max / 20.0));
+    const double expected = std::clamp((20.0 * std::log10(clamped) - c.Min) / (c.Max - c.Min), 0.0, 1.0);
+    EXPECT_NEAR(lfo.MapFollowerLevel(c.Level), expected, 1e-9) << c.Level << " " << c.Min << " " << c.Max;
   }
 }
 

@@ -166,6 +166,33 @@ TEST_F(LFORandomTest, SmoothFollowsItsStepsWhereverThePositionMoves) {
   }
 }
 
+TEST_F(LFORandomTest, OneTargetFollowsTheCurveAtAnyPhase) {
+  // Synced to the LFO at "Speed" -1 the position is the phase itself: below
+  // 0 the step is 0 and the fraction the phase's own, past 2^53 every
+  // position is whole.
+  const double smoothness = 0.5;
+  const auto expected = [&](double position) {
+    const uint64_t step = position > 0.0 ? uint64_t(position) : 0;
+    const double f = position - std::floor(position);
+    double a[4];
+    for (int32_t i = 0; i < 4; ++i) a[i] = LFO::RandomHash(step + uint64_t(i), 0) / 65535.0;
+    const double linear = a[1] + f * (a[2] - a[1]);
+    const double curve = a[1] + f * (0.5 * (a[2] - a[0]) + f * ((a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3]) +
+                                                                f * (1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]))));
+    return std::max(0.0, linear + smoothness * (curve - linear));
+  };
+  LFO& lfo = Lfo();
+  lfo.Random.RandomType = YLFORandomSection::TypeSmooth;
+  lfo.Random.SyncToLFO = true;
+  lfo.Random.Speed.GetDoubleValue().SetNumber(-1.0);
+  lfo.Random.Smoothness.GetDoubleValue().SetNumber(smoothness);
+  ASSERT_EQ(LoadBlockNumber(lfo.Random.Numbers.Speed), -1.0);
+  for (const double phase : {3.25, 0.0, -0.0, -1.75, 0.999999, 7.0, 1e17, 3.25}) {
+    lfo.ModulatorPhase = phase;
+    EXPECT_NEAR(Value(), expected(phase), 1e-12) << phase;
+  }
+}
+
 TEST_F(LFORandomTest, TrueRandomDrawsANewSeedEachStep) {
   LFO& lfo = Lfo();
   lfo.Random.TrueRandom = true;

@@ -83,18 +83,22 @@ class YModulatorDetector : public YSideChainFilter {
   YModulatorDetectorChannel& GetChannel(int32_t index) { return Channels[index]; }
 
   // Whether Setup ran since construction.
+  // What a block reads comes first, on the page after the side-chain
+  // filter's: the readiness, the records, the level channel, the delay, the
+  // buffers, then the dynamics detector, whose numbers lead its curves and
+  // shapes (about 18 KiB) that a block does not read.
   bool Prepared = false;
   YArray<YModulatorDetectorChannel, 2> Channels;
-  YDynamicsDetector Dynamics;
-  YLevelDetectorSettings LevelSettings;
   YLevelDetector Level;
   YDelayLine Delay;
-  YTransientDetector Transient;
   YAlignedFloatArray LevelBuffer;
   // One sub-block's work area: the filtered copies of the analysed channels,
   // then the transient curve. Reserved with the level buffer, so a block
   // takes nothing from a shared pool.
   YAlignedFloatArray WorkBuffer;
+  YTransientDetector Transient;
+  YLevelDetectorSettings LevelSettings;
+  YDynamicsDetector Dynamics;
 
  private:
   // The record's filter memory zeroed and its peak-hold window made.
