@@ -731,6 +731,10 @@ void YDynamicsDetector::ReserveGainCurves(int32_t points) {
   for (YEnvelopeCurve* curve : {&GainCurve, &SecondGainCurve, &MakeupCurve}) curve->Reserve(points);
 }
 
+void YDynamicsDetector::ReserveTransferGainCurves(int32_t points) {
+  for (YEnvelopeCurve* curve : {&GainCurve, &MakeupCurve}) curve->ReserveExactly(points);
+}
+
 double YDynamicsDetector::GainLinear(YEnvelopeCurve& curve, double level) { return curve.GetValue(level) / level; }
 
 double YDynamicsDetector::GainSquareRoot(YEnvelopeCurve& curve, double level) {

@@ -84,6 +84,11 @@ class YDynamicsDetector {
   // for curves of up to `points` points, so that ConfigureDynamics and
   // ConfigureGains with such curves allocate nothing.
   void ReserveGainCurves(int32_t points);
+  // The same for an owner whose transfer curves are each one
+  // BuildTransferEnvelope result, of at most `points` points, and which never
+  // enables the second curve: exactly that room, and none for the second
+  // curve.
+  void ReserveTransferGainCurves(int32_t points);
   // Set-up: prepares a channel after Configure (window lengths, coefficients,
   // and the level and gain copies when they are kept).
   void AttachChannel(YLevelDetector& channel);

@@ -61,9 +61,10 @@ struct YDynamicsDetectorSettings : YLevelDetectorSettings {
       curve->MaxX = curve->MaxY = 1.0;
     }
   }
-  // Set-up: room and point objects for curves of up to `points` points.
-  void ReserveCurves(int32_t points) {
+  // Set-up: room and point objects for curves of up to `points` points
+  // (the second curve's only for owners that may enable it).
+  void ReserveCurves(int32_t points, bool secondCurve = true) {
     TransferCurve.ReservePoints(points);
-    SecondTransferCurve.ReservePoints(points);
+    if (secondCurve) SecondTransferCurve.ReservePoints(points);
   }
 };

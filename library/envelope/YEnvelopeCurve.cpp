@@ -259,6 +259,17 @@ void YEnvelopeCurve::Reserve(int32_t points) {
   SortScratch.Reserve(points);
 }
 
+void YEnvelopeCurve::ReserveExactly(int32_t points) {
+  if (points <= 0) return;
+  const auto reserve = [](auto& array, int32_t count) {
+    if (count > array.GetCapacity()) array.SetCapacity(count);
+  };
+  reserve(Segments, 2 * points + 1);
+  reserve(Deferred, 2 * points);
+  reserve(Points, points);
+  reserve(SortScratch, points);
+}
+
 void YEnvelopeCurve::Reset() {
   Source = nullptr;
   BuiltSerial = 0;

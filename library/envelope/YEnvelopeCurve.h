@@ -73,6 +73,10 @@ class YEnvelopeCurve {
   // smoothing joints and deferred smooth segments), so that rebuilding such a
   // curve allocates nothing. Never shrinks.
   void Reserve(int32_t points);
+  // The same without the growth rule's power of two, which holds up to as
+  // much again: for owners whose `points` is a true limit of every curve
+  // they build (a transfer curve's TransferPointLimit).
+  void ReserveExactly(int32_t points);
   void SetSegmentCapacity(int32_t n) { Segments.SetCapacity(n); }
   void SetJointCapacity(int32_t n) { Deferred.SetCapacity(n); }
   void SetPointCapacity(int32_t n) { Points.SetCapacity(n); }

@@ -49,7 +49,7 @@ class GestureRelay : public YEventReceiver {
     gesture.Argument = args->Sender;
     gesture.Kind = type;
     gesture.Modifiers = args->Event.Input;
-    Parameter->GestureEvent.ExecuteImmediately(gesture);
+    Parameter->SendGesture(gesture);
     if (gesture.Kind == -1) args->Event.Type = YControlEvent::None;
   }
 

@@ -423,9 +423,9 @@ void YSaturator::PrepareArpeggiator() {
   if (Variant.HasCompander) {
     Detector.ProcessingLock = &GetProcessingLock();
     // Room for the compander's curve, rebuilt by the update hook on the
-    // audio thread.
-    CompanderCurveSettings.ReserveCurves(TransferPointLimit);
-    Detector.ReserveGainCurves(TransferPointLimit);
+    // audio thread: one compressor's transfer curve, never a second curve.
+    CompanderCurveSettings.ReserveCurves(TransferPointLimit, false);
+    Detector.ReserveTransferGainCurves(TransferPointLimit);
   }
   const int32_t longest = std::max(MaxBlockLength, 1);
   Detector.SetMaxBlockLength(longest);

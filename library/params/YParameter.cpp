@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/YEventLock.h"
+#include "core/YGuard.h"
 #include "core/YNoWaitScope.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -36,6 +37,96 @@ YParameterLinkObject::~YParameterLinkObject() = default;
 YParameterBase::~YParameterBase() {
   // Handlers bound to this parameter go before its members die.
   DisconnectAll();
+  // Entries that outlive the parameter must not reach back into it.
+  YEventLocker lock;
+  for (YParameterListEntry* entry = HostEntries.load(std::memory_order_relaxed); entry != nullptr;) {
+    YParameterListEntry* next = entry->NextEntry.load(std::memory_order_relaxed);
+    entry->NextEntry.store(nullptr, std::memory_order_relaxed);
+    entry->LinkedTo = nullptr;
+    entry = next;
+  }
+  HostEntries.store(nullptr, std::memory_order_relaxed);
+}
+
+// ---- host list entries ----
+
+void YParameterBase::LinkHostEntry(YParameterListEntry& entry, uint8_t hears) {
+  YEventLocker lock;
+  entry.LeaveParameter();
+  entry.Hears.store(hears, std::memory_order_relaxed);
+  entry.NextEntry.store(nullptr, std::memory_order_relaxed);
+  entry.LinkedTo = this;
+  // Appended: the entries hear in the order they were linked.
+  std::atomic<YParameterListEntry*>* link = &HostEntries;
+  while (YParameterListEntry* present = link->load(std::memory_order_relaxed)) link = &present->NextEntry;
+  link->store(&entry, std::memory_order_release);
+}
+
+void YParameterListEntry::LeaveParameter() {
+  YEventLocker lock;
+  if (LinkedTo == nullptr) return;
+  std::atomic<YParameterListEntry*>* link = &LinkedTo->HostEntries;
+  while (YParameterListEntry* present = link->load(std::memory_order_relaxed)) {
+    if (present == this) {
+      // A run standing on this entry still finds the rest of the chain.
+      link->store(NextEntry.load(std::memory_order_relaxed), std::memory_order_release);
+      break;
+    }
+    link = &present->NextEntry;
+  }
+  LinkedTo = nullptr;
+}
+
+int32_t YParameterBase::GetHostEntryCount() const {
+  YEventLocker lock;
+  int32_t count = 0;
+  for (const YParameterListEntry* entry = HostEntries.load(std::memory_order_relaxed); entry != nullptr;
+       entry = entry->NextEntry.load(std::memory_order_relaxed)) {
+    ++count;
+  }
+  return count;
+}
+
+YParameterListEntry* YParameterBase::HostEntryAt(int32_t index) const {
+  YParameterListEntry* entry = HostEntries.load(std::memory_order_acquire);
+  for (; entry != nullptr && index > 0; --index) entry = entry->NextEntry.load(std::memory_order_acquire);
+  return entry;
+}
+
+template <typename F>
+void YParameterBase::TellHostEntries(uint8_t hears, const YEventBase& event, F&& hear) {
+  YParameterListEntry* first = HostEntries.load(std::memory_order_acquire);
+  if (first == nullptr) return;
+  // One entry (most parameters): nothing of the chain is read after the call,
+  // so a call that changes it or destroys the parameter needs no run record.
+  if (first->NextEntry.load(std::memory_order_acquire) == nullptr) {
+    if ((first->Hears.load(std::memory_order_relaxed) & hears) != 0) {
+      YGuard(ExecuteImmediatelyOperation, [&] { hear(*first); });
+    }
+    return;
+  }
+  // Each entry is looked up afresh by its place, so that entries leaving
+  // meanwhile are not called.
+  YEventBase::RunScope run(&event);
+  for (int32_t i = 0;; ++i) {
+    YParameterListEntry* entry = HostEntryAt(i);
+    if (entry == nullptr) break;
+    if ((entry->Hears.load(std::memory_order_relaxed) & hears) == 0) continue;
+    YGuard(ExecuteImmediatelyOperation, [&] { hear(*entry); });
+    if (run.EventDestroyed()) break;
+  }
+}
+
+void YParameterBase::SendGesture(YParameterGestureArgs& gesture) {
+  GestureEvent.ExecuteImmediately(gesture);
+  TellHostEntries(YParameterListEntry::HearsGestures, GestureEvent,
+                  [&](YParameterListEntry& entry) { entry.HearGesture(gesture); });
+}
+
+void YParameterBase::SendHostSync() {
+  HostSyncEvent.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+  TellHostEntries(YParameterListEntry::HearsHostSyncs, HostSyncEvent,
+                  [](YParameterListEntry& entry) { entry.HearHostSync(); });
 }
 
 void YParameterBase::SetProcessingNormalized(double) { NotifyChanged(); }
@@ -76,8 +167,14 @@ void YParameterBase::SendChange(bool edited, bool forceNotify, bool post) {
     SetProcessingNormalized(GetNormalized());
   } else {
     ValueChangedEvent.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+    TellHostEntries(YParameterListEntry::HearsValueChanges, ValueChangedEvent,
+                    [](YParameterListEntry& entry) { entry.HearValueChange(); });
   }
-  if (edited) EditedEvent.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+  if (edited) {
+    EditedEvent.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+    TellHostEntries(YParameterListEntry::HearsEdits, EditedEvent,
+                    [](YParameterListEntry& entry) { entry.HearEdit(); });
+  }
   if (post) PostUpdate();
 }
 

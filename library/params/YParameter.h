@@ -8,11 +8,14 @@
 //
 // Six events tell listeners about the parameter: the update event is posted
 // to the global event queue (coalesced, so any number of changes between two
-// GUI ticks cause one update), the others run at once.
+// GUI ticks cause one update), the others run at once. The host list entries
+// of a listed parameter hear its edits, gestures, host syncs and value
+// changes through a chain of their own instead (YParameterListEntry).
 //
 // Parameters take no lock of their own; the plug-in core decides which thread
 // calls them.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +27,7 @@ class YAudioPluginBase;
 class YControl;
 class YModulationSourceList;
 class YParameterList;
+struct YParameterListEntry;
 class YSettingsArchive;
 class YValue;
 class YVoiceModulationContext;
@@ -236,6 +240,23 @@ class YParameterBase : public YEventReceiver {
   int32_t GetHostOrder() const { return HostOrder; }
   void SetHostOrder(int32_t order) { HostOrder = order; }
 
+  // ---- host list entries ----
+  // Every host list that lists the parameter keeps an entry for it (a nested
+  // plug-in's list and its parent's copy: one or two). The entries hear the
+  // edits, gestures, host syncs and value changes they asked for (the
+  // YParameterListEntry::Hears bits) after the handlers of the matching
+  // events, in the order they were linked. A handler record for each of the
+  // four events and each entry would cost a heap block apiece, thousands in a
+  // session. Linked and unlinked under the event lock, off the audio thread;
+  // the sends read the chain without it.
+  void LinkHostEntry(YParameterListEntry& entry, uint8_t hears);
+  int32_t GetHostEntryCount() const;
+  // Fires the gesture event, then tells the entries (a menu request an entry
+  // handles comes back with the kind -1).
+  void SendGesture(YParameterGestureArgs& gesture);
+  // Fires the host-sync event, then tells the entries.
+  void SendHostSync();
+
   // ---- events (argument Sender: the parameter) ----
   YPlainEvent UpdateEvent;
   YPlainEvent NotifyEvent;
@@ -250,6 +271,13 @@ class YParameterBase : public YEventReceiver {
  private:
   // NotifyChanged's run of the notify event's handlers.
   void FireNotify();
+  // Calls hear(entry) for each linked entry with a bit of `hears`, each under
+  // its own exception guard; ends the run when a call destroys the parameter
+  // (`event` is one of its members).
+  template <typename F>
+  void TellHostEntries(uint8_t hears, const YEventBase& event, F&& hear);
+  // The index-th linked entry, or null.
+  YParameterListEntry* HostEntryAt(int32_t index) const;
 
   int32_t HostOrder = 0;
   uint8_t FlagsA = DefaultFlagsA;
@@ -261,6 +289,10 @@ class YParameterBase : public YEventReceiver {
   int32_t HostIndex = 0;
   YString4 Identifier;
   YString4 Description;
+  // The first linked host list entry; the rest follow its NextEntry.
+  std::atomic<YParameterListEntry*> HostEntries{nullptr};
+
+  friend struct YParameterListEntry;
 };
 
 class YParameter : public YParameterBase {
@@ -386,8 +418,29 @@ class YParameter : public YParameterBase {
   YControl* Control = nullptr;
 };
 
-// What the plug-in base's host parameter list keeps for each listed parameter.
+// What the plug-in base's host parameter list keeps for each listed
+// parameter. Linked to its parameter (YParameterBase::LinkHostEntry), the
+// entry hears the changes its Hears bits ask for through the Hear calls.
 struct YParameterListEntry : public YEventReceiver {
+  static constexpr uint8_t HearsEdits = 0x01;
+  static constexpr uint8_t HearsGestures = 0x02;
+  static constexpr uint8_t HearsHostSyncs = 0x04;
+  static constexpr uint8_t HearsValueChanges = 0x08;
+
+  YParameterListEntry() = default;
+  YParameterListEntry(const YParameterListEntry&) = delete;
+  YParameterListEntry& operator=(const YParameterListEntry&) = delete;
+  ~YParameterListEntry() override { LeaveParameter(); }
+
+  virtual void HearEdit() {}
+  virtual void HearGesture(YParameterGestureArgs&) {}
+  virtual void HearHostSync() {}
+  virtual void HearValueChange() {}
+  // Takes the entry out of its parameter's chain (nothing when not linked).
+  // An entry class whose Hear calls read its own members calls it first in
+  // its destructor.
+  void LeaveParameter();
+
   YParameter* Parameter = nullptr;
   YAudioPluginBase* Plugin = nullptr;
   // The full name, interned in the plug-in base's name set.
@@ -396,6 +449,14 @@ struct YParameterListEntry : public YEventReceiver {
   double LastSent = 0.0;
   int32_t HostIndex = -1;
   bool Flag = false;
+
+ private:
+  friend class YParameterBase;
+  // What the entry hears, and the next entry of the same parameter.
+  std::atomic<uint8_t> Hears{0};
+  std::atomic<YParameterListEntry*> NextEntry{nullptr};
+  // The parameter whose chain holds the entry, or null (under the event lock).
+  YParameterBase* LinkedTo = nullptr;
 };
 
 // The owner side of registration: Init hands every parameter that names an

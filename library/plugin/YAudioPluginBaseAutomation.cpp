@@ -43,19 +43,20 @@ int32_t NoteSlot(uint8_t status, uint8_t note) { return ((status & 0x0f) << 7) |
 
 // ---- entry handlers ----
 
-YHostParameter::~YHostParameter() { DisconnectAll(); }
-
-void YHostParameter::OnEdited(YEventArgs*) { Plugin->ParameterEdited(HostIndex, Parameter->GetNormalized()); }
-
-void YHostParameter::OnGesture(YParameterGestureArgs* args) {
-  YGuard(YAudioPluginBase::TouchAutomationOperation, [&] { TouchAutomation(HostIndex, *args); });
+YHostParameter::~YHostParameter() {
+  LeaveParameter();
+  DisconnectAll();
 }
 
-void YHostParameter::OnHostSync(YEventArgs*) { Plugin->SyncToHost(HostIndex, Parameter->GetNormalized()); }
+void YHostParameter::HearEdit() { Plugin->ParameterEdited(HostIndex, Parameter->GetNormalized()); }
 
-void YHostParameter::OnValueChanged(YEventArgs*) {
-  Plugin->SetParameterFromController(HostIndex, Parameter->GetNormalized());
+void YHostParameter::HearGesture(YParameterGestureArgs& args) {
+  YGuard(YAudioPluginBase::TouchAutomationOperation, [&] { TouchAutomation(HostIndex, args); });
 }
+
+void YHostParameter::HearHostSync() { Plugin->SyncToHost(HostIndex, Parameter->GetNormalized()); }
+
+void YHostParameter::HearValueChange() { Plugin->SetParameterFromController(HostIndex, Parameter->GetNormalized()); }
 
 void YHostParameter::TouchAutomation(int32_t index, YParameterGestureArgs& event) {
   if (Plugin->PluginInterface != nullptr) {
@@ -117,7 +118,7 @@ void YAudioPluginBase::SendAllAutomation() {
   if (PluginInterface == nullptr) {
     for (int32_t i = 0; i < ParameterList.GetCount(); ++i) {
       YParameter* parameter = ParameterList.GetParameter(i);
-      parameter->HostSyncEvent.ExecuteImmediately(YEventArgs{nullptr, parameter, 0});
+      parameter->SendHostSync();
     }
     return;
   }

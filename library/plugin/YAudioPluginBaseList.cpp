@@ -145,10 +145,10 @@ void YAudioPluginBase::BuildParameterList(bool withFinalStep) {
     entry->HostIndex = i;
     if (parameter->GetOwner() == this) parameter->SetHostIndex(i);
     parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() | YParameter::FlagHostRegistered));
-    parameter->EditedEvent.AddHandler(entry, &YHostParameter::OnEdited);
-    parameter->GestureEvent.AddHandler(entry, &YHostParameter::OnGesture);
-    if (PluginInterface != nullptr) parameter->HostSyncEvent.AddHandler(entry, &YHostParameter::OnHostSync);
-    if (!entry->IsCopy()) parameter->ValueChangedEvent.AddHandler(entry, &YHostParameter::OnValueChanged);
+    uint8_t hears = YHostParameter::HearsEdits | YHostParameter::HearsGestures;
+    if (PluginInterface != nullptr) hears |= YHostParameter::HearsHostSyncs;
+    if (!entry->IsCopy()) hears |= YHostParameter::HearsValueChanges;
+    parameter->LinkHostEntry(*entry, hears);
     if (IsAutomatable(*parameter)) ++hostCount;
   }
   ParameterList.SetHostParameterCount(hostCount);

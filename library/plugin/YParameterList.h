@@ -24,8 +24,8 @@
 class YAudioPluginBase;
 class YParameterList;
 
-// One host list position. The automation handlers are bound to the entry, so
-// destroying it disconnects them. The fields are those of YParameterListEntry:
+// One host list position. The list links it to its parameter when it is
+// built, and destroying it unlinks it. The fields are those of YParameterListEntry:
 // the parameter (not owned), the plug-in whose list holds the entry, the full
 // name (kept in the list's name set), the cached host value (the last value
 // the host was told or took from it), the index (-1 until numbered) and the
@@ -37,11 +37,11 @@ class YHostParameter : public YParameterListEntry {
 
   bool IsCopy() const { return Flag; }
 
-  // The handlers connected when the list is built.
-  void OnEdited(YEventArgs* args);
-  void OnGesture(YParameterGestureArgs* args);
-  void OnHostSync(YEventArgs* args);
-  void OnValueChanged(YEventArgs* args);
+  // What the entry hears of its parameter once the list is built.
+  void HearEdit() override;
+  void HearGesture(YParameterGestureArgs& args) override;
+  void HearHostSync() override;
+  void HearValueChange() override;
   // The gesture handler: forwards begin, end and menu requests.
   void TouchAutomation(int32_t index, YParameterGestureArgs& event);
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -118,6 +119,35 @@ TEST(TransferEnvelopeTest, CurvesOfUpToTwoProcessorsAndAGateFitTheReservedPoints
   EXPECT_GT(curves, 1000);
   EXPECT_LE(most, TransferPointLimit);
   EXPECT_EQ(allocations, 0);
+}
+
+// The room ReserveTransferGainCurves makes (exactly TransferPointLimit
+// points, no second curve) takes every curve of the walk, in every domain and
+// with the make-up's own curve, without an allocation.
+TEST(TransferEnvelopeTest, EveryCurveFitsTheExactGainCurveRoom) {
+  for (int32_t mode : {YGainShapeMode::Linear, YGainShapeMode::SquareRoot, YGainShapeMode::Logarithmic}) {
+    YDynamicsDetectorSettings settings;
+    settings.SetDefaults();
+    settings.SampleRate = 48000.0;
+    settings.ShapeMode = mode;
+    settings.MakeupWeight = 0.5;
+    settings.ReserveCurves(TransferPointLimit, false);
+    YDynamicsDetector detector;
+    detector.ReserveTransferGainCurves(TransferPointLimit);
+    detector.ConfigureDynamics(settings);
+    int64_t allocations = 0;
+    int32_t most = 0;
+    ForEveryCurveSetting(
+        [&](const YDynamicsProcessor* processors, int32_t count, const YDynamicsFloor* gate, double top, bool extend) {
+          CountingAllocator::Scope scope;
+          BuildTransferEnvelope(processors, count, gate, settings.TransferCurve, top, extend);
+          detector.ConfigureDynamics(settings);
+          allocations += scope.Allocations() + scope.Releases();
+          most = std::max(most, detector.GainCurve.GetSegmentCount());
+        });
+    EXPECT_EQ(allocations, 0) << mode;
+    EXPECT_GT(most, 8) << mode;
+  }
 }
 
 TEST(TransferEnvelopeTest, SortBreakpointsIsStableWithTolerance) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
 #include "core/YEventLock.h"
 #include "core/YNoWaitScope.h"
 #include "core/YVariant.h"
@@ -351,6 +356,160 @@ TEST_F(YParameterTest, SendChangeOnSwitchAlwaysMovesProcessing) {
   parameter.SendChange(false, false, false);
   EXPECT_EQ(parameter.ProcessingCalls, 1);
   EXPECT_EQ(notify.Count, 1);
+}
+
+// ---- host list entries ----
+
+// A host list entry that writes what it hears into a shared log.
+class LoggingEntry : public YParameterListEntry {
+ public:
+  LoggingEntry(std::string name, std::string* log) : EntryName(std::move(name)), Log(log) {}
+  void HearEdit() override { Note("edit"); }
+  void HearGesture(YParameterGestureArgs& gesture) override {
+    Note("gesture" + std::to_string(gesture.Kind));
+    if (gesture.Kind == YParameterGestureArgs::MenuRequest) gesture.Kind = -1;
+  }
+  void HearHostSync() override { Note("sync"); }
+  void HearValueChange() override { Note("value"); }
+  std::function<void()> After;
+
+ private:
+  void Note(const std::string& what) {
+    *Log += EntryName + ":" + what + " ";
+    if (After) After();
+  }
+  std::string EntryName;
+  std::string* Log;
+};
+
+// Fires every change an entry can hear, the event handlers' kind first.
+void SendEverything(YParameter& parameter) {
+  parameter.SetFlagsA(uint8_t(parameter.GetFlagsA() | YParameter::FlagHostRegistered));
+  parameter.SendChange(true, false, false);
+  YParameterGestureArgs gesture;
+  gesture.Kind = YParameterGestureArgs::GestureBegins;
+  parameter.SendGesture(gesture);
+  parameter.SendHostSync();
+}
+
+TEST_F(YParameterTest, HostEntriesHearWhatTheyAskForInLinkOrderAfterTheEvents) {
+  const uint8_t all = YParameterListEntry::HearsEdits | YParameterListEntry::HearsGestures |
+                      YParameterListEntry::HearsHostSyncs | YParameterListEntry::HearsValueChanges;
+  struct Case {
+    uint8_t FirstHears;
+    uint8_t SecondHears;
+    const char* Log;
+  };
+  const Case cases[] = {
+      {all, 0, "a:value a:edit a:gesture0 a:sync "},
+      {all, all, "a:value b:value a:edit b:edit a:gesture0 b:gesture0 a:sync b:sync "},
+      // A nested plug-in's entry and its parent's copy (no value changes, no
+      // host interface).
+      {all, YParameterListEntry::HearsEdits | YParameterListEntry::HearsGestures,
+       "a:value a:edit b:edit a:gesture0 b:gesture0 a:sync "},
+      {YParameterListEntry::HearsHostSyncs, YParameterListEntry::HearsValueChanges, "b:value a:sync "},
+  };
+  for (const Case& c : cases) {
+    std::string log;
+    YDoubleParameter parameter(YValueStore::Own<double>(0.0), 0.0, 1.0);
+    LoggingEntry a("a", &log), b("b", &log);
+    parameter.LinkHostEntry(a, c.FirstHears);
+    if (c.SecondHears != 0) parameter.LinkHostEntry(b, c.SecondHears);
+    SendEverything(parameter);
+    EXPECT_EQ(log, c.Log) << int(c.FirstHears) << " " << int(c.SecondHears);
+  }
+
+  // The events' own handlers run before the entries.
+  std::string log;
+  YDoubleParameter parameter(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  LoggingEntry a("a", &log);
+  parameter.LinkHostEntry(a, all);
+  Listener edited;
+  parameter.EditedEvent.AddHandler(&edited, &Listener::OnEvent);
+  a.After = [&] { log += std::to_string(edited.Count) + " "; };
+  parameter.SetFlagsA(uint8_t(parameter.GetFlagsA() | YParameter::FlagHostRegistered));
+  parameter.SendChange(true, false, false);
+  EXPECT_EQ(log, "a:value 0 a:edit 1 ");
+}
+
+TEST_F(YParameterTest, AHandledMenuRequestComesBackFromTheEntries) {
+  std::string log;
+  YDoubleParameter parameter(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  LoggingEntry a("a", &log);
+  parameter.LinkHostEntry(a, YParameterListEntry::HearsGestures);
+  YParameterGestureArgs gesture;
+  gesture.Kind = YParameterGestureArgs::MenuRequest;
+  parameter.SendGesture(gesture);
+  EXPECT_EQ(gesture.Kind, -1);
+}
+
+TEST_F(YParameterTest, HostEntriesLeaveTheChainWhicheverGoesFirst) {
+  std::string log;
+  const uint8_t edits = YParameterListEntry::HearsEdits;
+  {
+    // Entries destroyed before the parameter, the middle one first.
+    YDoubleParameter parameter(YValueStore::Own<double>(0.0), 0.0, 1.0);
+    LoggingEntry a("a", &log);
+    {
+      LoggingEntry b("b", &log);
+      LoggingEntry c("c", &log);
+      parameter.LinkHostEntry(a, edits);
+      parameter.LinkHostEntry(b, edits);
+      parameter.LinkHostEntry(c, edits);
+      b.LeaveParameter();
+      EXPECT_EQ(parameter.GetHostEntryCount(), 2);
+      parameter.SendChange(true, false, false);
+      EXPECT_EQ(log, "a:edit c:edit ");
+    }
+    EXPECT_EQ(parameter.GetHostEntryCount(), 1);
+    // Linking again moves an entry to the end instead of adding it twice.
+    LoggingEntry d("d", &log);
+    parameter.LinkHostEntry(d, edits);
+    parameter.LinkHostEntry(a, edits);
+    log.clear();
+    parameter.SendChange(true, false, false);
+    EXPECT_EQ(log, "d:edit a:edit ");
+    EXPECT_EQ(parameter.GetHostEntryCount(), 2);
+  }
+  // The parameter destroyed first: the entry is left unlinked.
+  LoggingEntry a("a", &log);
+  {
+    YDoubleParameter parameter(YValueStore::Own<double>(0.0), 0.0, 1.0);
+    parameter.LinkHostEntry(a, edits);
+  }
+  a.LeaveParameter();
+}
+
+TEST_F(YParameterTest, AnEntryThatLeavesOrRaisesWhileHearingDoesNotStopTheOthers) {
+  std::string log;
+  const uint8_t edits = YParameterListEntry::HearsEdits;
+  YDoubleParameter parameter(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  LoggingEntry a("a", &log), b("b", &log), c("c", &log);
+  parameter.LinkHostEntry(a, edits);
+  parameter.LinkHostEntry(b, edits);
+  parameter.LinkHostEntry(c, edits);
+  // b leaves during a's call: it is not called, c still is.
+  a.After = [&] { b.LeaveParameter(); };
+  parameter.SendChange(true, false, false);
+  EXPECT_EQ(log, "a:edit c:edit ");
+  log.clear();
+  a.After = [] { throw std::runtime_error("entry failed"); };
+  parameter.SendChange(true, false, false);
+  EXPECT_EQ(log, "a:edit c:edit ");
+}
+
+TEST_F(YParameterTest, AnEntryThatDestroysItsParameterEndsTheRun) {
+  std::string log;
+  const uint8_t edits = YParameterListEntry::HearsEdits;
+  auto parameter = std::make_unique<YDoubleParameter>(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  LoggingEntry a("a", &log), b("b", &log);
+  parameter->LinkHostEntry(a, edits);
+  parameter->LinkHostEntry(b, edits);
+  a.After = [&] { parameter.reset(); };
+  YParameter* raw = parameter.get();
+  raw->SendChange(true, false, false);
+  EXPECT_EQ(log, "a:edit ");
+  EXPECT_EQ(parameter, nullptr);
 }
 
 // ---- storing ----

@@ -217,10 +217,10 @@ TEST_F(AutomationTest, SendAllAutomationSendsChangedValuesWithoutGestureAndClose
 TEST_F(AutomationTest, GestureEndClosesTheUndoGroupAndReachesTheHost) {
   YParameterGestureArgs begin;
   begin.Kind = YParameterGestureArgs::GestureBegins;
-  Plugin.Gain.GestureEvent.ExecuteImmediately(begin);
+  Plugin.Gain.SendGesture(begin);
   YParameterGestureArgs end;
   end.Kind = YParameterGestureArgs::GestureEnds;
-  Plugin.Gain.GestureEvent.ExecuteImmediately(end);
+  Plugin.Gain.SendGesture(end);
   EXPECT_EQ(Host.Count("touch"), 2);
   EXPECT_EQ(Plugin.UndoGroupsClosed, 1);
 }

@@ -147,7 +147,7 @@ TEST(ParameterListBuild, BuildingTwiceChangesNothingAndClearEmpties) {
   // A cleared list builds again, with the handlers connected once.
   plugin.BuildParameterList(true);
   EXPECT_EQ(HostNames(plugin, true), first);
-  EXPECT_EQ(plugin.Gain.EditedEvent.GetHandlerCount(), 1);
+  EXPECT_EQ(plugin.Gain.GetHostEntryCount(), 1);
 }
 
 TEST(ParameterListBuild, ListFlagBit0OffKeepsThePluginWithoutList) {

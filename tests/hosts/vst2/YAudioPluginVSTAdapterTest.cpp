@@ -733,7 +733,7 @@ TEST(VST2Adapter, OwnChangesReachTheHostAsWholeGesturesOrADisplayUpdate) {
   auto gesture = [&](int32_t index, int32_t kind) {
     YParameterGestureArgs event;
     event.Kind = kind;
-    rig.Plugin->GetParameterList().GetParameter(index)->GestureEvent.ExecuteImmediately(event);
+    rig.Plugin->GetParameterList().GetParameter(index)->SendGesture(event);
   };
   gesture(0, YParameterGestureArgs::GestureBegins);
   rig.Plugin->SendAutomation(0, 0.25);

@@ -851,7 +851,7 @@ std::vector<std::string> Sequence(const YVST3ComponentHandler& handler) {
 void Gesture(YAudioPlugin& plugin, int32_t index, int32_t kind) {
   YParameterGestureArgs event;
   event.Kind = kind;
-  plugin.GetParameterList().GetParameter(index)->GestureEvent.ExecuteImmediately(event);
+  plugin.GetParameterList().GetParameter(index)->SendGesture(event);
 }
 
 // A plug-in with a second host parameter beside the gain.
