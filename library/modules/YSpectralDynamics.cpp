@@ -156,8 +156,6 @@ int32_t YSpectralDynamics::GetAnalysisChannelCount() const {
   return std::max(GetChannelCount(), 1);
 }
 
-int32_t YSpectralDynamics::GetChannelStride() const { return std::max(BufferChannelCount, GetChannelCount()); }
-
 // The core's locked set-up calls this slot just before the update hook, with
 // the rate and channels in force: the module's processing set-up runs here.
 void YSpectralDynamics::PrepareArpeggiator() {

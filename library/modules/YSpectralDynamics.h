@@ -335,6 +335,13 @@ class YSpectralDynamics : public YAudioPlugin {
   // output table of one piece, sized by the set-up.
   YAlignedVector<const float*> FrameInputTable;
   YAlignedVector<float*> FrameOutputTable;
+  // The channel count and stride the set-up sized the tables and buffers
+  // above for (-1 before it), and where the silent and the scratch block
+  // lie for them: a block of that layout takes them from here.
+  int32_t LayoutChannels = -1;
+  int32_t LayoutStride = -1;
+  const float* LayoutSilence = nullptr;
+  float* LayoutScratch = nullptr;
   // The column detectors' running state over the columns, stepped in place
   // by the frames (the first ones' records get theirs back before anything
   // else reads them).
@@ -709,6 +716,9 @@ class YSpectralDynamics : public YAudioPlugin {
   // Sizes the look-ahead rings and block buffers of the processed channels
   // for the longest look-ahead (set-up).
   void PrepareLookAhead();
+  // Whether the tables and look-ahead buffers hold a block of n channels at
+  // the given stride.
+  bool FitsBlockLayout(int32_t n, int32_t stride) const;
 
   // Sizes the column detectors, the display buffers and the frame lists for
   // the analysis channels (set-up).
@@ -724,7 +734,7 @@ class YSpectralDynamics : public YAudioPlugin {
   int32_t GetAnalysisChannelCount() const;
   // The module's channel count and channel stride.
   int32_t GetChannelCount() const { return ProcessedChannelCount; }
-  int32_t GetChannelStride() const;
+  int32_t GetChannelStride() const { return std::max(BufferChannelCount, GetChannelCount()); }
   // The detector's wet/dry mapping of a gain.
   double MixGain(double gain) const { return gain * DynamicsBlock.Mix + DynamicsBlock.DryGain; }
 };
