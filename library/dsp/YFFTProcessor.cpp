@@ -108,6 +108,14 @@ void YFFTProcessor::PointInputTables(int32_t s) {
   }
 }
 
+bool YFFTProcessor::IsConfigured() const {
+  const int32_t n = BlockSize;
+  return n >= 2 && Window.GetLength() == n && AppliedInputBlockLength == GetInputBlockLength() &&
+         InputSetBlocks.size() == size_t(InputSets) &&
+         OutputAccumulators.Count() == Channels * OutputSets * GetAccumulatorLength() && ChannelStride >= Channels &&
+         ChannelStride == SlotStride;
+}
+
 void YFFTProcessor::ListSlots() {
   const int32_t stride = ChannelStride;
   BufferedSlots.Resize(0, false);
@@ -197,6 +205,11 @@ void YFFTProcessor::Setup() {
   }
   PointOutputFrames();
   ListSlots();
+  const bool whole = IsConfigured();
+  SetUpBlockSize = whole ? BlockSize : -1;
+  SetUpChannels = whole ? Channels : -1;
+  SetUpInputSets = whole ? InputSets : -1;
+  SetUpOutputSets = whole ? OutputSets : -1;
   // A new delay or layout leaves nothing of the stream usable (a frame
   // pending in the old layout included).
   if (delayChanged || oldBlockLength != AppliedInputBlockLength || oldSets != InputSetBlocks.size() ||
@@ -470,17 +483,32 @@ double YFFTProcessor::RunFrameUnits(double due) {
   return std::max(due - dueBefore - (FrameCostDone - doneBefore) / FrameCost, 0.0);
 }
 
+// Audio thread: the pending frame `take` samples older; runs what they are
+// due (see RunFrameUnits, whose unused share it returns).
+[[gnu::always_inline]] inline double YFFTProcessor::AdvancePendingFrame(int32_t take, int32_t span, double spare) {
+  FrameAge += take;
+  const double due = FrameAge >= span ? 1.0 : std::min(double(FrameAge) / double(span) + spare, 1.0);
+  // Most pieces find the next unit (costed already) not due yet: they only
+  // take note of their share, as RunFrameUnits would.
+  if (due < 1.0 && CostedUnit == FrameUnitsDone && FrameUnitsDone < FrameUnits &&
+      !UnitFits(CostedUnitCost, due * FrameCost)) {
+    FrameDue = due;
+    return 0.0;
+  }
+  return RunFrameUnits(due);
+}
+
 // Audio thread.
 void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, int32_t count) {
   const int32_t n = BlockSize;
   const int32_t channels = Channels;
   const int32_t stride = ChannelStride;
-  // Not set up for the current configuration: hand out silence.
-  const bool configured = n >= 2 && Window.GetLength() == n && AppliedInputBlockLength == GetInputBlockLength() &&
-                          InputSetBlocks.size() == size_t(InputSets) &&
-                          OutputAccumulators.Count() == channels * OutputSets * GetAccumulatorLength() &&
-                          stride >= channels && stride == SlotStride;
   if (count <= 0) return;
+  // Not set up for the current configuration: hand out silence. The layout
+  // the last Setup made and found whole needs no more test.
+  const bool configured = (n == SetUpBlockSize && channels == SetUpChannels && stride == SlotStride &&
+                           InputSets == SetUpInputSets && OutputSets == SetUpOutputSets) ||
+                          IsConfigured();
   if (!configured) {
     if (!outputs) return;
     for (int32_t s = 0; s < OutputSets; ++s) {
@@ -497,21 +525,31 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   // output of the frame is not handed out yet (the spread delay is at least
   // as long).
   const int32_t span = std::min(hop, AppliedSpreadDelay);
+  CallShare = span > 0 ? double(count) / double(span) : 0.0;
+  CallRanUnits = false;
+  const int32_t* slots = BufferedSlots.Data();
+  const int32_t slotCount = BufferedSlots.Count();
+  float* const* buffers = InputBufferTable.Data();
+  if (count < n - InputFill) {
+    // Most calls complete no frame: one piece, the loop below's first,
+    // with nothing spare yet.
+    const int32_t at = InputStart + InputFill;
+    for (int32_t i = 0; i < slotCount; ++i) CopySamples(inputs[slots[i]], buffers[slots[i]] + at, count);
+    InputFill += count;
+    if (FramePending) AdvancePendingFrame(count, span, 0.0);
+    HandOutSums(outputs, 0, count);
+    return;
+  }
   // The share of a piece of this call that the frame finished in it left
   // unused: the frame completed in the same call may take it (a call's
   // share is what all its samples are due, whichever frame they fall in).
   double spare = 0.0;
-  CallShare = span > 0 ? double(count) / double(span) : 0.0;
-  CallRanUnits = false;
 
   // The stream in pieces that end at most at a frame. Every piece is read
   // into the input buffers before any output of it is written, and a piece
   // hands out exactly as many samples as it read: an output channel that is
   // also an input (in place) is overwritten only where it has been read. The
   // delay of N >= H keeps the handed-out samples complete.
-  const int32_t* slots = BufferedSlots.Data();
-  const int32_t slotCount = BufferedSlots.Count();
-  float* const* buffers = InputBufferTable.Data();
   int32_t readOffset = 0;
   while (readOffset < count) {
     const int32_t take = std::min(count - readOffset, n - InputFill);
@@ -525,16 +563,7 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
     // The share of the pending frame these samples are due: all of it once
     // the span has passed, before any of the frame's output is handed out.
     if (FramePending) {
-      FrameAge += take;
-      const double due = FrameAge >= span ? 1.0 : std::min(double(FrameAge) / double(span) + spare, 1.0);
-      // Most pieces find the next unit (costed already) not due yet: they
-      // only take note of their share, as RunFrameUnits would.
-      if (due < 1.0 && CostedUnit == FrameUnitsDone && FrameUnitsDone < FrameUnits &&
-          !UnitFits(CostedUnitCost, due * FrameCost)) {
-        FrameDue = due;
-      } else {
-        spare = std::max(spare, RunFrameUnits(due));
-      }
+      spare = std::max(spare, AdvancePendingFrame(take, span, spare));
     } else if (span > 0) {
       // Samples after the frame's work was done: their share is unused.
       spare += double(take) / double(span);

@@ -237,6 +237,16 @@ class YFFTProcessor : public YFFTFrameBase {
   // The stride the slots were listed for: a block with another one counts
   // as not set up.
   int32_t SlotStride = -1;
+  // Whether the tables, blocks, sums and slots hold the layout that the
+  // public fields describe now.
+  bool IsConfigured() const;
+  // The layout the last Setup made, when IsConfigured held after it (else
+  // -1): a block of that layout needs no IsConfigured. Only Setup changes
+  // what IsConfigured reads besides the public fields.
+  int32_t SetUpBlockSize = -1;
+  int32_t SetUpChannels = -1;
+  int32_t SetUpInputSets = -1;
+  int32_t SetUpOutputSets = -1;
   // The output frames: OutputFrames, or the input frames of the set that
   // OutputFramesInputSet names when it applies (after the input tables).
   void PointOutputFrames();
@@ -264,6 +274,7 @@ class YFFTProcessor : public YFFTFrameBase {
   // when this finishes the frame, the part of the share due since the last
   // call (as a fraction of the frame's cost) that the units run did not use.
   double RunFrameUnits(double due);
+  double AdvancePendingFrame(int32_t take, int32_t span, double spare);
   // Whether the pending frame's next unit, of `cost`, starts at the frame's
   // cost `target` done (see RunFrameUnits).
   bool UnitFits(double cost, double target) const {

@@ -257,6 +257,7 @@ void YSpectralDynamics::UpdateHook() {
   DetectorInputMode = DetectorInputParameter.GetIndex();
   InputBusCount = DetectorInputMode == DetectorInput ? 1 : 2;
   ConfigureDetector(FrameRate, rate);
+  LookAheadInForce = DynamicsBlock.LookAheadActive;
   // The time tables and the analysis set-up again only when what they are
   // made from changed (a gain or a mix alone changes neither).
   double timeKey[TimeKeyLength];

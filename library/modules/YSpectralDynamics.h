@@ -342,6 +342,19 @@ class YSpectralDynamics : public YAudioPlugin {
   int32_t LayoutStride = -1;
   const float* LayoutSilence = nullptr;
   float* LayoutScratch = nullptr;
+  // DynamicsBlock.LookAheadActive as the update hook left it: ConfigureDetector,
+  // which the hook alone runs, is the only writer here, and the blocks read
+  // it beside their other state.
+  bool LookAheadInForce = false;
+  // Set while the analyser display is attached: the frames then fill the
+  // display buffers and the blocks feed the meters. The editor side writes
+  // it while the audio thread reads it, each access alone, without a lock.
+  // Every block reads it: it lies with the block's state.
+  std::atomic<bool> AnalyserDisplayAttached{false};
+  bool IsAnalyserDisplayAttached() const { return AnalyserDisplayAttached.load(std::memory_order_relaxed); }
+  void SetAnalyserDisplayAttached(bool attached) {
+    AnalyserDisplayAttached.store(attached, std::memory_order_relaxed);
+  }
   // The column detectors' running state over the columns, stepped in place
   // by the frames (the first ones' records get theirs back before anything
   // else reads them).
@@ -463,14 +476,6 @@ class YSpectralDynamics : public YAudioPlugin {
   int32_t AttackMode = 3;
   int32_t ReleaseMode = 3;
 
-  // Set while the analyser display is attached: the frames then fill the
-  // display buffers and the blocks feed the meters. The editor side writes
-  // it while the audio thread reads it, each access alone, without a lock.
-  std::atomic<bool> AnalyserDisplayAttached{false};
-  bool IsAnalyserDisplayAttached() const { return AnalyserDisplayAttached.load(std::memory_order_relaxed); }
-  void SetAnalyserDisplayAttached(bool attached) {
-    AnalyserDisplayAttached.store(attached, std::memory_order_relaxed);
-  }
   YMeterSmoother MeterSmoothers[4];
   bool CollapsedAnalyzer = false;
   bool CollapsedShape = false;

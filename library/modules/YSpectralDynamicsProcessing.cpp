@@ -116,7 +116,7 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
   // Where a missing output channel goes.
   float* scratch = LayoutScratch;
   const float** table = FrameInputTable.Data();
-  const bool delayed = DynamicsBlock.LookAheadActive && DetectorChannels.GetCount() >= n;
+  const bool delayed = LookAheadInForce && DetectorChannels.GetCount() >= n;
   const bool sideChain = InputBusCount >= 2;
   // The detector input's own number, which its parameter is bound to.
   const int32_t mode = DetectorInputIndex;
