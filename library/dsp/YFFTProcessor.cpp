@@ -18,6 +18,13 @@ constexpr double kUnityTolerance = 1e-10;
 // as long as 1.2 transforms.
 constexpr double kMoveCostPerSample = 2.0;
 
+// A block's samples into a buffer of the processor's or out of one: the two
+// never overlap (a caller's channel is never one of the processor's own
+// buffers), so the copy needs no test of either.
+inline void CopySamples(const float* from, float* to, int32_t count) {
+  std::memcpy(to, from, size_t(count) * sizeof(float));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -101,6 +108,30 @@ void YFFTProcessor::PointInputTables(int32_t s) {
   }
 }
 
+bool YFFTProcessor::IsConfigured() const {
+  const int32_t n = BlockSize;
+  return n >= 2 && Window.GetLength() == n && AppliedInputBlockLength == GetInputBlockLength() &&
+         InputSetBlocks.size() == size_t(InputSets) &&
+         OutputAccumulators.Count() == Channels * OutputSets * GetAccumulatorLength() && ChannelStride >= Channels &&
+         ChannelStride == SlotStride;
+}
+
+void YFFTProcessor::ListSlots() {
+  const int32_t stride = ChannelStride;
+  BufferedSlots.Resize(0, false);
+  for (int32_t s = 0; s < InputSets; ++s) {
+    if (IsSetMissing(s)) continue;
+    for (int32_t c = 0; c < Channels && BufferedSlots.Count() < BufferedSlots.Capacity(); ++c) {
+      const int32_t i = BufferedSlots.Count();
+      BufferedSlots.Resize(i + 1, false);
+      BufferedSlots[i] = s * stride + c;
+    }
+  }
+  OutputSlots.Resize(std::min(OutputSets * Channels, OutputSlots.Capacity()), false);
+  for (int32_t i = 0; i < OutputSlots.Count(); ++i) OutputSlots[i] = (i / Channels) * stride + i % Channels;
+  SlotStride = stride;
+}
+
 void YFFTProcessor::PointOutputFrames() {
   const int32_t n = std::max(BlockSize, 0);
   const int32_t lender = OutputFramesInputSet;
@@ -115,6 +146,8 @@ void YFFTProcessor::PointOutputFrames() {
 }
 
 void YFFTProcessor::Setup() {
+  // A pending frame's units are costed again under the new set-up.
+  CostedUnit = -1;
   const int32_t delay = std::max(SpreadDelay, 0);
   const bool delayChanged = delay != AppliedSpreadDelay;
   AppliedSpreadDelay = delay;
@@ -148,6 +181,10 @@ void YFFTProcessor::Setup() {
   PrepareTable(AccumulatorTable, OutputSets * stride);
   PrepareTable(InputFrameTable, stride * InputSets);
   PrepareTable(OutputFrameTable, stride * OutputSets);
+  // Room for every set's slots, so that InstallInputBlocks lists a set
+  // without allocating.
+  BufferedSlots.Resize(InputSets * Channels, true);
+  OutputSlots.Resize(OutputSets * Channels, true);
 
   // Only the sets not deferred get blocks; the others free theirs.
   InputSetBlocks.resize(size_t(InputSets));
@@ -167,6 +204,12 @@ void YFFTProcessor::Setup() {
       AccumulatorTable[s * stride + c] = OutputAccumulators.Data() + (s * Channels + c) * length;
   }
   PointOutputFrames();
+  ListSlots();
+  const bool whole = IsConfigured();
+  SetUpBlockSize = whole ? BlockSize : -1;
+  SetUpChannels = whole ? Channels : -1;
+  SetUpInputSets = whole ? InputSets : -1;
+  SetUpOutputSets = whole ? OutputSets : -1;
   // A new delay or layout leaves nothing of the stream usable (a frame
   // pending in the old layout included).
   if (delayChanged || oldBlockLength != AppliedInputBlockLength || oldSets != InputSetBlocks.size() ||
@@ -226,6 +269,7 @@ bool YFFTProcessor::InstallInputBlocks(int32_t set, YAlignedVector<float>& block
   MissingInputSets &= ~(1u << set);
   DeferredInputSets &= ~(1u << set);
   PointInputTables(set);
+  ListSlots();
   // The buffered input is the seed's, the pending frame's included; the
   // frames are written before anything reads them.
   const int32_t length = InputBufferFactor * std::max(BlockSize, 0);
@@ -243,6 +287,7 @@ bool YFFTProcessor::InstallInputBlocks(int32_t set, YAlignedVector<float>& block
 void YFFTProcessor::Reset() {
   FramePending = false;
   FrameUnits = FrameUnitsDone = 0;
+  CostedUnit = -1;
   if (BlockSize == 0) return;
   ResetPositions();
   InputStart = 0;
@@ -286,21 +331,25 @@ void YFFTProcessor::CountMoveAsFrameWork(double samples) {
 
 // Audio thread: the samples handed out leave the sums; what a frame adds to
 // next is cleared by BeginFrame.
-void YFFTProcessor::HandOutSums(float* const* outputs, int32_t offset, int32_t count) {
+[[gnu::always_inline]] inline void YFFTProcessor::HandOutSums(float* const* outputs, int32_t offset, int32_t count) {
   const int32_t length = GetAccumulatorLength();
+  const int32_t position = OutputPosition;
   if (outputs) {
-    const int32_t first = std::min(count, length - OutputPosition);
-    for (int32_t s = 0; s < OutputSets; ++s) {
-      for (int32_t c = 0; c < Channels; ++c) {
-        const float* sums = AccumulatorTable[s * ChannelStride + c];
-        float* out = outputs[s * ChannelStride + c] + offset;
-        YVector::Copy(sums + OutputPosition, out, first);
-        if (first < count) YVector::Copy(sums, out + first, count - first);
-      }
+    const int32_t first = std::min(count, length - position);
+    const int32_t rest = count - first;
+    const int32_t* slots = OutputSlots.Data();
+    const int32_t slotCount = OutputSlots.Count();
+    float* const* sumsTable = AccumulatorTable.Data();
+    for (int32_t i = 0; i < slotCount; ++i) {
+      const int32_t slot = slots[i];
+      const float* sums = sumsTable[slot];
+      float* out = outputs[slot] + offset;
+      CopySamples(sums + position, out, first);
+      if (rest > 0) CopySamples(sums, out + first, rest);
     }
   }
-  OutputPosition += count;
-  if (OutputPosition >= length) OutputPosition -= length;
+  const int32_t next = position + count;
+  OutputPosition = next >= length ? next - length : next;
   LiveSums = std::max(LiveSums - count, 0);
 }
 
@@ -337,6 +386,7 @@ void YFFTProcessor::BeginFrame(bool rebuilt) {
   FrameStages = std::max(PrepareFrameStages(), 0);
   FrameUnits = FrameForwardUnits + FrameStages + (rebuilt ? OutputSets * Channels : 0);
   FrameUnitsDone = 0;
+  CostedUnit = -1;
   FrameCost = 0.0;
   for (int32_t unit = 0; unit < FrameUnits; ++unit) FrameCost += std::max(GetUnitCost(unit), 0.0);
   FrameCostDone = 0.0;
@@ -416,10 +466,13 @@ double YFFTProcessor::RunFrameUnits(double due) {
   // call's own.
   const double target = due * FrameCost;
   while (FrameUnitsDone < FrameUnits) {
-    const double cost = std::max(GetUnitCost(FrameUnitsDone), 0.0);
-    const bool fits = FrameCostDone + 0.5 * cost <= target ||
-                      (!CallRanUnits && FrameCostDone + cost <= target + CallShare * FrameCost);
-    if (due < 1.0 && !fits) break;
+    // A unit's cost is asked once: a unit waits through many blocks.
+    if (CostedUnit != FrameUnitsDone) {
+      CostedUnitCost = std::max(GetUnitCost(FrameUnitsDone), 0.0);
+      CostedUnit = FrameUnitsDone;
+    }
+    const double cost = CostedUnitCost;
+    if (due < 1.0 && !UnitFits(cost, target)) break;
     FrameCostDone += cost;
     CallRanUnits = true;
     RunFrameUnit(FrameUnitsDone++);
@@ -430,17 +483,32 @@ double YFFTProcessor::RunFrameUnits(double due) {
   return std::max(due - dueBefore - (FrameCostDone - doneBefore) / FrameCost, 0.0);
 }
 
+// Audio thread: the pending frame `take` samples older; runs what they are
+// due (see RunFrameUnits, whose unused share it returns).
+[[gnu::always_inline]] inline double YFFTProcessor::AdvancePendingFrame(int32_t take, int32_t span, double spare) {
+  FrameAge += take;
+  const double due = FrameAge >= span ? 1.0 : std::min(double(FrameAge) / double(span) + spare, 1.0);
+  // Most pieces find the next unit (costed already) not due yet: they only
+  // take note of their share, as RunFrameUnits would.
+  if (due < 1.0 && CostedUnit == FrameUnitsDone && FrameUnitsDone < FrameUnits &&
+      !UnitFits(CostedUnitCost, due * FrameCost)) {
+    FrameDue = due;
+    return 0.0;
+  }
+  return RunFrameUnits(due);
+}
+
 // Audio thread.
 void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, int32_t count) {
   const int32_t n = BlockSize;
   const int32_t channels = Channels;
   const int32_t stride = ChannelStride;
-  // Not set up for the current configuration: hand out silence.
-  const bool configured = n >= 2 && Window.GetLength() == n && AppliedInputBlockLength == GetInputBlockLength() &&
-                          InputSetBlocks.size() == size_t(InputSets) &&
-                          OutputAccumulators.Count() == channels * OutputSets * GetAccumulatorLength() &&
-                          stride >= channels;
   if (count <= 0) return;
+  // Not set up for the current configuration: hand out silence. The layout
+  // the last Setup made and found whole needs no more test.
+  const bool configured = (n == SetUpBlockSize && channels == SetUpChannels && stride == SlotStride &&
+                           InputSets == SetUpInputSets && OutputSets == SetUpOutputSets) ||
+                          IsConfigured();
   if (!configured) {
     if (!outputs) return;
     for (int32_t s = 0; s < OutputSets; ++s) {
@@ -450,19 +518,32 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   }
 
   FFT.NormaliseInverse = false;
-  FFT.SetSize(n);
+  if (FFT.GetSize() != n) FFT.SetSize(n);
   const int32_t overlap = OverlapSamples;
   const int32_t hop = n - overlap;
   // A frame's work is due over this many samples after it; within them the
   // output of the frame is not handed out yet (the spread delay is at least
   // as long).
   const int32_t span = std::min(hop, AppliedSpreadDelay);
+  CallShare = span > 0 ? double(count) / double(span) : 0.0;
+  CallRanUnits = false;
+  const int32_t* slots = BufferedSlots.Data();
+  const int32_t slotCount = BufferedSlots.Count();
+  float* const* buffers = InputBufferTable.Data();
+  if (count < n - InputFill) {
+    // Most calls complete no frame: one piece, the loop below's first,
+    // with nothing spare yet.
+    const int32_t at = InputStart + InputFill;
+    for (int32_t i = 0; i < slotCount; ++i) CopySamples(inputs[slots[i]], buffers[slots[i]] + at, count);
+    InputFill += count;
+    if (FramePending) AdvancePendingFrame(count, span, 0.0);
+    HandOutSums(outputs, 0, count);
+    return;
+  }
   // The share of a piece of this call that the frame finished in it left
   // unused: the frame completed in the same call may take it (a call's
   // share is what all its samples are due, whichever frame they fall in).
   double spare = 0.0;
-  CallShare = span > 0 ? double(count) / double(span) : 0.0;
-  CallRanUnits = false;
 
   // The stream in pieces that end at most at a frame. Every piece is read
   // into the input buffers before any output of it is written, and a piece
@@ -472,21 +553,17 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   int32_t readOffset = 0;
   while (readOffset < count) {
     const int32_t take = std::min(count - readOffset, n - InputFill);
-    for (int32_t s = 0; s < InputSets; ++s) {
-      if (IsSetMissing(s)) continue;
-      for (int32_t c = 0; c < channels; ++c) {
-        YVector::Copy(inputs[s * stride + c] + readOffset, InputBufferTable[s * stride + c] + InputStart + InputFill,
-                      take);
-      }
+    const int32_t at = InputStart + InputFill;
+    for (int32_t i = 0; i < slotCount; ++i) {
+      const int32_t slot = slots[i];
+      CopySamples(inputs[slot] + readOffset, buffers[slot] + at, take);
     }
     InputFill += take;
 
     // The share of the pending frame these samples are due: all of it once
     // the span has passed, before any of the frame's output is handed out.
     if (FramePending) {
-      FrameAge += take;
-      const double due = FrameAge >= span ? 1.0 : std::min(double(FrameAge) / double(span) + spare, 1.0);
-      spare = std::max(spare, RunFrameUnits(due));
+      spare = std::max(spare, AdvancePendingFrame(take, span, spare));
     } else if (span > 0) {
       // Samples after the frame's work was done: their share is unused.
       spare += double(take) / double(span);

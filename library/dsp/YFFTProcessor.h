@@ -178,7 +178,9 @@ class YFFTProcessor : public YFFTFrameBase {
   // What a stage costs next to a transform of N points (GetTransformCost):
   // a spread frame's work is shared out over the blocks by these costs, so
   // that a block's share stays even when the stages differ. Only the ratios
-  // count. By default a stage costs one transform.
+  // count. By default a stage costs one transform. A stage's cost must stay
+  // the same from PrepareFrameStages to the frame's end (the processor asks
+  // for each unit's once), unless a Setup runs in between.
   virtual double GetFrameStageCost(int32_t stage) const;
   // The cost of one forward or inverse transform of N points (N log2 N).
   double GetTransformCost() const;
@@ -226,6 +228,25 @@ class YFFTProcessor : public YFFTFrameBase {
   int32_t GetInputBlockLength() const { return Channels * (InputBufferFactor + 1) * std::max(BlockSize, 0); }
   // Points the tables at set s's blocks (null entries for a set without).
   void PointInputTables(int32_t s);
+  // The slots (set x stride + channel) a block copies: BufferedSlots those
+  // of the input sets with blocks, OutputSlots those of every output set,
+  // listed after the tables were pointed, within the room Setup made.
+  void ListSlots();
+  YAlignedVector<int32_t> BufferedSlots;
+  YAlignedVector<int32_t> OutputSlots;
+  // The stride the slots were listed for: a block with another one counts
+  // as not set up.
+  int32_t SlotStride = -1;
+  // Whether the tables, blocks, sums and slots hold the layout that the
+  // public fields describe now.
+  bool IsConfigured() const;
+  // The layout the last Setup made, when IsConfigured held after it (else
+  // -1): a block of that layout needs no IsConfigured. Only Setup changes
+  // what IsConfigured reads besides the public fields.
+  int32_t SetUpBlockSize = -1;
+  int32_t SetUpChannels = -1;
+  int32_t SetUpInputSets = -1;
+  int32_t SetUpOutputSets = -1;
   // The output frames: OutputFrames, or the input frames of the set that
   // OutputFramesInputSet names when it applies (after the input tables).
   void PointOutputFrames();
@@ -253,6 +274,13 @@ class YFFTProcessor : public YFFTFrameBase {
   // when this finishes the frame, the part of the share due since the last
   // call (as a fraction of the frame's cost) that the units run did not use.
   double RunFrameUnits(double due);
+  double AdvancePendingFrame(int32_t take, int32_t span, double spare);
+  // Whether the pending frame's next unit, of `cost`, starts at the frame's
+  // cost `target` done (see RunFrameUnits).
+  bool UnitFits(double cost, double target) const {
+    return FrameCostDone + 0.5 * cost <= target ||
+           (!CallRanUnits && FrameCostDone + cost <= target + CallShare * FrameCost);
+  }
   void RunFrameUnit(int32_t unit);
 
   int32_t InputStart = 0;
@@ -284,6 +312,10 @@ class YFFTProcessor : public YFFTFrameBase {
   double FrameCostDone = 0.0;
   // The share the last RunFrameUnits was given.
   double FrameDue = 0.0;
+  // The pending frame's unit whose cost was last asked (-1 for none) and
+  // that cost, at least 0.
+  int32_t CostedUnit = -1;
+  double CostedUnitCost = 0.0;
   // The current call of Process: its length as a share of a frame's work
   // (its samples over the span), and whether it has run a unit yet.
   double CallShare = 0.0;

@@ -156,8 +156,6 @@ int32_t YSpectralDynamics::GetAnalysisChannelCount() const {
   return std::max(GetChannelCount(), 1);
 }
 
-int32_t YSpectralDynamics::GetChannelStride() const { return std::max(BufferChannelCount, GetChannelCount()); }
-
 // The core's locked set-up calls this slot just before the update hook, with
 // the rate and channels in force: the module's processing set-up runs here.
 void YSpectralDynamics::PrepareArpeggiator() {
@@ -259,6 +257,7 @@ void YSpectralDynamics::UpdateHook() {
   DetectorInputMode = DetectorInputParameter.GetIndex();
   InputBusCount = DetectorInputMode == DetectorInput ? 1 : 2;
   ConfigureDetector(FrameRate, rate);
+  LookAheadInForce = DynamicsBlock.LookAheadActive;
   // The time tables and the analysis set-up again only when what they are
   // made from changed (a gain or a mix alone changes neither).
   double timeKey[TimeKeyLength];

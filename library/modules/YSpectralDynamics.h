@@ -335,6 +335,26 @@ class YSpectralDynamics : public YAudioPlugin {
   // output table of one piece, sized by the set-up.
   YAlignedVector<const float*> FrameInputTable;
   YAlignedVector<float*> FrameOutputTable;
+  // The channel count and stride the set-up sized the tables and buffers
+  // above for (-1 before it), and where the silent and the scratch block
+  // lie for them: a block of that layout takes them from here.
+  int32_t LayoutChannels = -1;
+  int32_t LayoutStride = -1;
+  const float* LayoutSilence = nullptr;
+  float* LayoutScratch = nullptr;
+  // DynamicsBlock.LookAheadActive as the update hook left it: ConfigureDetector,
+  // which the hook alone runs, is the only writer here, and the blocks read
+  // it beside their other state.
+  bool LookAheadInForce = false;
+  // Set while the analyser display is attached: the frames then fill the
+  // display buffers and the blocks feed the meters. The editor side writes
+  // it while the audio thread reads it, each access alone, without a lock.
+  // Every block reads it: it lies with the block's state.
+  std::atomic<bool> AnalyserDisplayAttached{false};
+  bool IsAnalyserDisplayAttached() const { return AnalyserDisplayAttached.load(std::memory_order_relaxed); }
+  void SetAnalyserDisplayAttached(bool attached) {
+    AnalyserDisplayAttached.store(attached, std::memory_order_relaxed);
+  }
   // The column detectors' running state over the columns, stepped in place
   // by the frames (the first ones' records get theirs back before anything
   // else reads them).
@@ -456,14 +476,6 @@ class YSpectralDynamics : public YAudioPlugin {
   int32_t AttackMode = 3;
   int32_t ReleaseMode = 3;
 
-  // Set while the analyser display is attached: the frames then fill the
-  // display buffers and the blocks feed the meters. The editor side writes
-  // it while the audio thread reads it, each access alone, without a lock.
-  std::atomic<bool> AnalyserDisplayAttached{false};
-  bool IsAnalyserDisplayAttached() const { return AnalyserDisplayAttached.load(std::memory_order_relaxed); }
-  void SetAnalyserDisplayAttached(bool attached) {
-    AnalyserDisplayAttached.store(attached, std::memory_order_relaxed);
-  }
   YMeterSmoother MeterSmoothers[4];
   bool CollapsedAnalyzer = false;
   bool CollapsedShape = false;
@@ -709,6 +721,9 @@ class YSpectralDynamics : public YAudioPlugin {
   // Sizes the look-ahead rings and block buffers of the processed channels
   // for the longest look-ahead (set-up).
   void PrepareLookAhead();
+  // Whether the tables and look-ahead buffers hold a block of n channels at
+  // the given stride.
+  bool FitsBlockLayout(int32_t n, int32_t stride) const;
 
   // Sizes the column detectors, the display buffers and the frame lists for
   // the analysis channels (set-up).
@@ -724,7 +739,7 @@ class YSpectralDynamics : public YAudioPlugin {
   int32_t GetAnalysisChannelCount() const;
   // The module's channel count and channel stride.
   int32_t GetChannelCount() const { return ProcessedChannelCount; }
-  int32_t GetChannelStride() const;
+  int32_t GetChannelStride() const { return std::max(BufferChannelCount, GetChannelCount()); }
   // The detector's wet/dry mapping of a gain.
   double MixGain(double gain) const { return gain * DynamicsBlock.Mix + DynamicsBlock.DryGain; }
 };

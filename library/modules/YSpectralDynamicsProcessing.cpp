@@ -83,6 +83,19 @@ void YSpectralDynamics::PrepareLookAhead() {
   FrameInputTable.Resize(YSpectralFrameProcessor::SetCount * std::max(GetChannelStride(), 1), true);
   FrameOutputTable.Resize(std::max(GetChannelStride(), 1), true);
   for (int32_t i = 0; i < FrameOutputTable.Count(); ++i) FrameOutputTable[i] = nullptr;
+  // The silent and the scratch block are the last two: past every delayed
+  // block of any layout that fits.
+  LayoutSilence = LookAheadBuffers.Data() + (buffers - 2) * LookAheadBlockLength;
+  LayoutScratch = LookAheadBuffers.Data() + (buffers - 1) * LookAheadBlockLength;
+  const int32_t n = GetChannelCount();
+  const bool fits = n >= 1 && FitsBlockLayout(n, GetChannelStride());
+  LayoutChannels = fits ? n : -1;
+  LayoutStride = fits ? GetChannelStride() : -1;
+}
+
+bool YSpectralDynamics::FitsBlockLayout(int32_t n, int32_t stride) const {
+  return FrameInputTable.Count() >= YSpectralFrameProcessor::SetCount * stride && FrameOutputTable.Count() >= stride &&
+         LookAheadBlockLength >= 1 && LookAheadBuffers.Count() >= (n + 2) * LookAheadBlockLength;
 }
 
 // ---- block path ----
@@ -92,21 +105,21 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
   const int32_t n = GetChannelCount();
   const int32_t stride = GetChannelStride();
   if (length <= 0 || outputs == nullptr || n < 1) return;
-  if (FrameInputTable.Count() < YSpectralFrameProcessor::SetCount * stride || FrameOutputTable.Count() < stride ||
-      LookAheadBlockLength < 1 || LookAheadBuffers.Count() < (n + 2) * LookAheadBlockLength) {
+  if ((n != LayoutChannels || stride != LayoutStride) && !FitsBlockLayout(n, stride)) {
     // Not set up for this layout: silence rather than unknown memory.
     for (int32_t c = 0; c < n; ++c) {
       if (outputs[c] != nullptr) YVector::Zero(outputs[c], length);
     }
     return;
   }
-  const float** table = FrameInputTable.Data();
-  const float* silence = LookAheadBuffers.Data() + n * LookAheadBlockLength;
+  const float* silence = LayoutSilence;
   // Where a missing output channel goes.
-  float* scratch = LookAheadBuffers.Data() + (n + 1) * LookAheadBlockLength;
-  const bool delayed = DynamicsBlock.LookAheadActive && DetectorChannels.GetCount() >= n;
+  float* scratch = LayoutScratch;
+  const float** table = FrameInputTable.Data();
+  const bool delayed = LookAheadInForce && DetectorChannels.GetCount() >= n;
   const bool sideChain = InputBusCount >= 2;
-  const int32_t mode = DetectorInputParameter.GetIndex();
+  // The detector input's own number, which its parameter is bound to.
+  const int32_t mode = DetectorInputIndex;
   // Work that cannot change the output is skipped: the side-chain set while
   // only the input is heard, and the detection set while it equals the
   // processed one.
@@ -120,26 +133,31 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
   if ((~skipped & FFTProcessor.GetMissingInputSets() & ((1u << YSpectralFrameProcessor::SetCount) - 1u)) != 0)
     TryPostOnce(InputSetsRequest, this);
 
+  // The slots of the channels beyond the module's (a layout the set-up did
+  // not make) hear silence and write into the scratch block.
+  float** pieceOutputs = FrameOutputTable.Data();
+  for (int32_t c = n; c < stride; ++c) {
+    table[c] = table[stride + c] = table[2 * stride + c] = silence;
+    pieceOutputs[c] = scratch;
+  }
+  const float* const* sides = sideChain && inputs != nullptr ? inputs + stride : nullptr;
   for (int32_t offset = 0; offset < length; offset += LookAheadBlockLength) {
     const int32_t count = std::min(LookAheadBlockLength, length - offset);
-    for (int32_t c = 0; c < stride; ++c) {
-      table[c] = table[stride + c] = table[2 * stride + c] = silence;
-    }
     for (int32_t c = 0; c < n; ++c) {
       const float* input = inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : silence;
-      const float* side = sideChain && inputs != nullptr && inputs[stride + c] != nullptr ? inputs[stride + c] + offset
-                                                                                          : input;
+      const float* side = sides != nullptr && sides[c] != nullptr ? sides[c] + offset : input;
       table[c] = input;
       table[stride + c] = input;
       table[2 * stride + c] = side;
-      if (delayed) {
+      pieceOutputs[c] = outputs[c] != nullptr ? outputs[c] + offset : scratch;
+    }
+    if (delayed) {
+      for (int32_t c = 0; c < n; ++c) {
         float* buffer = LookAheadBuffers.Data() + c * LookAheadBlockLength;
-        DetectorChannels[c].LookAheadLine.Process(input, buffer, count);
+        DetectorChannels[c].LookAheadLine.Process(table[c], buffer, count);
         table[c] = buffer;
       }
     }
-    float** pieceOutputs = FrameOutputTable.Data();
-    for (int32_t c = 0; c < n; ++c) pieceOutputs[c] = outputs[c] != nullptr ? outputs[c] + offset : scratch;
     FFTProcessor.Process(table, pieceOutputs, count);
   }
 

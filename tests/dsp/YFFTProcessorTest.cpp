@@ -775,6 +775,47 @@ TEST(YFFTProcessorSpreadTest, ResetDropsThePendingFrame) {
   EXPECT_EQ(a, b);
 }
 
+// Counts how often the block processor asks for a stage's cost.
+class CostCountingProcessor : public WeightedStagedProcessor {
+ public:
+  mutable int64_t CostQueries = 0;
+
+ protected:
+  double GetFrameStageCost(int32_t stage) const override {
+    ++CostQueries;
+    return 100.0 * Costs[stage] * GetTransformCost();
+  }
+};
+
+TEST(YFFTProcessorSpreadTest, EachStageCostIsAskedTwiceAFrameHoweverShortTheBlocks) {
+  // Once for the frame's total when it completes and once when the stage is
+  // next to run, however many blocks it waits through (64 one-sample blocks
+  // a frame here); a set-up in the middle of a frame asks again for the
+  // stage that is next.
+  constexpr int32_t N = 128, Hop = 64;
+  for (const int32_t block : {1, 3, 64}) {
+    SCOPED_TRACE(testing::Message() << "blocks of " << block);
+    CostCountingProcessor spread;
+    ConfigureStaged(spread, N, 0.5, Hop, false);
+    spread.SkippedInputSets = 0b10u;
+    const Stream input = MakeInput(2, 2, 2, block, 5u);
+    std::vector<std::vector<float>> out(4, std::vector<float>(size_t(block)));
+    const float* in[4] = {input.Signals[0].data(), input.Signals[1].data(), input.Signals[2].data(),
+                          input.Signals[3].data()};
+    float* outs[4] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
+    const int32_t calls = 20 * N / block;
+    for (int32_t call = 0; call < calls; ++call) {
+      spread.Process(in, outs, block);
+      if (call == calls / 2) spread.Setup();
+    }
+    const int64_t frames = int64_t(calls) * block / Hop;
+    // The last frame or two may still wait for their stages.
+    EXPECT_GE(spread.FramesStarted, frames - 2);
+    EXPECT_LE(spread.CostQueries, 2 * StagedProcessor::Stages * frames + 1);
+    EXPECT_GE(spread.CostQueries, 2 * StagedProcessor::Stages * (frames - 2));
+  }
+}
+
 }  // namespace
 
 // A named namespace: batched builds compile this file with its neighbours.

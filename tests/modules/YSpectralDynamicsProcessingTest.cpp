@@ -197,6 +197,33 @@ TEST(YSpectralDynamicsProcessing, BlockPathAllocatesNothing) {
   EXPECT_EQ(scope.Allocations(), 0);
 }
 
+TEST(YSpectralDynamicsProcessing, ALayoutTheSetUpDidNotMakeRunsWithinItsBuffersOrGivesSilence) {
+  // Set up for stereo, then given another channel count without a set-up:
+  // one channel fits the stereo tables (the second slot hears silence and
+  // writes into the scratch block), and its output is a mono module's, bit
+  // for bit; three channels do not fit, and the block gives silence.
+  ModuleFixture f, g(true, 1);
+  const size_t length = 12000;
+  const std::vector<float> left = UniformNoise(length, 31, 0.7f);
+  f.M().ProcessedChannelCount = 1;
+  const auto narrowed = f.Run({left});
+  const auto mono = g.Run({left});
+  ASSERT_EQ(narrowed[0], mono[0]);
+  EXPECT_GT(*std::max_element(mono[0].begin() + 9000, mono[0].end()), 0.01f);
+
+  f.M().ProcessedChannelCount = 3;
+  std::vector<std::vector<float>> out(3, std::vector<float>(Block, 1.0f));
+  float* in[6] = {const_cast<float*>(left.data()),
+                  const_cast<float*>(left.data()),
+                  const_cast<float*>(left.data()),
+                  nullptr,
+                  nullptr,
+                  nullptr};
+  float* outs[3] = {out[0].data(), out[1].data(), out[2].data()};
+  f.M().ProcessBasicPlugin(in, outs, Block);
+  for (const auto& channel : out) EXPECT_EQ(*std::max_element(channel.begin(), channel.end()), 0.0f);
+}
+
 TEST(YSpectralDynamicsProcessing, CurveRebuildsInTheUpdateHookAllocateNothingAfterSetUp) {
   // One module through a row of changes, each followed by blocks whose update
   // hook rebuilds the transfer curve (or, for the detector's shape modes, the
