@@ -87,14 +87,15 @@ class YTargetSlotParameter : public YParameter {
   // Inline: every value operation asks first, and the count is almost
   // always zero.
   bool IsNotifyingHere() const { return Notifying.load(std::memory_order_acquire) > 0 && ValueGuard.IsEnteredHere(); }
-  // Runs op on the attached parameter under the source's lock.
+  // Runs op on the attached parameter under the source's lock. Inline in
+  // every operation: the block path's sets and reads forward every block.
   template <class Op>
-  Forwarded ForwardValue(Op&& op) const;
+  [[gnu::always_inline]] inline Forwarded ForwardValue(Op&& op) const;
   template <class Op>
   YString ForwardText(Op&& op) const;
   void Defer(double x);
   // SetNormalized's body, for both of its forms.
-  inline bool WriteNormalized(double x);
+  [[gnu::always_inline]] inline bool WriteNormalized(double x);
 
   // Entered by SetProcessingNormalized for its whole run (its change event
   // included); Notifying counts the threads in that event.
