@@ -469,10 +469,8 @@ void YAudioPlugin::RetryDeferredPosts() {
   if (!Bypass.TryPostUpdate()) BypassPostDeferred.store(true, std::memory_order_release);
 }
 
-void YAudioPlugin::RunPendingUpdate() {
-  // Read before it is exchanged, as the deferred posts are: most blocks find
-  // nothing pending.
-  if (UpdatePending.load(std::memory_order_relaxed) && UpdatePending.exchange(false)) UpdateHook();
+void YAudioPlugin::TakePendingUpdate() {
+  if (UpdatePending.exchange(false)) UpdateHook();
 }
 
 double YAudioPlugin::GetLimiterCeiling() const {

@@ -1006,7 +1006,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   }
   virtual int32_t GetSleepTail() const { return 0; }
   virtual bool CanSleep() const { return true; }
-  virtual void RunPendingUpdate();
+  // Runs the update hook once for a pending update. Inline: every sub-block
+  // of every plug-in asks, and most find nothing pending (the flag is read
+  // before it is exchanged, as the deferred posts are).
+  void RunPendingUpdate() {
+    if (UpdatePending.load(std::memory_order_relaxed)) TakePendingUpdate();
+  }
+  void TakePendingUpdate();
   virtual void OutputHook(float* const* meterBuffers, int32_t length, int32_t channels) {
     static_cast<void>(meterBuffers);
     static_cast<void>(length);
