@@ -28,7 +28,6 @@
 // and reports a changed latency (RefreshLatency). Audio passes through while it
 // holds the setup lock.
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -767,20 +766,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual void UpdateMaxLFOBlockSize();
   // Audio thread, every block of every plug-in (its nested ones too): the
   // multiparameters' activity check and the interpolation steps it sets.
-  // Inline: the check mostly leaves at its first test.
-  void UpdateLFOBlockSizes() {
-    // ModulatorsActive follows the modulators' "Enabled" switches and links
-    // (UpdateModulatorsActive); a multiparameter with work in this block makes
-    // the plug-in active.
-    CheckMultiParameterActivity();
-    const bool active = FollowersActive != 0;
-    const YPluginOptionBlock& options = GetSettingsContext().Options;
-    int32_t smooth = options.Numbers1[0];
-    if ((RunFlags & RunOffline) != 0) smooth = std::min(smooth, options.Numbers1[1]);
-    const int32_t step = std::max(std::min(smooth, LFOBlockSize), 1);
-    InterpolationStep = active ? step : LFOBlockSize;
-    MinInterpolationStep = step;
-  }
+  void UpdateLFOBlockSizes();
   virtual void PrepareArpeggiator() { ResetArpeggiator(); }
   virtual bool MayChangeLatency() { return true; }
   // Brings the plug-in's own latency up to date before it is recomputed and
