@@ -206,11 +206,13 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // phase.
   static float LookupWrappedShape(const float* table, double x) {
     constexpr int32_t size = YSignalGenerator::TableSize;
-    const double scaled = double(size) * x;
-    const double whole = Floor(scaled);
+    // Plus 0 makes -0 the +0 it reads as; at or above 0 the conversion
+    // truncates to the floor.
+    const double scaled = double(size) * x + 0.0;
+    const int32_t whole = int32_t(scaled);
     // x just below 1 may round up to the table's end.
-    const int32_t i = int32_t(whole) & (size - 1);
-    const float f = float(scaled - whole);
+    const int32_t i = whole & (size - 1);
+    const float f = float(scaled - double(whole));
     return table[i] + f * (table[i + 1] - table[i]);
   }
   // std::floor of x without the library call the SSE2 build makes (the same
