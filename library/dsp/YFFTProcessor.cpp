@@ -118,17 +118,22 @@ bool YFFTProcessor::IsConfigured() const {
 
 void YFFTProcessor::ListSlots() {
   const int32_t stride = ChannelStride;
-  BufferedSlots.Resize(0, false);
+  const int32_t room = BlockSlots.Capacity();
+  BlockSlots.Resize(0, false);
+  const auto add = [&](float* buffer, int32_t slot) {
+    if (BlockSlots.Count() >= room) return;
+    const int32_t i = BlockSlots.Count();
+    BlockSlots.Resize(i + 1, false);
+    BlockSlots[i] = YBlockSlot{buffer, slot};
+  };
   for (int32_t s = 0; s < InputSets; ++s) {
     if (IsSetMissing(s)) continue;
-    for (int32_t c = 0; c < Channels && BufferedSlots.Count() < BufferedSlots.Capacity(); ++c) {
-      const int32_t i = BufferedSlots.Count();
-      BufferedSlots.Resize(i + 1, false);
-      BufferedSlots[i] = s * stride + c;
-    }
+    for (int32_t c = 0; c < Channels; ++c) add(InputBufferTable[s * stride + c], s * stride + c);
   }
-  OutputSlots.Resize(std::min(OutputSets * Channels, OutputSlots.Capacity()), false);
-  for (int32_t i = 0; i < OutputSlots.Count(); ++i) OutputSlots[i] = (i / Channels) * stride + i % Channels;
+  BufferedSlotCount = BlockSlots.Count();
+  for (int32_t s = 0; s < OutputSets; ++s) {
+    for (int32_t c = 0; c < Channels; ++c) add(AccumulatorTable[s * stride + c], s * stride + c);
+  }
   SlotStride = stride;
 }
 
@@ -183,8 +188,7 @@ void YFFTProcessor::Setup() {
   PrepareTable(OutputFrameTable, stride * OutputSets);
   // Room for every set's slots, so that InstallInputBlocks lists a set
   // without allocating.
-  BufferedSlots.Resize(InputSets * Channels, true);
-  OutputSlots.Resize(OutputSets * Channels, true);
+  BlockSlots.Resize((InputSets + OutputSets) * Channels, true);
 
   // Only the sets not deferred get blocks; the others free theirs.
   InputSetBlocks.resize(size_t(InputSets));
@@ -337,13 +341,11 @@ void YFFTProcessor::CountMoveAsFrameWork(double samples) {
   if (outputs) {
     const int32_t first = std::min(count, length - position);
     const int32_t rest = count - first;
-    const int32_t* slots = OutputSlots.Data();
-    const int32_t slotCount = OutputSlots.Count();
-    float* const* sumsTable = AccumulatorTable.Data();
-    for (int32_t i = 0; i < slotCount; ++i) {
-      const int32_t slot = slots[i];
-      const float* sums = sumsTable[slot];
-      float* out = outputs[slot] + offset;
+    const YBlockSlot* slots = BlockSlots.Data();
+    const int32_t slotCount = BlockSlots.Count();
+    for (int32_t i = BufferedSlotCount; i < slotCount; ++i) {
+      const float* sums = slots[i].Buffer;
+      float* out = outputs[slots[i].Slot] + offset;
       CopySamples(sums + position, out, first);
       if (rest > 0) CopySamples(sums, out + first, rest);
     }
@@ -527,14 +529,13 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   const int32_t span = std::min(hop, AppliedSpreadDelay);
   CallShare = span > 0 ? double(count) / double(span) : 0.0;
   CallRanUnits = false;
-  const int32_t* slots = BufferedSlots.Data();
-  const int32_t slotCount = BufferedSlots.Count();
-  float* const* buffers = InputBufferTable.Data();
+  const YBlockSlot* slots = BlockSlots.Data();
+  const int32_t slotCount = BufferedSlotCount;
   if (count < n - InputFill) {
     // Most calls complete no frame: one piece, the loop below's first,
     // with nothing spare yet.
     const int32_t at = InputStart + InputFill;
-    for (int32_t i = 0; i < slotCount; ++i) CopySamples(inputs[slots[i]], buffers[slots[i]] + at, count);
+    for (int32_t i = 0; i < slotCount; ++i) CopySamples(inputs[slots[i].Slot], slots[i].Buffer + at, count);
     InputFill += count;
     if (FramePending) AdvancePendingFrame(count, span, 0.0);
     HandOutSums(outputs, 0, count);
@@ -554,10 +555,8 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   while (readOffset < count) {
     const int32_t take = std::min(count - readOffset, n - InputFill);
     const int32_t at = InputStart + InputFill;
-    for (int32_t i = 0; i < slotCount; ++i) {
-      const int32_t slot = slots[i];
-      CopySamples(inputs[slot] + readOffset, buffers[slot] + at, take);
-    }
+    for (int32_t i = 0; i < slotCount; ++i)
+      CopySamples(inputs[slots[i].Slot] + readOffset, slots[i].Buffer + at, take);
     InputFill += take;
 
     // The share of the pending frame these samples are due: all of it once

@@ -228,12 +228,17 @@ class YFFTProcessor : public YFFTFrameBase {
   int32_t GetInputBlockLength() const { return Channels * (InputBufferFactor + 1) * std::max(BlockSize, 0); }
   // Points the tables at set s's blocks (null entries for a set without).
   void PointInputTables(int32_t s);
-  // The slots (set x stride + channel) a block copies: BufferedSlots those
-  // of the input sets with blocks, OutputSlots those of every output set,
-  // listed after the tables were pointed, within the room Setup made.
+  // What a block copies, listed after the tables were pointed, within the
+  // room Setup made: the first BufferedSlotCount entries the input sets with
+  // blocks (the buffer a slot's input goes to), then every output set (the
+  // sums a slot's output comes from); a slot is set x stride + channel.
+  struct YBlockSlot {
+    float* Buffer;
+    int32_t Slot;
+  };
   void ListSlots();
-  YAlignedVector<int32_t> BufferedSlots;
-  YAlignedVector<int32_t> OutputSlots;
+  YAlignedVector<YBlockSlot> BlockSlots;
+  int32_t BufferedSlotCount = 0;
   // The stride the slots were listed for: a block with another one counts
   // as not set up.
   int32_t SlotStride = -1;

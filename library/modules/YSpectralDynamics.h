@@ -724,6 +724,21 @@ class YSpectralDynamics : public YAudioPlugin {
   // Whether the tables and look-ahead buffers hold a block of n channels at
   // the given stride.
   bool FitsBlockLayout(int32_t n, int32_t stride) const;
+  // What a block hands its pieces: the host's channels (side-chain ones
+  // null while the detectors do not hear them), the silent and the scratch
+  // block, the channel count and stride, and whether the look-ahead delays
+  // the processed set.
+  struct YBlockPiece {
+    float* const* Inputs;
+    float* const* Outputs;
+    const float* const* Sides;
+    const float* Silence;
+    float* Scratch;
+    int32_t Channels;
+    int32_t Stride;
+    bool Delayed;
+  };
+  void FillPieceTables(const YBlockPiece& piece, int32_t offset, int32_t count);
 
   // Sizes the column detectors, the display buffers and the frame lists for
   // the analysis channels (set-up).

@@ -100,6 +100,31 @@ bool YSpectralDynamics::FitsBlockLayout(int32_t n, int32_t stride) const {
 
 // ---- block path ----
 
+// Audio thread: the frame processor's tables for the piece of `count`
+// samples from `offset` on, its processed set through the look-ahead when
+// one delays it.
+[[gnu::always_inline]] inline void YSpectralDynamics::FillPieceTables(const YBlockPiece& piece, int32_t offset,
+                                                                      int32_t count) {
+  const float** table = FrameInputTable.Data();
+  float** pieceOutputs = FrameOutputTable.Data();
+  const int32_t stride = piece.Stride;
+  for (int32_t c = 0; c < piece.Channels; ++c) {
+    const float* input = piece.Inputs != nullptr && piece.Inputs[c] != nullptr ? piece.Inputs[c] + offset
+                                                                               : piece.Silence;
+    const float* side = piece.Sides != nullptr && piece.Sides[c] != nullptr ? piece.Sides[c] + offset : input;
+    table[c] = input;
+    table[stride + c] = input;
+    table[2 * stride + c] = side;
+    pieceOutputs[c] = piece.Outputs[c] != nullptr ? piece.Outputs[c] + offset : piece.Scratch;
+  }
+  if (!piece.Delayed) return;
+  for (int32_t c = 0; c < piece.Channels; ++c) {
+    float* buffer = LookAheadBuffers.Data() + c * LookAheadBlockLength;
+    DetectorChannels[c].LookAheadLine.Process(table[c], buffer, count);
+    table[c] = buffer;
+  }
+}
+
 // Audio thread.
 void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
   const int32_t n = GetChannelCount();
@@ -140,25 +165,19 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
     table[c] = table[stride + c] = table[2 * stride + c] = silence;
     pieceOutputs[c] = scratch;
   }
-  const float* const* sides = sideChain && inputs != nullptr ? inputs + stride : nullptr;
-  for (int32_t offset = 0; offset < length; offset += LookAheadBlockLength) {
-    const int32_t count = std::min(LookAheadBlockLength, length - offset);
-    for (int32_t c = 0; c < n; ++c) {
-      const float* input = inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : silence;
-      const float* side = sides != nullptr && sides[c] != nullptr ? sides[c] + offset : input;
-      table[c] = input;
-      table[stride + c] = input;
-      table[2 * stride + c] = side;
-      pieceOutputs[c] = outputs[c] != nullptr ? outputs[c] + offset : scratch;
+  const YBlockPiece piece{inputs,  outputs, sideChain && inputs != nullptr ? inputs + stride : nullptr,
+                          silence, scratch, n,
+                          stride,  delayed};
+  // Blocks longer than the look-ahead buffers run in pieces.
+  if (length <= LookAheadBlockLength) {
+    FillPieceTables(piece, 0, length);
+    FFTProcessor.Process(table, pieceOutputs, length);
+  } else {
+    for (int32_t offset = 0; offset < length; offset += LookAheadBlockLength) {
+      const int32_t count = std::min(LookAheadBlockLength, length - offset);
+      FillPieceTables(piece, offset, count);
+      FFTProcessor.Process(table, pieceOutputs, count);
     }
-    if (delayed) {
-      for (int32_t c = 0; c < n; ++c) {
-        float* buffer = LookAheadBuffers.Data() + c * LookAheadBlockLength;
-        DetectorChannels[c].LookAheadLine.Process(table[c], buffer, count);
-        table[c] = buffer;
-      }
-    }
-    FFTProcessor.Process(table, pieceOutputs, count);
   }
 
   if (!IsAnalyserDisplayAttached()) return;

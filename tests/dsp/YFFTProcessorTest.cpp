@@ -394,6 +394,56 @@ TEST(YFFTProcessorTest, UnconfiguredProcessorGivesSilence) {
   for (float v : y) EXPECT_EQ(v, 0.0f);
 }
 
+TEST(YFFTProcessorTest, ALayoutChangedWithoutASetupGivesSilence) {
+  // Set up for two sets of two channels at a stride of 3, then one public
+  // field changed without a Setup: the tables, blocks and slots no longer
+  // match it, and every block hands out silence on the outputs of the layout
+  // now asked for, and analyses nothing.
+  struct Case {
+    const char* Field;
+    void (*Change)(YFFTProcessor&);
+  };
+  const Case cases[] = {
+      {"block size", [](YFFTProcessor& p) { p.BlockSize = 128; }},
+      {"channels", [](YFFTProcessor& p) { p.Channels = 1; }},
+      {"stride", [](YFFTProcessor& p) { p.ChannelStride = 4; }},
+      {"input sets", [](YFFTProcessor& p) { p.InputSets = 1; }},
+      {"output sets", [](YFFTProcessor& p) { p.OutputSets = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Field);
+    PassThroughProcessor processor;
+    processor.BlockSize = 64;
+    processor.Overlap = 0.5;
+    processor.Channels = 2;
+    processor.ChannelStride = 3;
+    processor.InputSets = 2;
+    processor.OutputSets = 2;
+    processor.Setup();
+    // Every slot of any of the layouts reads the same noise.
+    const Stream input = MakeInput(1, 1, 1, 40, 9u);
+    std::vector<std::vector<float>> out(8, std::vector<float>(40, 5.0f));
+    const float* in[8];
+    float* outs[8];
+    for (size_t i = 0; i < 8; ++i) {
+      in[i] = input.Signals[0].data();
+      outs[i] = out[i].data();
+    }
+    processor.Process(in, outs, 40);
+    const int32_t frames = processor.FrameCount;
+    EXPECT_EQ(frames, 1);
+    c.Change(processor);
+    for (auto& channel : out) std::fill(channel.begin(), channel.end(), 5.0f);
+    processor.Process(in, outs, 40);
+    EXPECT_EQ(processor.FrameCount, frames);
+    for (int32_t s = 0; s < processor.OutputSets; ++s) {
+      for (int32_t ch = 0; ch < processor.Channels; ++ch) {
+        for (float v : out[size_t(s * processor.ChannelStride + ch)]) ASSERT_EQ(v, 0.0f) << s << " " << ch;
+      }
+    }
+  }
+}
+
 TEST(YFFTProcessorTest, OverlapIsClampedAndScaleFollowsHop) {
   struct Case {
     double Overlap;
