@@ -78,12 +78,10 @@ TARNWICK_SIMD float MaxOfLanes(VF m) {
 }
 }  // namespace
 
-// The largest magnitude over several channels of `count` elements each, null
-// channels left out: the meters' peak of a block, one fold for all channels.
-// The bounds of the unrolled and the one-vector blocks are the same for every
-// channel and are taken once.
-float MaxAbsChannelsFloat(const float* const* channels, int32_t channelCount, int32_t count) {
-  if (count <= 0) return 0.0f;
+namespace {
+// MaxAbsChannelsFloat's general loop, out of line: the two-channel loop
+// below then runs without the stack frame this one needs.
+[[gnu::noinline]] float MaxAbsChannelsLoop(const float* const* channels, int32_t channelCount, int32_t count) {
   const int32_t unrolled = count & ~(4 * kLanes - 1), whole = count & ~(kLanes - 1);
   VF m0 = Splat(0.0f), m1 = m0, m2 = m0, m3 = m0;
   float tail = 0.0f;
@@ -101,6 +99,37 @@ float MaxAbsChannelsFloat(const float* const* channels, int32_t channelCount, in
     for (; p != end; ++p) tail = Max(Magnitude(*p), tail);
   }
   return Max(MaxOfLanes(Max(Max(m0, m1), Max(m2, m3))), tail);
+}
+}  // namespace
+
+// The largest magnitude over several channels of `count` elements each, null
+// channels left out: the meters' peak of a block, one fold for all channels.
+// The bounds of the unrolled and the one-vector blocks are the same for every
+// channel and are taken once.
+float MaxAbsChannelsFloat(const float* const* channels, int32_t channelCount, int32_t count) {
+  if (count <= 0) return 0.0f;
+  // Two channels of whole unrolled blocks, the stereo meters' usual block:
+  // one loop over both, without the per-channel bounds and the tails (the
+  // same maxima, folded in another order, which cannot change them; the
+  // fold is +0 at least, as the general loop's last max with its tail of +0
+  // makes it).
+  if (channelCount == 2 && (count & (4 * kLanes - 1)) == 0 && channels[0] != nullptr && channels[1] != nullptr) {
+    const float* const a = channels[0];
+    const float* const b = channels[1];
+    VF m0 = Splat(0.0f), m1 = m0, m2 = m0, m3 = m0;
+    for (int32_t i = 0; i != count; i += 4 * kLanes) {
+      m0 = Max(Magnitude(Load(a + i)), m0);
+      m1 = Max(Magnitude(Load(a + i + kLanes)), m1);
+      m2 = Max(Magnitude(Load(a + i + 2 * kLanes)), m2);
+      m3 = Max(Magnitude(Load(a + i + 3 * kLanes)), m3);
+      m0 = Max(Magnitude(Load(b + i)), m0);
+      m1 = Max(Magnitude(Load(b + i + kLanes)), m1);
+      m2 = Max(Magnitude(Load(b + i + 2 * kLanes)), m2);
+      m3 = Max(Magnitude(Load(b + i + 3 * kLanes)), m3);
+    }
+    return MaxOfLanes(Max(Max(m0, m1), Max(m2, m3)));
+  }
+  return MaxAbsChannelsLoop(channels, channelCount, count);
 }
 
 float MaxAbsFloat(const float* src, int32_t count) { return MaxAbsChannelsFloat(&src, 1, count); }

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <emmintrin.h>
-#include <utility>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
