@@ -37,7 +37,9 @@ YParameterLinkObject::~YParameterLinkObject() = default;
 YParameterBase::~YParameterBase() {
   // Handlers bound to this parameter go before its members die.
   DisconnectAll();
-  // Entries that outlive the parameter must not reach back into it.
+  // Entries that outlive the parameter must not reach back into it. Most
+  // parameters have none (linking them needs the parameter alive).
+  if (HostEntries.load(std::memory_order_acquire) == nullptr) return;
   YEventLocker lock;
   for (YParameterListEntry* entry = HostEntries.load(std::memory_order_relaxed); entry != nullptr;) {
     YParameterListEntry* next = entry->NextEntry.load(std::memory_order_relaxed);

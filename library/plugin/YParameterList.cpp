@@ -10,6 +10,43 @@ namespace {
 constexpr int32_t EmptyTableBuckets = 32;
 
 int CompareBytes(const char* a, const char* b) { return std::strcmp(a, b); }
+
+// Lays out an index of entryCount entries over mask + 1 buckets: make(i,
+// item, bucket) gives entry i's item and bucket, or false for an entry left
+// out. The items go to their buckets in entry order, and each bucket is then
+// sorted by less keeping equal items in that order (what inserting each
+// after its equals gave).
+template <typename Item, typename Make, typename Less>
+void LayOutIndex(int32_t entryCount, uint32_t mask, Make&& make, Less&& less, std::vector<uint32_t>& starts,
+                 std::vector<Item>& items) {
+  starts.assign(size_t(mask) + 2, 0);
+  Item item{};
+  uint32_t bucket = 0;
+  for (int32_t i = 0; i < entryCount; ++i) {
+    if (make(i, item, bucket)) ++starts[bucket + 1];
+  }
+  for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+  items.resize(starts.back());
+  std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+  for (int32_t i = 0; i < entryCount; ++i) {
+    if (make(i, item, bucket)) items[next[bucket]++] = item;
+  }
+  for (size_t b = 0; b + 1 < starts.size(); ++b) {
+    for (uint32_t k = starts[b] + 1; k < starts[b + 1]; ++k) {
+      const Item moving = items[k];
+      uint32_t j = k;
+      for (; j > starts[b] && less(moving, items[j - 1]); --j) items[j] = items[j - 1];
+      items[j] = moving;
+    }
+  }
+}
+
+// The bucket range of an index for a hash.
+template <typename Item>
+std::pair<const Item*, const Item*> BucketRange(const std::vector<uint32_t>& starts, const std::vector<Item>& items,
+                                                uint32_t bucket) {
+  return {items.data() + starts[bucket], items.data() + starts[bucket + 1]};
+}
 }  // namespace
 
 YParameterList::~YParameterList() { Clear(); }
@@ -72,22 +109,13 @@ void YParameterList::MoveAutomatableToFront() {
 }
 
 void YParameterList::ResetIndexes() {
-  NameIndex.clear();
-  NameMask = 0;
-  NameItems = 0;
-  ParameterIndex.clear();
-  ParameterMask = 0;
-  ParameterItems = 0;
+  NameIndex.Clear();
+  ParameterIndex.Clear();
 }
 
 void YParameterList::Clear() {
   HostParameterCount = 0;
-  NameIndex.clear();
-  NameMask = 0;
-  NameItems = 0;
-  ParameterIndex.clear();
-  ParameterMask = 0;
-  ParameterItems = 0;
+  ResetIndexes();
   Entries.clear();
   Names.Clear();
 }
@@ -102,57 +130,55 @@ int32_t YParameterList::BucketCountFor() const {
 }
 
 void YParameterList::BuildNameIndex() {
-  NameIndex.assign(size_t(BucketCountFor()), {});
-  NameItems = 0;
-  NameMask = uint32_t(NameIndex.size() - 1);
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    const char* name = Entries[size_t(i)]->Name;
-    if (name == nullptr) continue;
-    const uint32_t hash = HashName(name);
-    std::vector<NameItem>& bucket = NameIndex[hash & NameMask];
-    NameItem item{name, hash, i};
-    auto place = std::upper_bound(bucket.begin(), bucket.end(), item, [](const NameItem& a, const NameItem& b) {
-      return CompareBytes(a.Name, b.Name) < 0;
-    });
-    bucket.insert(place, item);
-    ++NameItems;
-  }
+  NameIndex.Mask = uint32_t(BucketCountFor() - 1);
+  LayOutIndex(
+      GetCount(), NameIndex.Mask,
+      [&](int32_t i, NameItem& item, uint32_t& bucket) {
+        const char* name = Entries[size_t(i)]->Name;
+        if (name == nullptr) return false;
+        item = NameItem{name, HashName(name), i};
+        bucket = item.Hash & NameIndex.Mask;
+        return true;
+      },
+      [](const NameItem& a, const NameItem& b) { return CompareBytes(a.Name, b.Name) < 0; }, NameIndex.Starts,
+      NameIndex.Items);
 }
 
 int32_t YParameterList::LookupName(const char* name) {
   if (name == nullptr) return -1;
-  if (NameItems == 0) BuildNameIndex();
-  if (NameIndex.empty()) return -1;
-  const std::vector<NameItem>& bucket = NameIndex[HashName(name) & NameMask];
-  auto found = std::lower_bound(bucket.begin(), bucket.end(), name,
-                                [](const NameItem& a, const char* key) { return CompareBytes(a.Name, key) < 0; });
-  if (found == bucket.end() || CompareBytes(found->Name, name) != 0) return -1;
+  if (NameIndex.Items.empty()) BuildNameIndex();
+  if (NameIndex.Starts.empty()) return -1;
+  const auto [first, last] = BucketRange(NameIndex.Starts, NameIndex.Items, HashName(name) & NameIndex.Mask);
+  const NameItem* found = std::lower_bound(first, last, name, [](const NameItem& a, const char* key) {
+    return CompareBytes(a.Name, key) < 0;
+  });
+  if (found == last || CompareBytes(found->Name, name) != 0) return -1;
   return found->Index;
 }
 
 void YParameterList::BuildParameterIndex() {
-  ParameterIndex.assign(size_t(BucketCountFor()), {});
-  ParameterItems = 0;
-  ParameterMask = uint32_t(ParameterIndex.size() - 1);
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    const auto key = uint64_t(reinterpret_cast<uintptr_t>(Entries[size_t(i)]->Parameter));
-    std::vector<ParameterItem>& bucket = ParameterIndex[uint32_t(key ^ (key >> 7)) & ParameterMask];
-    ParameterItem item{key, i};
-    auto place = std::upper_bound(bucket.begin(), bucket.end(), item,
-                                  [](const ParameterItem& a, const ParameterItem& b) { return a.Key < b.Key; });
-    bucket.insert(place, item);
-    ++ParameterItems;
-  }
+  ParameterIndex.Mask = uint32_t(BucketCountFor() - 1);
+  LayOutIndex(
+      GetCount(), ParameterIndex.Mask,
+      [&](int32_t i, ParameterItem& item, uint32_t& bucket) {
+        const auto key = uint64_t(reinterpret_cast<uintptr_t>(Entries[size_t(i)]->Parameter));
+        item = ParameterItem{key, i};
+        bucket = uint32_t(key ^ (key >> 7)) & ParameterIndex.Mask;
+        return true;
+      },
+      [](const ParameterItem& a, const ParameterItem& b) { return a.Key < b.Key; }, ParameterIndex.Starts,
+      ParameterIndex.Items);
 }
 
 int32_t YParameterList::IndexOfParameter(const YParameter* parameter) {
-  if (ParameterItems == 0) BuildParameterIndex();
-  if (ParameterIndex.empty()) return -1;
+  if (ParameterIndex.Items.empty()) BuildParameterIndex();
+  if (ParameterIndex.Starts.empty()) return -1;
   const auto key = uint64_t(reinterpret_cast<uintptr_t>(parameter));
-  const std::vector<ParameterItem>& bucket = ParameterIndex[uint32_t(key ^ (key >> 7)) & ParameterMask];
-  auto found = std::lower_bound(bucket.begin(), bucket.end(), key,
-                                [](const ParameterItem& a, uint64_t k) { return a.Key < k; });
-  if (found == bucket.end() || found->Key != key) return -1;
+  const auto [first, last] =
+      BucketRange(ParameterIndex.Starts, ParameterIndex.Items, uint32_t(key ^ (key >> 7)) & ParameterIndex.Mask);
+  const ParameterItem* found =
+      std::lower_bound(first, last, key, [](const ParameterItem& a, uint64_t k) { return a.Key < k; });
+  if (found == last || found->Key != key) return -1;
   return found->Index;
 }
 

@@ -138,6 +138,20 @@ class YParameterList {
     uint64_t Key;
     int32_t Index;
   };
+  // A lookup index in two blocks: bucket b's items are Items[Starts[b]] up to
+  // Items[Starts[b + 1]], ordered by key, equal keys in entry order. (A vector
+  // per bucket cost a heap block for each bucket in use, hundreds a list.)
+  template <typename Item>
+  struct HashIndex {
+    std::vector<uint32_t> Starts;
+    std::vector<Item> Items;
+    uint32_t Mask = 0;
+    void Clear() {
+      Starts.clear();
+      Items.clear();
+      Mask = 0;
+    }
+  };
   // Bucket count for the list length: lengths 0 to 2 as they are, else the
   // next power of two; a table that would have no bucket gets 32.
   int32_t BucketCountFor() const;
@@ -149,10 +163,6 @@ class YParameterList {
   YStringSet Names;
   YCriticalSection Lock;
   int32_t HostParameterCount = 0;
-  std::vector<std::vector<NameItem>> NameIndex;
-  uint32_t NameMask = 0;
-  int32_t NameItems = 0;
-  std::vector<std::vector<ParameterItem>> ParameterIndex;
-  uint32_t ParameterMask = 0;
-  int32_t ParameterItems = 0;
+  HashIndex<NameItem> NameIndex;
+  HashIndex<ParameterItem> ParameterIndex;
 };

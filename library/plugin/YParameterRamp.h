@@ -18,10 +18,13 @@ struct YParameterRamp {
   // The position that stands for "the end of the next block".
   static constexpr int32_t EndOfBlock = 2147483647;
 
-  struct Point {
+  // Packed: twelve bytes instead of sixteen (the padding after the
+  // position), so the reserved records of a plug-in take a quarter less.
+  struct [[gnu::packed]] Point {
     int32_t Position = 0;
     double Value = 0.0;
   };
+  static_assert(sizeof(Point) == 12);
 
   YParameterRamp* Previous = nullptr;
   YParameterRamp* Next = nullptr;

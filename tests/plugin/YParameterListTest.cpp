@@ -243,6 +243,39 @@ TEST(ParameterListFind, IndexOfParameterFollowsTheHostOrder) {
   EXPECT_EQ(plugin.IndexOfParameter(&plugin.OutputHeader), -1);
 }
 
+// Both indexes over lists of many sizes, with repeated names and parameters
+// listed twice: a lookup finds the first entry of its key, an unknown key
+// none, and a cleared and refilled list finds its new entries.
+TEST(ParameterListFind, LookupsFindTheFirstEntryOfTheirKeyAtEverySize) {
+  for (int32_t count : {0, 1, 2, 3, 31, 32, 33, 300}) {
+    YParameterList list(nullptr);
+    std::vector<std::unique_ptr<YParameter>> parameters;
+    for (int32_t i = 0; i < count; ++i) parameters.push_back(std::make_unique<YParameter>());
+    const auto nameOf = [](int32_t i) { return "P" + std::to_string(i % 7 == 3 ? i - 1 : i); };
+    for (int32_t i = 0; i < count; ++i) {
+      // Every fifth entry lists the parameter of the one before again.
+      YParameter* parameter = parameters[size_t(i % 5 == 4 ? i - 1 : i)].get();
+      list.AddNamedEntry(parameter, YString::FromCString(nameOf(i).c_str()), false);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(list.LookupName(nameOf(i).c_str()), i % 7 == 3 ? i - 1 : i) << count << " " << i;
+      EXPECT_EQ(list.IndexOfParameter(parameters[size_t(i)].get()), i % 5 == 4 ? -1 : i) << count << " " << i;
+    }
+    EXPECT_EQ(list.LookupName("P-1"), -1);
+    EXPECT_EQ(list.LookupName("p0"), -1) << "names match exactly";
+    YParameter unlisted;
+    EXPECT_EQ(list.IndexOfParameter(&unlisted), -1);
+
+    list.Clear();
+    EXPECT_EQ(list.LookupName("P0"), -1);
+    if (count == 0) continue;
+    list.AddNamedEntry(parameters.back().get(), YString("Last"), false);
+    EXPECT_EQ(list.LookupName("Last"), 0);
+    EXPECT_EQ(list.IndexOfParameter(parameters.back().get()), 0);
+    EXPECT_EQ(list.IndexOfParameter(parameters.front().get()), count == 1 ? 0 : -1);
+  }
+}
+
 TEST(ParameterListFind, NameHashFoldsCaseAndSignExtendsHighBytes) {
   EXPECT_EQ(YParameterList::HashName("Gain"), YParameterList::HashName("gAIN"));
   EXPECT_EQ(YParameterList::HashName(""), 0u);
