@@ -1586,8 +1586,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void CreateNoteSource();
   // Resets the arpeggiator when there is one.
   void ResetArpeggiator() override;
-  // Runs the arpeggiator over n processing samples (audio thread).
-  void ProcessArpeggiator(int32_t n);
+  // Posts a waiting program change, then runs the arpeggiator over n
+  // processing samples (audio thread). Inline: every sub-block preparation
+  // asks, and most plug-ins have neither.
+  void ProcessArpeggiator(int32_t n) {
+    PostDeferredProgramChange();
+    if (Arpeggiator) Arpeggiator->Process(n);
+  }
   // The "Arp" element of the settings: written or read with "Enabled"; an
   // empty element is removed. Inside its own guard.
   void StoreArp(YSettingsArchive& archive);

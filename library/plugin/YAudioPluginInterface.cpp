@@ -295,9 +295,10 @@ void YAudioPluginInterface::ProcessMarkedAudio(float** inputs, float** outputs, 
   YGuard(ProcessAudioOperation, [&] {
     if (outputs == nullptr || outputs[0] == nullptr || !Plugin || n <= 0) return;
     YAudioPlugin& plugin = *Plugin;
-    // What busy locks left out of earlier host calls comes first.
-    plugin.ApplyPendingHostValues();
-    plugin.RetryDeferredPosts();
+    // What busy locks left out of earlier host calls comes first (both flags
+    // are read here: most blocks find neither set and make neither call).
+    if (plugin.HasPendingHostValues()) plugin.ApplyPendingHostValues();
+    if (plugin.BypassPostDeferred.load(std::memory_order_acquire)) plugin.RetryDeferredPosts();
     const int32_t s = plugin.BufferChannelCount;
     const int32_t bi = plugin.InputBusCount;
     const int32_t bo = plugin.GetOutputBusCount();

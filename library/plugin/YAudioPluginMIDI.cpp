@@ -111,11 +111,6 @@ void YAudioPlugin::RestartArpModulators() {
   }
 }
 
-void YAudioPlugin::ProcessArpeggiator(int32_t n) {
-  PostDeferredProgramChange();
-  if (Arpeggiator) Arpeggiator->Process(n);
-}
-
 void YAudioPlugin::StoreArp(YSettingsArchive& archive) {
   if (!Arpeggiator) return;
   YGuard(StoreArpOperation, [&] {

@@ -115,8 +115,8 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
     // The plain reads first: a nested plug-in is rarely eligible.
     const bool eligible = ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr) &&
                           (run & YPluginOptions::IntelligentSleep) != 0 &&
-                          SleepOnSilence.load(std::memory_order_relaxed) != 0 && GetPluginSleepOnSilence() &&
-                          BypassOn == 0;
+                          SleepOnSilence.load(std::memory_order_relaxed) != 0 &&
+                          PluginSleepOnSilence.load(std::memory_order_relaxed) && BypassOn == 0;
 
     auto inputsSilent = [&]() {
       for (int32_t b = 0; b < bi; ++b)

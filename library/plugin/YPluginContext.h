@@ -63,8 +63,14 @@ class YPluginContext {
   // The modulators' phase-sync groups, restarted once per sub-block by the
   // plug-in that owns the context.
   YPhaseSyncGroup PhaseGroups[YPhaseSyncGroup::Count];
+  // Written out for the four groups: a loop's control cost as much as the
+  // restarts (the owner of the context runs it every sub-block).
   void RestartPhaseGroups() {
-    for (YPhaseSyncGroup& group : PhaseGroups) group.Restart();
+    static_assert(YPhaseSyncGroup::Count == 4);
+    PhaseGroups[0].Restart();
+    PhaseGroups[1].Restart();
+    PhaseGroups[2].Restart();
+    PhaseGroups[3].Restart();
   }
 
   // What the current sub-block captured for each of the description's 16

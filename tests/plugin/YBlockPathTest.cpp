@@ -257,6 +257,32 @@ TEST(BlockPath, SleepsAfterTwoSecondsOfSilenceAndWakesOnSound) {
   EXPECT_EQ(rig.Plugin->ProcessCount, processed + 1);
 }
 
+// The silence before sleep is two seconds at the host's rate of the moment:
+// after each change of rate (the plug-in awake, then asleep) the count of
+// silent 512-sample blocks follows the new rate.
+TEST(BlockPath, SleepHoldFollowsTheHostRate) {
+  struct Case {
+    double Rate;
+    int32_t SilentBlocks;  // ceil(2 x rate / 512)
+  };
+  BlockPathRig rig;
+  for (const Case& c : {Case{48000.0, 188}, Case{96000.0, 375}, Case{44100.0, 173}, Case{96000.0, 375}}) {
+    SCOPED_TRACE(c.Rate);
+    rig.Host.SetSampleRate(c.Rate);
+    rig.Setup();
+    rig.Fill(0.5f, 0.5f);
+    rig.Run(512);
+    ASSERT_FALSE(rig.Plugin->IsAsleep());
+    rig.Fill(0.0f, 0.0f);
+    int32_t blocks = 0;
+    while (!rig.Plugin->IsAsleep() && blocks < 1000) {
+      rig.Run(512);
+      ++blocks;
+    }
+    EXPECT_EQ(blocks, c.SilentBlocks);
+  }
+}
+
 TEST(BlockPath, SleepOffKeepsProcessing) {
   BlockPathRig rig;
   rig.Plugin->SleepOnSilence = 0;

@@ -32,8 +32,8 @@ int32_t Scale(double value, int32_t top) {
   return scaled > double(top) ? top : int32_t(scaled);
 }
 
-// The record of a block whose host tells nothing, made once: every block
-// starts from it (a copy, where asking for it was a call a block).
+// The record of a block whose host tells nothing, made once: a block
+// without a context takes a copy (where asking for it was a call a block).
 const YTransportInfo NothingKnown = YAudioPluginInterface::UnknownTransport();
 
 }  // namespace
@@ -187,29 +187,43 @@ void YAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
 // ---- transport ----
 
 void YAudioPluginVST3Adapter::FillTransport(const ProcessContext* context) {
-  Transport = NothingKnown;
-  if (!context) return;
+  if (!context) {
+    Transport = NothingKnown;
+    return;
+  }
+  // Each field is written once, what the host did not tell as in
+  // UnknownTransport: most hosts send a context with every block, and the
+  // record it replaces lies elsewhere in memory.
+  YTransportInfo& t = Transport;
   const uint32_t state = context->state;
-  Transport.SamplePosition = context->projectTimeSamples;
-  if ((state & ProcessContext::kTempoValid) != 0 && context->tempo > 1.0) Transport.Tempo = context->tempo;
-  if ((state & ProcessContext::kProjectTimeMusicValid) != 0) Transport.Position = context->projectTimeMusic;
+  t.SamplePosition = context->projectTimeSamples;
+  t.Tempo = (state & ProcessContext::kTempoValid) != 0 && context->tempo > 1.0 ? context->tempo : -1.0;
+  t.Position = (state & ProcessContext::kProjectTimeMusicValid) != 0 ? context->projectTimeMusic : -1.0;
   int32_t denominator = 4;
   if ((state & ProcessContext::kTimeSigValid) != 0) {
-    Transport.TimeSignatureNumerator = context->timeSigNumerator < 2 ? 1 : context->timeSigNumerator;
-    Transport.TimeSignatureDenominator = context->timeSigDenominator < 2 ? 1 : context->timeSigDenominator;
-    denominator = Transport.TimeSignatureDenominator;
+    t.TimeSignatureNumerator = context->timeSigNumerator < 2 ? 1 : context->timeSigNumerator;
+    t.TimeSignatureDenominator = context->timeSigDenominator < 2 ? 1 : context->timeSigDenominator;
+    denominator = t.TimeSignatureDenominator;
+  } else {
+    t.TimeSignatureNumerator = 4;
+    t.TimeSignatureDenominator = 4;
   }
   if ((state & ProcessContext::kBarPositionValid) != 0) {
     // Bars start on the beat unit of the signature: eighths in 6/8,
     // sixteenths in 7/16, quarter notes in 4/4 or 3/2.
     const double q = double(std::max(denominator / 4, 1));
-    Transport.BarStart = std::nearbyint(context->barPositionMusic * q) / q;
+    t.BarStart = std::nearbyint(context->barPositionMusic * q) / q;
+  } else {
+    t.BarStart = -1.0;
   }
   if ((state & ProcessContext::kCycleActive) != 0 && context->cycleEndMusic > context->cycleStartMusic + 1e-10) {
-    Transport.LoopStart = context->cycleStartMusic;
-    Transport.LoopEnd = context->cycleEndMusic;
+    t.LoopStart = context->cycleStartMusic;
+    t.LoopEnd = context->cycleEndMusic;
+  } else {
+    t.LoopStart = -1.0;
+    t.LoopEnd = -1.0;
   }
-  Transport.Flags = (state & ProcessContext::kPlaying) != 0 ? TransportPlaying : 0;
+  t.Flags = (state & ProcessContext::kPlaying) != 0 ? TransportPlaying : 0;
 }
 
 // ---- events to MIDI ----
