@@ -202,25 +202,7 @@ void YMovingAverage::Free() {
 
 // Audio thread.
 void YMovingAverage::Process(const float* input, float* output, int32_t count) {
-  if (count <= 0) return;
-  const int32_t window = Ring.GetCount();
-  if (window == 0) {
-    YVector::Zero(output, count);
-    return;
-  }
-  float* ring = Ring.GetData();
-  double sum = Sum;
-  int32_t position = Position;
-  for (int32_t i = 0; i < count; ++i) {
-    const float x = input[i];
-    const float old = ring[position];
-    ring[position] = x;
-    sum = double(x) + (sum - double(old));
-    output[i] = float(sum);
-    if (++position == window) position = 0;
-  }
-  Sum = sum;
-  Position = position;
+  if (count <= 0 || !RunSums(input, output, count)) return;
   const auto scale = float(Scale);
   if (scale == 0.0f) {
     YVector::Zero(output, count);

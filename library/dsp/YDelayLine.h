@@ -13,6 +13,7 @@
 
 #include "core/YArray.h"
 #include "dsp/YAlignedBuffer.h"
+#include "platform/YVector.h"
 
 // Resamples samples[0 .. oldCount) linearly onto samples[0 .. newCount), in
 // place (interpolation in double). The array must hold the larger count.
@@ -113,6 +114,10 @@ struct YMovingAverage {
   // Audio thread: filters a block; input and output may be the same array.
   // Without a window the output is silence.
   void Process(const float* input, float* output, int32_t count);
+  // Audio thread: Process's first stage, the window's running sums, unscaled
+  // (input and output may be the same array). Without a window the output is
+  // silence and the answer false.
+  bool RunSums(const float* input, float* output, int32_t count);
   // Audio thread: feeds a block into the window without output.
   void Push(const float* input, int32_t count);
 
@@ -127,3 +132,26 @@ struct YMovingAverage {
   // The last window-length input samples.
   YArray<float, 8> Ring;
 };
+
+// Inline: the detectors' averaging calls it too, on every block.
+inline bool YMovingAverage::RunSums(const float* input, float* output, int32_t count) {
+  const int32_t window = Ring.GetCount();
+  if (window == 0) {
+    YVector::Zero(output, count);
+    return false;
+  }
+  float* ring = Ring.GetData();
+  double sum = Sum;
+  int32_t position = Position;
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = input[i];
+    const float old = ring[position];
+    ring[position] = x;
+    sum = double(x) + (sum - double(old));
+    output[i] = float(sum);
+    if (++position == window) position = 0;
+  }
+  Sum = sum;
+  Position = position;
+  return true;
+}

@@ -491,24 +491,7 @@ void FloorRoots(float* samples, int32_t count, float scale, bool scaled) {
 // running sums (as YMovingAverage::Process makes them), then the mean's
 // scale, its floor at 0 and the square root in one pass.
 void AverageRootBlock(YMovingAverage& average, float* samples, int32_t count) {
-  const int32_t window = average.Ring.GetCount();
-  if (window == 0) {
-    YVector::Zero(samples, count);
-    return;
-  }
-  float* ring = average.Ring.GetData();
-  double sum = average.Sum;
-  int32_t position = average.Position;
-  for (int32_t i = 0; i < count; ++i) {
-    const float x = samples[i];
-    const float old = ring[position];
-    ring[position] = x;
-    sum = double(x) + (sum - double(old));
-    samples[i] = float(sum);
-    if (++position == window) position = 0;
-  }
-  average.Sum = sum;
-  average.Position = position;
+  if (!average.RunSums(samples, samples, count)) return;
   const auto scale = float(average.Scale);
   if (scale == 0.0f) {
     YVector::Zero(samples, count);

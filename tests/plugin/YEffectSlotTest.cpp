@@ -291,15 +291,34 @@ class CountingListener : public YEventReceiver {
   int Count = 0;
 };
 
+// A stand-alone linear and dB meter pair moved by the signal operations' own
+// update (which always converts the peak), beside which a slot's pair is
+// compared bit for bit.
+struct ReferenceMeterPair {
+  YDoubleParameter Linear{YValueStore::Own<double>(0.0), 0.0, 1.0};
+  YDoubleParameter Decibels{YValueStore::Own<double>(-80.0), -80.0, 0.0};
+  ReferenceMeterPair() {
+    Decibels.GetDoubleValue().SetNumber(-80.0);
+    Decibels.CommitProcessingValue();
+  }
+  // A block of n samples with this peak, then the slot's pair compared.
+  void FeedAndCompare(const YSignalOperations& operations, double peak, int32_t n, YDoubleParameter& linear,
+                      YDoubleParameter& decibels) {
+    operations.UpdatePeakMeterPair(Linear, std::sqrt(peak), std::pow(operations.MeterDecay, n), Decibels,
+                                   YEffectSlot::PeakToDecibels(peak), n);
+    EXPECT_EQ(linear.GetNumber(), Linear.GetNumber());
+    EXPECT_EQ(linear.GetProcessingNumber(), Linear.GetProcessingNumber());
+    EXPECT_EQ(decibels.GetNumber(), Decibels.GetNumber());
+    EXPECT_EQ(decibels.GetProcessingNumber(), Decibels.GetProcessingNumber());
+  }
+};
+
 TEST_F(EffectSlotMetersTest, SlotMetersReadAsTheSignalOperationsWriteAStandAloneMeter) {
   Host.FxFlags = YAudioPluginWithFX::FxMetersOn;
   Host.MeterFallRate = 40.0 / 48000.0;
   Host.MeterDecayFactor = std::exp(-1.0 / 8000.0);
   YEffectSlot& slot = AddSlot("TestGain");
-  YDoubleParameter linearReference(YValueStore::Own<double>(0.0), 0.0, 1.0);
-  YDoubleParameter decibelReference(YValueStore::Own<double>(-80.0), -80.0, 0.0);
-  decibelReference.GetDoubleValue().SetNumber(-80.0);
-  decibelReference.CommitProcessingValue();
+  ReferenceMeterPair reference;
   YDoubleParameter& linear = *slot.GetMeter(YEffectSlot::MeterOut);
   YDoubleParameter& decibels = *slot.GetMeter(YEffectSlot::MeterOutDB);
   CountingListener listener;
@@ -318,21 +337,15 @@ TEST_F(EffectSlotMetersTest, SlotMetersReadAsTheSignalOperationsWriteAStandAlone
     SCOPED_TRACE(b.Name);
     if (b.SetLinear >= 0.0) {
       linear.SetNormalized(b.SetLinear);
-      linearReference.SetNormalized(b.SetLinear);
+      reference.Linear.SetNormalized(b.SetLinear);
     }
     std::vector<float> samples(size_t(b.N), 0.0f);
     samples[size_t(b.N / 3)] = b.Peak;
     const float* channels[1] = {samples.data()};
     const double peak = YEffectSlot::GetPeak(channels, b.N, 1);
     slot.FeedLevelMeters(-1.0, peak, b.N);
-    const YSignalOperations operations = Host.GetSignalOperations();
-    operations.UpdatePeakMeterPair(linearReference, std::sqrt(peak), std::pow(operations.MeterDecay, b.N),
-                                   decibelReference, YEffectSlot::PeakToDecibels(peak), b.N);
-    EXPECT_EQ(linear.GetNumber(), linearReference.GetNumber());
-    EXPECT_EQ(linear.GetProcessingNumber(), linearReference.GetProcessingNumber());
-    EXPECT_EQ(linear.GetNormalized(), linearReference.GetNormalized());
-    EXPECT_EQ(decibels.GetNumber(), decibelReference.GetNumber());
-    EXPECT_EQ(decibels.GetProcessingNumber(), decibelReference.GetProcessingNumber());
+    reference.FeedAndCompare(Host.GetSignalOperations(), peak, b.N, linear, decibels);
+    EXPECT_EQ(linear.GetNormalized(), reference.Linear.GetNormalized());
     EXPECT_TRUE(linear.GetDoubleValue().GetStore().IsChanged());
     EXPECT_TRUE(decibels.GetProcessingStore().IsChanged());
     // The editor's update is posted once a tick, as from any meter write.
@@ -341,7 +354,7 @@ TEST_F(EffectSlotMetersTest, SlotMetersReadAsTheSignalOperationsWriteAStandAlone
     EXPECT_EQ(listener.Count, 1);
   }
   // The blocks moved both meters and the range held the loud one.
-  EXPECT_EQ(linear.GetNumber(), linearReference.GetNumber());
+  EXPECT_EQ(linear.GetNumber(), reference.Linear.GetNumber());
   EXPECT_GT(decibels.GetNumber(), -80.0);
 }
 
@@ -355,22 +368,13 @@ TEST_F(EffectSlotMetersTest, PeaksNearTheFallingLineMoveTheMetersAsTheSignalOper
   Host.MeterFallRate = 40.0 / 48000.0;
   Host.MeterDecayFactor = std::exp(-1.0 / 48000.0);
   YEffectSlot& slot = AddSlot("TestGain");
-  YDoubleParameter linearReference(YValueStore::Own<double>(0.0), 0.0, 1.0);
-  YDoubleParameter decibelReference(YValueStore::Own<double>(-80.0), -80.0, 0.0);
-  decibelReference.GetDoubleValue().SetNumber(-80.0);
-  decibelReference.CommitProcessingValue();
+  ReferenceMeterPair reference;
   YDoubleParameter& linear = *slot.GetMeter(YEffectSlot::MeterIn);
   YDoubleParameter& decibels = *slot.GetMeter(YEffectSlot::MeterInDB);
   const int32_t n = 64;
   auto feed = [&](double peak) {
     slot.FeedLevelMeters(peak, -1.0, n);
-    const YSignalOperations operations = Host.GetSignalOperations();
-    operations.UpdatePeakMeterPair(linearReference, std::sqrt(peak), std::pow(operations.MeterDecay, n),
-                                   decibelReference, YEffectSlot::PeakToDecibels(peak), n);
-    EXPECT_EQ(linear.GetNumber(), linearReference.GetNumber());
-    EXPECT_EQ(linear.GetProcessingNumber(), linearReference.GetProcessingNumber());
-    EXPECT_EQ(decibels.GetNumber(), decibelReference.GetNumber());
-    EXPECT_EQ(decibels.GetProcessingNumber(), decibelReference.GetProcessingNumber());
+    reference.FeedAndCompare(Host.GetSignalOperations(), peak, n, linear, decibels);
     EXPECT_EQ(slot.GetLastInputDecibels(), YEffectSlot::PeakToDecibels(peak));
   };
   // dB from the line: far, just outside and inside the bound's reach, on

@@ -31,6 +31,17 @@ class LFORandomTest : public LFOTest {
     Plugin.Transport.Position = position;
     Plugin.Transport.Flags = 0x01;
   }
+  // The smooth curve written out from the four hashes of a step: at fraction
+  // f of the step, halfway by `smoothness` between the straight line and the
+  // curve through the step values, never below 0.
+  static double SmoothCurve(uint64_t step, double f, int32_t target, double smoothness) {
+    double a[4];
+    for (int32_t i = 0; i < 4; ++i) a[i] = LFO::RandomHash(step + uint64_t(i), target) / 65535.0;
+    const double linear = a[1] + f * (a[2] - a[1]);
+    const double curve = a[1] + f * (0.5 * (a[2] - a[0]) + f * ((a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3]) +
+                                                                f * (1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]))));
+    return std::max(0.0, linear + smoothness * (curve - linear));
+  }
   LFOPlugin Plugin;
 };
 
@@ -135,14 +146,7 @@ TEST_F(LFORandomTest, SmoothFollowsItsStepsWhereverThePositionMoves) {
   // another step and back, or serves more targets than before.
   const double smoothness = 0.5;
   const auto expected = [&](double position, int32_t target) {
-    const auto step = uint64_t(std::floor(position));
-    const double f = position - std::floor(position);
-    double a[4];
-    for (int32_t i = 0; i < 4; ++i) a[i] = LFO::RandomHash(step + uint64_t(i), target) / 65535.0;
-    const double linear = a[1] + f * (a[2] - a[1]);
-    const double curve = a[1] + f * (0.5 * (a[2] - a[0]) + f * ((a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3]) +
-                                                                f * (1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]))));
-    return std::max(0.0, linear + smoothness * (curve - linear));
+    return SmoothCurve(uint64_t(std::floor(position)), position - std::floor(position), target, smoothness);
   };
   LFO& lfo = Lfo();
   lfo.Random.RandomType = YLFORandomSection::TypeSmooth;
@@ -173,13 +177,7 @@ TEST_F(LFORandomTest, OneTargetFollowsTheCurveAtAnyPhase) {
   const double smoothness = 0.5;
   const auto expected = [&](double position) {
     const uint64_t step = position > 0.0 ? uint64_t(position) : 0;
-    const double f = position - std::floor(position);
-    double a[4];
-    for (int32_t i = 0; i < 4; ++i) a[i] = LFO::RandomHash(step + uint64_t(i), 0) / 65535.0;
-    const double linear = a[1] + f * (a[2] - a[1]);
-    const double curve = a[1] + f * (0.5 * (a[2] - a[0]) + f * ((a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3]) +
-                                                                f * (1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]))));
-    return std::max(0.0, linear + smoothness * (curve - linear));
+    return SmoothCurve(step, position - std::floor(position), 0, smoothness);
   };
   LFO& lfo = Lfo();
   lfo.Random.RandomType = YLFORandomSection::TypeSmooth;
