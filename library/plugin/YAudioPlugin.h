@@ -770,7 +770,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // ModulatorsActive follows the modulators' "Enabled" switches and links
   // (UpdateModulatorsActive); a multiparameter with work in this block makes
   // the plug-in active.
-  void UpdateLFOBlockSizes() {
+  [[gnu::always_inline]] void UpdateLFOBlockSizes() {
     CheckMultiParameterActivity();
     const bool active = FollowersActive != 0;
     const YPluginOptionBlock& options = GetSettingsContext().Options;
