@@ -29,23 +29,45 @@ bool ExceedsThresholdFloat(const float* x, int32_t count, float threshold) {
 // the others go through max, then min, which keep -0 and the values within the
 // bounds as they are. Every build gives the same bits.
 namespace {
+// One vector of the guard, with the bounds splatted by the caller.
+TARNWICK_SIMD VF FiniteClampVector(VF v, VF largest, VF lower, VF upper, VF zero) {
+  return Select(AtLeast(largest, Magnitude(v)), Min(Max(v, lower), upper), zero);
+}
+
 TARNWICK_SIMD void FiniteClampOne(float* x, int32_t count, float limit) {
   int32_t i = 0;
   const VF largest = Splat(FLT_MAX), lower = Splat(-limit), upper = Splat(limit), zero = Splat(0.0f);
-  for (; i + kLanes <= count; i += kLanes) {
-    const VF v = Load(x + i);
-    Store(x + i, Select(AtLeast(largest, Magnitude(v)), Min(Max(v, lower), upper), zero));
-  }
+  for (; i + kLanes <= count; i += kLanes) Store(x + i, FiniteClampVector(Load(x + i), largest, lower, upper, zero));
   for (; i < count; ++i) x[i] = FLT_MAX >= Magnitude(x[i]) ? Min(Max(x[i], -limit), limit) : 0.0f;
+}
+
+// FiniteClampChannelsFloat's general loop, out of line: the two-channel loop
+// below then runs without the frame this one needs.
+[[gnu::noinline]] void FiniteClampChannelsLoop(float* const* channels, int32_t channelCount, int32_t count,
+                                               float limit) {
+  for (int32_t c = 0; c < channelCount; ++c)
+    if (channels[c] != nullptr) FiniteClampOne(channels[c], count, limit);
 }
 }  // namespace
 
 void FiniteClampFloat(float* x, int32_t count, float limit) { FiniteClampOne(x, count, limit); }
 
 // The guard over a bus's channels in one call, null channels left out.
+// Two channels of whole vectors, a stereo bus's usual block, run in one loop
+// over both with the bounds splatted once: the guard works on each element
+// alone, so the order of the elements cannot change a bit.
 void FiniteClampChannelsFloat(float* const* channels, int32_t channelCount, int32_t count, float limit) {
-  for (int32_t c = 0; c < channelCount; ++c)
-    if (channels[c] != nullptr) FiniteClampOne(channels[c], count, limit);
+  if (channelCount == 2 && (count & (kLanes - 1)) == 0 && channels[0] != nullptr && channels[1] != nullptr) {
+    float* const a = channels[0];
+    float* const b = channels[1];
+    const VF largest = Splat(FLT_MAX), lower = Splat(-limit), upper = Splat(limit), zero = Splat(0.0f);
+    for (int32_t i = 0; i < count; i += kLanes) {
+      Store(a + i, FiniteClampVector(Load(a + i), largest, lower, upper, zero));
+      Store(b + i, FiniteClampVector(Load(b + i), largest, lower, upper, zero));
+    }
+    return;
+  }
+  FiniteClampChannelsLoop(channels, channelCount, count, limit);
 }
 
 // The largest magnitude of the elements, 0 for none; a NaN element never wins

@@ -129,19 +129,6 @@ bool YDoubleValue::Write(double number) {
   return !(GetNumber() == before);
 }
 
-void YDoubleValue::Clamp() {
-  double number = Store.Load<double>();
-  if (number > Max) {
-    number = Max;
-    Store.Put<double>(number);
-    Store.MarkChanged();
-  }
-  if (number < Min || std::isnan(number)) {
-    Store.Put<double>(Min);
-    Store.MarkChanged();
-  }
-}
-
 void YDoubleValue::UpdateRange() {
   Clamp();
   Inc = (Max - Min) * 0.00025;

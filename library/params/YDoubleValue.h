@@ -11,6 +11,7 @@
 // No double value is discrete (YValue::IsDiscrete), also when it quantises to
 // a step count: its steps are points on a range, not separate choices.
 
+#include <cmath>
 #include <cstdint>
 
 #include "params/YEntryPanel.h"
@@ -85,7 +86,20 @@ class YDoubleValue : public YNumericValue {
   const YCharFilter& GetCharacterFilter() const override;
   YString ToDisplayText() const override { return NumberToText(GetNumber()); }
   bool FromDisplayText(YTextView text) override;
-  void Clamp() override;
+  // Inline: every continuous write clamps (Write), and a caller that knows
+  // the value's class bounds without a call.
+  void Clamp() override {
+    double number = Store.Load<double>();
+    if (number > Max) {
+      number = Max;
+      Store.Put<double>(number);
+      Store.MarkChanged();
+    }
+    if (number < Min || std::isnan(number)) {
+      Store.Put<double>(Min);
+      Store.MarkChanged();
+    }
+  }
   bool StepCoarse(int32_t count, int32_t shift) override;
   bool Step(int32_t delta) override;
   // Inline, as FromNormalized: a caller that knows the value's class maps

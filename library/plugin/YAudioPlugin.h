@@ -766,7 +766,21 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual void UpdateMaxLFOBlockSize();
   // Audio thread, every block of every plug-in (its nested ones too): the
   // multiparameters' activity check and the interpolation steps it sets.
-  void UpdateLFOBlockSizes();
+  // Inline: the call cost as much as the few reads and bounds inside.
+  // ModulatorsActive follows the modulators' "Enabled" switches and links
+  // (UpdateModulatorsActive); a multiparameter with work in this block makes
+  // the plug-in active.
+  [[gnu::always_inline]] void UpdateLFOBlockSizes() {
+    CheckMultiParameterActivity();
+    const bool active = FollowersActive != 0;
+    const YPluginOptionBlock& options = GetSettingsContext().Options;
+    int32_t smooth = options.Numbers1[0];
+    if ((RunFlags & RunOffline) != 0) smooth = smooth < options.Numbers1[1] ? smooth : options.Numbers1[1];
+    int32_t step = smooth < LFOBlockSize ? smooth : LFOBlockSize;
+    if (step < 1) step = 1;
+    InterpolationStep = active ? step : LFOBlockSize;
+    MinInterpolationStep = step;
+  }
   virtual void PrepareArpeggiator() { ResetArpeggiator(); }
   virtual bool MayChangeLatency() { return true; }
   // Brings the plug-in's own latency up to date before it is recomputed and
@@ -1122,6 +1136,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void ProcessAudio(float* const* inputs, float* const* outputs, int32_t n);
   void ProcessAudio_Prepare(float* const* inputs, int32_t n);
   void ProcessAudio_Finish(int32_t n);
+  // The end's phase restart and display feed, for the sub-blocks that have either.
+  void ProcessAudio_FinishGuarded(bool synchronize, bool feed);
   // Whether ProcessAudio_Prepare has anything to do: the plug-in owns its
   // context (phase groups), or has a modulator, multiparameter work, an
   // arpeggiator or a waiting program change. Most nested plug-ins have none

@@ -1126,10 +1126,15 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
     const YPluginDescription* description = GetPresetDescription();
     ownsContext = description != nullptr && description->DisplaysPresent.load(std::memory_order_acquire);
   }
-  if (!synchronize && !ownsContext) return;
+  if (synchronize || ownsContext) ProcessAudio_FinishGuarded(synchronize, ownsContext);
+}
+
+// Out of line: the guard's captures would otherwise keep every sub-block's
+// flags on the stack, also in the sub-blocks that have nothing to finish.
+[[gnu::noinline]] void YAudioPlugin::ProcessAudio_FinishGuarded(bool synchronize, bool feed) {
   YGuard(ProcessAudioFinishOperation, [&] {
     if (synchronize) GetSettingsContext().RestartPhaseGroups();
-    if (ownsContext) FeedDisplays();
+    if (feed) FeedDisplays();
   });
 }
 

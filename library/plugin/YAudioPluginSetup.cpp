@@ -368,20 +368,6 @@ void YAudioPlugin::UpdateMaxLFOBlockSize() {
   LFOBlockSize = size;
 }
 
-void YAudioPlugin::UpdateLFOBlockSizes() {
-  // ModulatorsActive follows the modulators' "Enabled" switches and links
-  // (UpdateModulatorsActive); a multiparameter with work in this block makes
-  // the plug-in active.
-  CheckMultiParameterActivity();
-  const bool active = FollowersActive != 0;
-  const YPluginOptionBlock& options = GetSettingsContext().Options;
-  int32_t smooth = options.Numbers1[0];
-  if ((RunFlags & RunOffline) != 0) smooth = std::min(smooth, options.Numbers1[1]);
-  const int32_t step = std::max(std::min(smooth, LFOBlockSize), 1);
-  InterpolationStep = active ? step : LFOBlockSize;
-  MinInterpolationStep = step;
-}
-
 void YAudioPlugin::UpdateDisplaySampleRates(bool force) {
   YPluginDescription* description = GetPresetDescription();
   if (description == nullptr || (!force && !description->DisplaysPresent.load(std::memory_order_acquire))) return;

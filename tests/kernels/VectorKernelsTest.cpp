@@ -264,11 +264,12 @@ TEST_P(GuardKernelTest, FiniteClampMatchesTheScalarRuleBitForBit) {
 }
 
 // The guard over several channels: each channel as the one-array guard gives
-// it, bit for bit, null channels left out and every guard intact.
+// it, bit for bit, null channels left out and every guard intact. The counts
+// include whole vectors of every build (the two-channel loop) and others.
 TEST_P(GuardKernelTest, FiniteClampChannelsMatchesTheGuardOfEachChannel) {
   constexpr float kLimit = 2.0f;
   for (int32_t channels = 0; channels <= 4; ++channels) {
-    for (const int32_t n : {0, 1, 7, 8, 9, 31, 32, 33, 70}) {
+    for (const int32_t n : {0, 1, 4, 7, 8, 9, 16, 31, 32, 33, 48, 64, 70}) {
       for (int32_t nullAt = -1; nullAt < channels; ++nullAt) {
         SCOPED_TRACE(std::to_string(channels) + " channels, count " + std::to_string(n) + ", null " +
                      std::to_string(nullAt));
