@@ -69,6 +69,7 @@ void YSFVolumePanorama::InitializeParameters() {
     uint8_t flags = uint8_t(parameter.GetFlagsA() & NoUpdateRequest);
     if (&parameter != &Widening) flags = uint8_t(flags & ~HighestOptionBit);
     parameter.SetFlagsA(flags);
+    parameter.WatchWith(&ParameterMark);
   }
   OutputGain.SetSecondDisplayName(YString("Output"));
   // Run directly, the module's parameters are modulated by the enclosing
@@ -119,13 +120,23 @@ int32_t YSFVolumePanorama::ProcessDirect(YVoiceModulationContext* context, YDire
   return channels < 2 || (SteadyAt(GainRight, 0.0) && SteadyAt(Panorama, 0.0) && SteadyAt(Widening, 0.0));
 }
 
+// The mark is read before the parameters: a write racing the reading moves
+// it after its number is stored, so the next block reads again.
+[[gnu::always_inline]] inline bool YSFVolumePanorama::IsNeutralKept(int32_t channels) {
+  const uint32_t mark = ParameterMark.Read();
+  if (mark == Kept.Mark && channels == Kept.Channels) return Kept.Neutral;
+  const bool neutral = IsNeutral(channels);
+  Kept = {mark, channels, neutral};
+  return neutral;
+}
+
 // Audio thread.
 void YSFVolumePanorama::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
   if (length <= 0) return;
   const YSignalOperations operations = GetSignalOperations();
   const int32_t channels = operations.ProcessedChannels;
   if (channels < 1) return;
-  if (IsNeutral(channels)) {
+  if (IsNeutralKept(channels)) {
     // Every stage would leave the signal alone: the first one's copy is all
     // the block does, without each stage's ramp reading.
     for (int32_t k = 0; k < channels; ++k)

@@ -92,6 +92,20 @@ class YSFVolumePanorama : public YAudioPlugin {
   // Audio thread: whether every stage of the block path would leave the
   // signal as it is (each parameter at its neutral number, no ramp running).
   bool IsNeutral(int32_t channels) const;
+  // IsNeutral's answer kept while ParameterMark stands where it was read
+  // before the answer was made, for the same channel count.
+  bool IsNeutralKept(int32_t channels);
+
+  // Moved by every write of the seven parameters' processing numbers and
+  // ramp starts (their stores watch it), from any thread: a block that finds
+  // it where it was takes the kept answer instead of reading the parameters.
+  YChangeMark ParameterMark;
+  struct NeutralRecord {
+    uint32_t Mark = 0;
+    int32_t Channels = -1;
+    bool Neutral = false;
+  };
+  NeutralRecord Kept;
 
   // The direct path's block records of the modulatable parameters.
   YDirectParameter DirectVolume;

@@ -64,7 +64,7 @@ bool YDecibelGainParameter::GetRamp(int32_t count, double& start, double& step, 
   if (std::fabs(current - RampStart) >= Tolerance && count >= 1) {
     start = RampStart * scale;
     step = (current - RampStart) * scale / count;
-    RampStart = current;
+    SetRampStart(current);
     return true;
   }
   start = current * scale;

@@ -456,7 +456,7 @@ void YContinuousParameter::CommitProcessingValue() {
   const double number = GetNumber();
   Processing.Get<double>() = number;
   Processing.MarkChanged();
-  RampStart = number;
+  SetRampStart(number);
 }
 
 void YContinuousParameter::WriteBoth(double number) {

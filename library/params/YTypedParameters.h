@@ -296,6 +296,9 @@ class YContinuousParameter : public YParameter {
 
   double GetProcessingNumber() const { return Processing.Get<double>(); }
   YValueStore& GetProcessingStore() { return Processing; }
+  // Has every write of the processing number and of the ramp start move
+  // mark (null: none); set before other threads write the parameter.
+  void WatchWith(YChangeMark* mark) { Processing.WatchWith(mark); }
   double GetRampStart() const { return RampStart; }
   double GetNumber() const { return GetDoubleValue().GetNumber(); }
   void SetMaximumStep(double step) { MaximumStep = step; }
@@ -340,8 +343,8 @@ class YContinuousParameter : public YParameter {
   double GetProcessingNormalized() const override { return NumberToNormalized(GetProcessingNumber()); }
   double GetDefaultNormalized() const override;
   void CommitProcessingValue() override;
-  void RememberValue() override { RampStart = GetNumber(); }
-  void SnapRampStart() override { RampStart = GetProcessingNumber(); }
+  void RememberValue() override { SetRampStart(GetNumber()); }
+  void SnapRampStart() override { SetRampStart(GetProcessingNumber()); }
   void Clamp() override { GetDoubleValue().Clamp(); }
   YParameterModulationBase* GetModulation() const override { return Modulation.get(); }
   YString GetValueText() const override { return GetDoubleValue().ToDisplayText(); }
@@ -388,7 +391,7 @@ class YContinuousParameter : public YParameter {
     if (std::fabs(p - RampStart) >= RampThreshold && count >= 1) {
       start = Exponential(RampStart * DecibelsToExponent) * scale;
       step = (Exponential(p * DecibelsToExponent) * scale - start) / count;
-      RampStart = p;
+      SetRampStart(p);
       return true;
     }
     start = Exponential(p * DecibelsToExponent) * scale;
@@ -400,12 +403,19 @@ class YContinuousParameter : public YParameter {
     if (std::fabs(p - RampStart) >= RampThreshold && count >= 1) {
       start = RampStart * RampStart * scale;
       step = (p * p * scale - start) / count;
-      RampStart = p;
+      SetRampStart(p);
       return true;
     }
     start = p * p * scale;
     step = 0.0;
     return false;
+  }
+
+  // Every write of the ramp start: a change mark watching the processing
+  // store (a cached "steady at" result) also watches the ramp start.
+  void SetRampStart(double number) {
+    RampStart = number;
+    Processing.MoveMark();
   }
 
   double RampStart = 0.0;

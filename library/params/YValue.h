@@ -14,6 +14,11 @@
 // the same, so the owner can see that the value was touched; values never
 // clear it.
 //
+// A store may also carry a change mark (YChangeMark) of the object whose
+// cached results read its number: every write through the store moves the
+// mark after the number is stored, so a reader that finds the mark where it
+// left it knows the number is the one it read then.
+//
 // No value operation raises, allocates the number, or takes a lock; the
 // owners decide which thread writes. The number and the changed flag are read
 // and written whole (relaxed atomic accesses, plain moves on the machines we
@@ -30,6 +35,22 @@ class YEditDialog;
 class YSettingsArchive;
 class YXmlNode;
 class YVariant;
+
+// A count that moves on every write of the numbers it watches. A reader
+// (the audio thread) keeps a result with the count it read before reading
+// the numbers the result comes from: while the count stands there, no
+// watched number moved since. A write racing that reading moves the count
+// after its number is stored, so the reader recomputes at its next look.
+// Any thread; never waits.
+class YChangeMark {
+ public:
+  // Starts at 1, so a reader's first kept count (0) never matches.
+  uint32_t Read() const noexcept { return Count.load(std::memory_order_acquire); }
+  void Move() noexcept { Count.fetch_add(1, std::memory_order_release); }
+
+ private:
+  std::atomic<uint32_t> Count{1};
+};
 
 class YValueStore {
  public:
@@ -66,9 +87,14 @@ class YValueStore {
   // A copy of a store that uses its own slot uses the copy's own slot, holding
   // the source's number when the source is marked changed (else 0); a copy of
   // a bound store is bound to the same variable. The changed flag is copied.
+  // The change mark is not: it belongs to the store's holder, so an assigned
+  // store keeps its own and moves it (it may now read another number).
   YValueStore(const YValueStore& source) noexcept { CopyFrom(source); }
   YValueStore& operator=(const YValueStore& source) noexcept {
-    if (this != &source) CopyFrom(source);
+    if (this != &source) {
+      CopyFrom(source);
+      MoveMark();
+    }
     return *this;
   }
 
@@ -91,13 +117,30 @@ class YValueStore {
   template <typename T>
   void Put(T number) noexcept {
     std::atomic_ref<T>(*static_cast<T*>(Pointer)).store(number, std::memory_order_relaxed);
+    MoveMark();
   }
 
   bool UsesOwnSlot() const { return Pointer == &Number; }
   bool IsChanged() const { return Changed.load(std::memory_order_relaxed) != 0; }
-  void MarkChanged() { Changed.store(1, std::memory_order_relaxed); }
+  // Writers through Get call it after the number is stored: it also moves
+  // the change mark.
+  void MarkChanged() {
+    Changed.store(1, std::memory_order_relaxed);
+    MoveMark();
+  }
   // For owners that have taken note of a change.
   void ClearChanged() { Changed.store(0, std::memory_order_relaxed); }
+
+  // The change mark that every write through the store moves (null: none).
+  // Set by the holder before another thread writes through the store.
+  void WatchWith(YChangeMark* mark) noexcept { Mark = mark; }
+  YChangeMark* GetMark() const noexcept { return Mark; }
+  // For holders whose cached results also read numbers beside the store's
+  // (a ramp's start): moves the mark after such a number is written.
+  void MoveMark() noexcept {
+    if (Mark != nullptr) [[unlikely]]
+      Mark->Move();
+  }
 
  private:
   void CopyFrom(const YValueStore& source) noexcept {
@@ -116,6 +159,7 @@ class YValueStore {
 
   Slot Number;
   void* Pointer;
+  YChangeMark* Mark = nullptr;
   std::atomic<uint8_t> Changed;
 };
 

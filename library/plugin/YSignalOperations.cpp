@@ -20,9 +20,12 @@ constexpr double kDecibelsToExponent = 0.11512925464970228;
 constexpr double kSixDecibelsExponent = 0.6907755278982137;
 
 // Grants the signal operations the ramp start that continuous parameters keep
-// for their own ramps; balance and width ramp it themselves.
+// for their own ramps; balance and width ramp it themselves. Written through
+// the parameter's own setter, which moves a change mark watching it.
 struct RampStartAccess : YContinuousParameter {
-  static double& Of(YContinuousParameter& parameter) { return parameter.*(&RampStartAccess::RampStart); }
+  static void Set(YContinuousParameter& parameter, double start) {
+    (parameter.*(&RampStartAccess::SetRampStart))(start);
+  }
 };
 
 double Limit(double x, double lower, double upper) { return std::max(lower, std::min(x, upper)); }
@@ -52,7 +55,7 @@ void CopyIfDistinct(const float* from, float* to, int32_t n) {
 
 }  // namespace
 
-void SetParameterRampStart(YContinuousParameter& parameter, double start) { RampStartAccess::Of(parameter) = start; }
+void SetParameterRampStart(YContinuousParameter& parameter, double start) { RampStartAccess::Set(parameter, start); }
 
 void RunStereoWidth(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n, float width,
                     bool compensate) {

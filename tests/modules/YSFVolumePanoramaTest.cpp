@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "XmlAttributes.h"
@@ -19,6 +21,7 @@
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YModuleType.h"
+#include "plugin/YSignalOperations.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
@@ -389,6 +392,190 @@ TEST(YSFVolumePanorama, OneChannelPassesAudioWhateverTheStereoStagesHold) {
   f.Run(left, right);
   EXPECT_EQ(f.OutLeft, left);
   for (float v : f.OutRight) EXPECT_EQ(v, -7.0f);  // the second channel is not touched
+}
+
+// ---- the kept neutral answer ----
+
+// A module that has run a neutral block keeps that answer until one of its
+// parameters moves: every way a parameter's processing number or ramp start
+// is written, and a change of the channel count, is heard in the very next
+// block (it is not passed unchanged and sounds as the new values give).
+TEST(YSFVolumePanorama, EveryWriteAfterANeutralBlockIsHeardInTheNextBlock) {
+  struct Case {
+    const char* Name;
+    void (*Write)(YSFVolumePanorama&);
+    int32_t Channels;
+  };
+  const Case cases[] = {
+      {"host change of the processing side", [](YSFVolumePanorama& m) { VolPanFixture::Move(m.OutputGain, -6.0); }, 2},
+      {"jump without a ramp", [](YSFVolumePanorama& m) { VolPanFixture::Jump(m.Volume, 0.5); }, 2},
+      {"gain factor", [](YSFVolumePanorama& m) { m.GainLeft.ApplyGainFactor(0.5); }, 1},
+      {"processing store written by hand",
+       [](YSFVolumePanorama& m) {
+         YValueStore& store = m.GainRight.GetProcessingStore();
+         store.Get<double>() = 3.0;
+         store.MarkChanged();
+       },
+       2},
+      {"ramp start from the value (remember value)",
+       [](YSFVolumePanorama& m) {
+         m.OutputGain.GetDoubleValue().SetNumber(-12.0);
+         m.OutputGain.RememberValue();
+       },
+       1},
+      {"ramp start from the signal operations", [](YSFVolumePanorama& m) { SetParameterRampStart(m.Panorama, 0.5); },
+       2},
+  };
+  const std::vector<float> left = Noise(64, 31), right = Noise(64, 32);
+  for (const Case& c : cases) {
+    VolPanFixture f(c.Channels);
+    YSFVolumePanorama& m = f.Module();
+    f.Run(left, right);
+    ASSERT_EQ(m.PassedSamples, 64) << c.Name << ": the defaults pass the block";
+    c.Write(m);
+    f.Run(left, right);
+    EXPECT_EQ(m.PassedSamples, 64) << c.Name << ": the next block takes the stages";
+    EXPECT_TRUE(f.OutLeft != left || (c.Channels == 2 && f.OutRight != right)) << c.Name;
+  }
+  // The channel count: with one channel the panorama at the right passes
+  // the block; with two it moves the left channel over.
+  VolPanFixture f(1);
+  YSFVolumePanorama& m = f.Module();
+  VolPanFixture::Jump(m.Panorama, 1.0);
+  f.Run(left, right);
+  EXPECT_EQ(f.OutLeft, left);
+  m.ProcessedChannelCount = 2;
+  f.Run(left, right);
+  for (size_t i = 0; i < left.size(); ++i) {
+    EXPECT_EQ(f.OutLeft[i], 0.0f) << i;
+    EXPECT_NEAR(f.OutRight[i], left[i] + right[i], 1e-6) << i;
+  }
+}
+
+// The other way: a module whose stages ran comes back to neutral by a write
+// without a ramp, a reset or a load, and the next block passes the audio bit
+// for bit (counted as passed), not the stages' arithmetic on neutral numbers.
+TEST(YSFVolumePanorama, AWriteBackToNeutralPassesTheNextBlock) {
+  struct Case {
+    const char* Name;
+    void (*Back)(YSFVolumePanorama&);
+  };
+  const Case cases[] = {
+      {"jump", [](YSFVolumePanorama& m) { VolPanFixture::Jump(m.Panorama, 0.0); }},
+      {"reset to the default and a clean start",
+       [](YSFVolumePanorama& m) {
+         m.Panorama.ResetToDefault();
+         m.Panorama.SnapRampStart();
+       }},
+      {"settings load of the defaults and a clean start",
+       [](YSFVolumePanorama& m) {
+         YXmlNode defaults;
+         YSettingsArchive storing(YSettingsArchive::Storing, defaults);
+         VolPanFixture saved;
+         saved.Module().Store(storing);
+         YSettingsArchive loading(0, defaults);
+         m.Store(loading);
+         m.Panorama.SnapRampStart();
+       }},
+  };
+  const std::vector<float> left = Noise(64, 33), right = Noise(64, 34);
+  for (const Case& c : cases) {
+    VolPanFixture f;
+    YSFVolumePanorama& m = f.Module();
+    VolPanFixture::Jump(m.Panorama, -0.25);
+    f.Run(left, right);
+    f.Run(left, right);
+    ASSERT_EQ(m.PassedSamples, 0) << c.Name;
+    c.Back(m);
+    f.Run(left, right);
+    EXPECT_EQ(m.PassedSamples, 64) << c.Name;
+    EXPECT_EQ(f.OutLeft, left) << c.Name;
+    EXPECT_EQ(f.OutRight, right) << c.Name;
+  }
+}
+
+// A state loaded into a module that kept its neutral answer sounds as the
+// module that saved it: after the load's ramp, block for block the same.
+TEST(YSFVolumePanorama, ALoadedStateSoundsAsSaved) {
+  const std::vector<float> left = Noise(64, 39), right = Noise(64, 40);
+  VolPanFixture saving;
+  VolPanFixture::Jump(saving.Module().Widening, 1.5);
+  VolPanFixture::Jump(saving.Module().GainRight, -3.0);
+  saving.Run(left, right);
+  YXmlNode state;
+  YSettingsArchive storing(YSettingsArchive::Storing, state);
+  saving.Module().Store(storing);
+
+  VolPanFixture loaded;
+  loaded.Run(left, right);
+  ASSERT_EQ(loaded.Module().PassedSamples, 64);
+  YSettingsArchive loading(0, state);
+  loaded.Module().Store(loading);
+  loaded.Run(left, right);  // ramps from the neutral numbers
+  EXPECT_EQ(loaded.Module().PassedSamples, 64);
+  loaded.Run(left, right);
+  for (size_t i = 0; i < left.size(); ++i) {
+    EXPECT_NEAR(loaded.OutLeft[i], saving.OutLeft[i], 1e-6) << i;
+    EXPECT_NEAR(loaded.OutRight[i], saving.OutRight[i], 1e-6) << i;
+  }
+}
+
+// A write on another thread between two blocks is heard in the next block.
+TEST(YSFVolumePanorama, AWriteOnAnotherThreadIsHeardInTheNextBlock) {
+  VolPanFixture f;
+  YSFVolumePanorama& m = f.Module();
+  const std::vector<float> left = Noise(64, 35), right = Noise(64, 36);
+  f.Run(left, right);
+  std::thread([&m] { VolPanFixture::Jump(m.Volume, 0.5); }).join();
+  f.Run(left, right);
+  for (size_t i = 0; i < left.size(); ++i) EXPECT_NEAR(f.OutLeft[i], left[i] * 0.25, 1e-6) << i;
+  std::thread([&m] { VolPanFixture::Jump(m.Volume, 1.0); }).join();
+  f.Run(left, right);
+  EXPECT_EQ(f.OutLeft, left);
+}
+
+// A writer thread flips the volume between neutral and -12 dB under the
+// module's processing lock while this thread runs blocks, trying the lock as
+// the audio thread does; after each write the writer waits for a block. Every
+// block sounds as the numbers it finds: passed bit for bit at full volume, a
+// quarter of the input at half volume. Also run under ThreadSanitizer.
+TEST(YSFVolumePanorama, ConcurrentWritesAreHeardInTheBlockAfterThem) {
+  VolPanFixture f;
+  YSFVolumePanorama& m = f.Module();
+  YCriticalSection& lock = m.GetProcessingLock();
+  const std::vector<float> left = Noise(32, 37), right = Noise(32, 38);
+  constexpr int32_t writes = 300;
+  std::atomic<int32_t> blocksRun{0};
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int32_t i = 1; i <= writes; ++i) {
+      lock.Enter();
+      VolPanFixture::Jump(m.Volume, i % 2 == 0 ? 1.0 : 0.5);
+      const int32_t before = blocksRun.load(std::memory_order_acquire);
+      lock.Leave();
+      while (blocksRun.load(std::memory_order_acquire) == before) std::this_thread::yield();
+    }
+    done.store(true, std::memory_order_release);
+  });
+  int32_t wrong = 0, passed = 0;
+  while (!done.load(std::memory_order_acquire)) {
+    if (!lock.Lock(false, 0, false)) continue;
+    const double volume = m.Volume.GetProcessingNumber();
+    const int64_t passedBefore = m.PassedSamples;
+    f.Run(left, right);
+    const bool wasPassed = m.PassedSamples != passedBefore;
+    blocksRun.fetch_add(1, std::memory_order_release);
+    lock.Unlock(0);
+    for (size_t i = 0; i < left.size(); ++i) {
+      const float expected = volume == 1.0 ? left[i] : float(left[i] * 0.25);
+      if (std::fabs(f.OutLeft[i] - expected) > 1e-6f) ++wrong;
+    }
+    if (wasPassed != (volume == 1.0)) ++wrong;
+    passed += wasPassed ? 1 : 0;
+  }
+  writer.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GE(passed, writes / 2);
 }
 
 TEST(YSFVolumePanorama, BlockPathAllocatesNothing) {

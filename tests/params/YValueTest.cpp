@@ -68,6 +68,47 @@ TEST(YValueStoreTest, BoundStoresShareTheOwnersVariable) {
   EXPECT_FALSE(bound.IsChanged());  // the caller's store is not the value's
 }
 
+// A store's change mark moves on every write through the store, after the
+// number is there, and on an assignment that may point the store elsewhere;
+// a copy does not take the mark (it belongs to the store's holder).
+TEST(YValueStoreTest, EveryWriteThroughAWatchedStoreMovesItsMark) {
+  YChangeMark mark;
+  YValueStore store = YValueStore::Own<double>(1.0);
+  store.WatchWith(&mark);
+  struct Case {
+    const char* Name;
+    void (*Write)(YValueStore&);
+  };
+  const Case cases[] = {
+      {"put", [](YValueStore& s) { s.Put<double>(2.0); }},
+      {"put of the same number", [](YValueStore& s) { s.Put<double>(2.0); }},
+      {"write by hand, then marked changed",
+       [](YValueStore& s) {
+         s.Get<double>() = 3.0;
+         s.MarkChanged();
+       }},
+      {"assignment", [](YValueStore& s) { s = YValueStore::Own<double>(4.0); }},
+      {"a holder's number beside the store", [](YValueStore& s) { s.MoveMark(); }},
+  };
+  for (const Case& c : cases) {
+    const uint32_t before = mark.Read();
+    c.Write(store);
+    EXPECT_NE(mark.Read(), before) << c.Name;
+  }
+  EXPECT_EQ(store.GetMark(), &mark) << "an assigned store keeps its holder's mark";
+  EXPECT_EQ(store.Get<double>(), 4.0);
+
+  const uint32_t before = mark.Read();
+  YValueStore copy(store);
+  EXPECT_EQ(copy.GetMark(), nullptr);
+  copy.Put<double>(5.0);
+  copy.MarkChanged();
+  store.ClearChanged();
+  EXPECT_EQ(store.Load<double>(), 4.0);
+  EXPECT_EQ(mark.Read(), before) << "reads, clears and a copy's writes leave it";
+  EXPECT_NE(before, 0u) << "a reader's first kept count (0) never matches";
+}
+
 // ---- definitions ----
 
 TEST(YValueDefinitionTest, AttributesReadInOrder) {
