@@ -1162,8 +1162,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // to sleep before its end: asleep, processed and asleep again in parts.
   void ProcessSleepEdges(float* const* inputs, float* const* outputs, int32_t n, int32_t rest, bool eligible,
                          const YTransportInfo& host);
-  // Receives the block before the channel modes; does nothing here.
-  virtual void PreProcess(float* const* inputs, float* const* outputs, int32_t n) {
+  // Receives the block before the channel modes; does nothing here. Final
+  // while no plug-in needs it: every block of every module called it, and a
+  // call to an empty virtual function cost a module about 17 instructions a
+  // block. A plug-in that needs the hook drops the "final".
+  virtual void PreProcess(float* const* inputs, float* const* outputs, int32_t n) final {
     static_cast<void>(inputs);
     static_cast<void>(outputs);
     static_cast<void>(n);
