@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/YRandom.h"
 #include "core/YVariant.h"
@@ -324,6 +325,62 @@ TEST_F(YTypedParametersTest, LoadRampsCommitJumps) {
   gain.CommitProcessingValue();
   EXPECT_FALSE(gain.GetRamp(64, start, step, 1.0));
   EXPECT_NEAR(start, std::pow(10.0, 6.0 / 20), 1e-12);
+}
+
+// A mark watching a continuous parameter moves on every write of the
+// processing number or of the ramp start, and stays while a block only reads
+// a steady parameter (GetRamp without a ramp): a kept result may then stand.
+TEST_F(YTypedParametersTest, AWatchingMarkMovesOnEveryProcessingOrRampStartWrite) {
+  struct Case {
+    const char* Name;
+    void (*Act)(YGainParameter&);
+    bool Moves;
+  };
+  const Case cases[] = {
+      {"processing side set", [](YGainParameter& g) { g.SetProcessingNormalized(0.25); }, true},
+      {"commit", [](YGainParameter& g) { g.CommitProcessingValue(); }, true},
+      {"reset to the default", [](YGainParameter& g) { g.ResetToDefault(); }, true},
+      {"gain factor", [](YGainParameter& g) { g.ApplyGainFactor(2.0); }, true},
+      {"load",
+       [](YGainParameter& g) {
+         YXmlNode node(YString("settings"));
+         node.SetAttribute(YHashedName(YString("#Gain")), YVariant(-3.0));
+         g.Serialize(YSettingsArchive(LoadCurrent, node), false);
+       },
+       true},
+      {"section load",
+       [](YGainParameter& g) {
+         YXmlNode node(YString("settings"));
+         g.SerializeValue(YSettingsArchive(LoadCurrent, node), YString("Gain"), 1.0);
+       },
+       true},
+      {"clean start", [](YGainParameter& g) { g.SnapRampStart(); }, true},
+      {"remember value", [](YGainParameter& g) { g.RememberValue(); }, true},
+      {"ramp of a moved number",
+       [](YGainParameter& g) {
+         double start = 0, step = 0;
+         g.GetRamp(16, start, step, 1.0);
+       },
+       true},
+      {"ramp of a steady number",
+       [](YGainParameter& g) {
+         double start = 0, step = 0;
+         g.GetRamp(16, start, step, 1.0);
+       },
+       false},
+      {"reads", [](YGainParameter& g) { static_cast<void>(g.GetProcessingNumber() + g.GetNormalized()); }, false},
+      {"value set alone", [](YGainParameter& g) { g.GetDoubleValue().SetNumber(5.0); }, false},
+  };
+  YGainParameter gain(YValueStore::Own<double>(0.0));
+  gain.Init(nullptr, YString("Gain"), YString(), YString());
+  YChangeMark mark;
+  gain.WatchWith(&mark);
+  for (const Case& c : cases) {
+    if (std::string(c.Name) == "ramp of a moved number") gain.SetProcessingNormalized(0.75);
+    const uint32_t before = mark.Read();
+    c.Act(gain);
+    EXPECT_EQ(mark.Read() != before, c.Moves) << c.Name;
+  }
 }
 
 TEST_F(YTypedParametersTest, ContinuousPositions) {
