@@ -25,6 +25,7 @@
 // and modulator trigger that never sees a note take no memory pages.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/YLockable.h"
 #include "core/YRefArray.h"
@@ -158,14 +159,22 @@ class YMIDIProcessorBase {
   void ReleaseInstance(int32_t offset, double position, int32_t channel, int32_t note);
   void DropChannelArrays();
 
+  // The three per-channel note tables, 24 kB, in a block of their own made
+  // with the object. Left uninitialised: a channel's rows are emptied when its
+  // tables come to exist (ChannelArraysExist) and read only while they do.
+  // Out of the object, they no longer lie between the fields an owner's block
+  // reads before and after this base (a plug-in object's set-up lock and its
+  // block fields, a modulator's lock and its state).
+  struct NoteTables {
+    int32_t Held[ChannelTotal][NoteTotal];           // instances sounding
+    int32_t SustainHeld[ChannelTotal][NoteTotal];    // note-offs deferred by sustain
+    int32_t SostenutoHeld[ChannelTotal][NoteTotal];  // instances captured by sostenuto
+  };
+
   bool SustainDown = false;
   bool SostenutoDown = false;
   bool ChannelArraysExist[ChannelTotal] = {};
-  // Left uninitialised by construction: a channel's rows are emptied when its
-  // tables come to exist (ChannelArraysExist) and read only while they do.
-  int32_t Held[ChannelTotal][NoteTotal];           // instances sounding
-  int32_t SustainHeld[ChannelTotal][NoteTotal];    // note-offs deferred by sustain
-  int32_t SostenutoHeld[ChannelTotal][NoteTotal];  // instances captured by sostenuto
+  const std::unique_ptr<NoteTables> Tables = std::make_unique_for_overwrite<NoteTables>();
   int32_t SustainTotal[NoteTotal] = {};
   int32_t HeldTotal[NoteTotal] = {};
   int32_t ChannelCount[ChannelTotal] = {};
