@@ -17,12 +17,12 @@
 //
 // Per event the work is one pass over the listeners and constant work on fixed
 // 128-entry tables; nothing allocates while processing. The note tables are
-// part of the object: a channel's tables "exist" from its first note event
-// until the next Reset, which only changes which channels take part in the
-// totals. A channel's tables are written first when they come to exist
+// one block made with the object: a channel's tables "exist" from its first
+// note event until the next Reset, which only changes which channels take part
+// in the totals. A channel's tables are written first when they come to exist
 // (EnsureChannelArrays empties them) and read only while they do, so the
-// object's construction leaves them untouched: 24 kB of every plug-in object
-// and modulator trigger that never sees a note take no memory pages.
+// block is made uninitialised: the 24 kB of every plug-in object and
+// modulator trigger that never sees a note take no memory pages.
 
 #include <cstdint>
 #include <memory>
