@@ -43,15 +43,15 @@ bool YMIDIProcessorBase::HasChannelArrays(int32_t channel) const {
 }
 
 int32_t YMIDIProcessorBase::GetHeld(int32_t channel, int32_t note) const {
-  return HasChannelArrays(channel) && ValidNote(note) ? Held[channel][note] : 0;
+  return HasChannelArrays(channel) && ValidNote(note) ? Tables->Held[channel][note] : 0;
 }
 
 int32_t YMIDIProcessorBase::GetSustainHeld(int32_t channel, int32_t note) const {
-  return HasChannelArrays(channel) && ValidNote(note) ? SustainHeld[channel][note] : 0;
+  return HasChannelArrays(channel) && ValidNote(note) ? Tables->SustainHeld[channel][note] : 0;
 }
 
 int32_t YMIDIProcessorBase::GetSostenutoHeld(int32_t channel, int32_t note) const {
-  return HasChannelArrays(channel) && ValidNote(note) ? SostenutoHeld[channel][note] : 0;
+  return HasChannelArrays(channel) && ValidNote(note) ? Tables->SostenutoHeld[channel][note] : 0;
 }
 
 int32_t YMIDIProcessorBase::GetChannelCount(int32_t channel) const {
@@ -91,9 +91,9 @@ void YMIDIProcessorBase::ForwardNote(YMIDINoteEvent* event) {
 
 void YMIDIProcessorBase::EnsureChannelArrays(int32_t channel) {
   if (!ValidChannel(channel) || ChannelArraysExist[channel]) return;
-  std::memset(Held[channel], 0, sizeof(Held[channel]));
-  std::memset(SustainHeld[channel], 0, sizeof(SustainHeld[channel]));
-  std::memset(SostenutoHeld[channel], 0, sizeof(SostenutoHeld[channel]));
+  std::memset(Tables->Held[channel], 0, sizeof(Tables->Held[channel]));
+  std::memset(Tables->SustainHeld[channel], 0, sizeof(Tables->SustainHeld[channel]));
+  std::memset(Tables->SostenutoHeld[channel], 0, sizeof(Tables->SostenutoHeld[channel]));
   ChannelArraysExist[channel] = true;
 }
 
@@ -106,8 +106,8 @@ void YMIDIProcessorBase::UpdateNoteTotals(int32_t note) {
   int32_t sustain = 0, held = 0, total = 0;
   for (int32_t ch = 0; ch < ChannelTotal; ++ch) {
     if (!ChannelArraysExist[ch]) continue;
-    sustain += SustainHeld[ch][note];
-    held += Held[ch][note];
+    sustain += Tables->SustainHeld[ch][note];
+    held += Tables->Held[ch][note];
     total += ChannelCount[ch];
   }
   SustainTotal[note] = sustain;
@@ -118,7 +118,7 @@ void YMIDIProcessorBase::UpdateNoteTotals(int32_t note) {
 void YMIDIProcessorBase::ReleaseInstance(int32_t offset, double position, int32_t channel, int32_t note) {
   // Callers release only sounding instances, so the channel count keeps
   // matching the sum of its notes.
-  DecreaseNotBelowZero(Held[channel][note]);
+  DecreaseNotBelowZero(Tables->Held[channel][note]);
   DecreaseNotBelowZero(ChannelCount[channel]);
   UpdateNoteTotals(note);
   YMIDINoteEvent off;
@@ -128,7 +128,7 @@ void YMIDIProcessorBase::ReleaseInstance(int32_t offset, double position, int32_
   off.Note = int8_t(note);
   off.Kind = YMIDINoteEvent::NoteOff;
   off.Velocity = 0;
-  off.NoteCount = Held[channel][note];
+  off.NoteCount = Tables->Held[channel][note];
   off.ChannelCount = ChannelCount[channel];
   off.Held = false;
   DispatchNote(&off);
@@ -177,28 +177,28 @@ bool YMIDIProcessorBase::ProcessNotePerformCore(YMIDINoteEvent* event, bool deli
     if (!ValidChannel(ch) || !ValidNote(n)) return false;
     EnsureChannelArrays(ch);
     if (event->Kind == YMIDINoteEvent::NoteOn) {
-      ++Held[ch][n];
+      ++Tables->Held[ch][n];
       ++ChannelCount[ch];
       event->Held = SustainDown;
     } else if (SustainDown) {
-      ++SustainHeld[ch][n];  // the note keeps sounding until the pedal lifts
+      ++Tables->SustainHeld[ch][n];  // the note keeps sounding until the pedal lifts
       event->Held = true;
     } else {
       event->Held = true;
       // Sostenuto keeps the instances it captured; only the others end here.
-      if (SostenutoHeld[ch][n] < Held[ch][n]) {
+      if (Tables->SostenutoHeld[ch][n] < Tables->Held[ch][n]) {
         event->Held = false;
-        if (Held[ch][n] > 0) {
-          --Held[ch][n];
+        if (Tables->Held[ch][n] > 0) {
+          --Tables->Held[ch][n];
           --ChannelCount[ch];
         }
       }
     }
-    Held[ch][n] = std::max(Held[ch][n], 0);
+    Tables->Held[ch][n] = std::max(Tables->Held[ch][n], 0);
     ChannelCount[ch] = std::max(ChannelCount[ch], 0);
-    event->NoteCount = Held[ch][n];
+    event->NoteCount = Tables->Held[ch][n];
     event->ChannelCount = ChannelCount[ch];
-    if (ChannelCount[ch] < Held[ch][n]) {
+    if (ChannelCount[ch] < Tables->Held[ch][n]) {
       ResetAll();
       return false;
     }
@@ -217,9 +217,9 @@ void YMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double position) {
     for (int32_t ch = 0; ch < ChannelTotal; ++ch) {
       if (!ChannelArraysExist[ch]) continue;
       for (int32_t n = 0; n < NoteTotal; ++n) {
-        SustainHeld[ch][n] = 0;
-        SostenutoHeld[ch][n] = 0;
-        while (Held[ch][n] > 0) {
+        Tables->SustainHeld[ch][n] = 0;
+        Tables->SostenutoHeld[ch][n] = 0;
+        while (Tables->Held[ch][n] > 0) {
           if (ChannelCount[ch] <= 0) {
             ResetAll();
             return;
@@ -272,13 +272,13 @@ void YMIDIProcessorBase::ProcessSustain(int32_t offset, double position, int32_t
     for (int32_t ch = 0; ch < ChannelTotal; ++ch) {
       if (!ChannelArraysExist[ch]) continue;
       for (int32_t n = 0; n < NoteTotal; ++n) {
-        const int32_t deferred = SustainHeld[ch][n];
+        const int32_t deferred = Tables->SustainHeld[ch][n];
         if (deferred <= 0) continue;
-        SustainHeld[ch][n] = 0;
+        Tables->SustainHeld[ch][n] = 0;
         // A deferred note-off whose note no longer sounds (a stray or repeated
         // note-off) ends nothing: it must not take an instance of another note
         // off the channel's count.
-        for (int32_t i = deferred - SostenutoHeld[ch][n]; i > 0 && Held[ch][n] > 0; --i) {
+        for (int32_t i = deferred - Tables->SostenutoHeld[ch][n]; i > 0 && Tables->Held[ch][n] > 0; --i) {
           ReleaseInstance(offset, position, ch, n);
         }
       }
@@ -292,7 +292,7 @@ void YMIDIProcessorBase::ProcessSostenuto(int32_t offset, double position, int32
     if (SostenutoDown) {
       // Captures what sounds on this channel now; later notes are not held.
       if (HasChannelArrays(channel)) {
-        std::memcpy(SostenutoHeld[channel], Held[channel], sizeof(Held[channel]));
+        std::memcpy(Tables->SostenutoHeld[channel], Tables->Held[channel], sizeof(Tables->Held[channel]));
       }
       return;
     }
@@ -301,10 +301,10 @@ void YMIDIProcessorBase::ProcessSostenuto(int32_t offset, double position, int32
     for (int32_t ch = 0; ch < ChannelTotal; ++ch) {
       if (!ChannelArraysExist[ch]) continue;
       for (int32_t n = 0; n < NoteTotal; ++n) {
-        const int32_t captured = SostenutoHeld[ch][n];
+        const int32_t captured = Tables->SostenutoHeld[ch][n];
         if (captured <= 0) continue;
-        SostenutoHeld[ch][n] = 0;
-        for (int32_t i = captured - SustainHeld[ch][n]; i > 0 && Held[ch][n] > 0; --i) {
+        Tables->SostenutoHeld[ch][n] = 0;
+        for (int32_t i = captured - Tables->SustainHeld[ch][n]; i > 0 && Tables->Held[ch][n] > 0; --i) {
           ReleaseInstance(offset, position, ch, n);
         }
       }

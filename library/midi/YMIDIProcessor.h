@@ -17,14 +17,15 @@
 //
 // Per event the work is one pass over the listeners and constant work on fixed
 // 128-entry tables; nothing allocates while processing. The note tables are
-// part of the object: a channel's tables "exist" from its first note event
-// until the next Reset, which only changes which channels take part in the
-// totals. A channel's tables are written first when they come to exist
+// one block made with the object: a channel's tables "exist" from its first
+// note event until the next Reset, which only changes which channels take part
+// in the totals. A channel's tables are written first when they come to exist
 // (EnsureChannelArrays empties them) and read only while they do, so the
-// object's construction leaves them untouched: 24 kB of every plug-in object
-// and modulator trigger that never sees a note take no memory pages.
+// block is made uninitialised: the 24 kB of every plug-in object and
+// modulator trigger that never sees a note take no memory pages.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/YLockable.h"
 #include "core/YRefArray.h"
@@ -158,14 +159,22 @@ class YMIDIProcessorBase {
   void ReleaseInstance(int32_t offset, double position, int32_t channel, int32_t note);
   void DropChannelArrays();
 
+  // The three per-channel note tables, 24 kB, in a block of their own made
+  // with the object. Left uninitialised: a channel's rows are emptied when its
+  // tables come to exist (ChannelArraysExist) and read only while they do.
+  // Out of the object, they no longer lie between the fields an owner's block
+  // reads before and after this base (a plug-in object's set-up lock and its
+  // block fields, a modulator's lock and its state).
+  struct NoteTables {
+    int32_t Held[ChannelTotal][NoteTotal];           // instances sounding
+    int32_t SustainHeld[ChannelTotal][NoteTotal];    // note-offs deferred by sustain
+    int32_t SostenutoHeld[ChannelTotal][NoteTotal];  // instances captured by sostenuto
+  };
+
   bool SustainDown = false;
   bool SostenutoDown = false;
   bool ChannelArraysExist[ChannelTotal] = {};
-  // Left uninitialised by construction: a channel's rows are emptied when its
-  // tables come to exist (ChannelArraysExist) and read only while they do.
-  int32_t Held[ChannelTotal][NoteTotal];           // instances sounding
-  int32_t SustainHeld[ChannelTotal][NoteTotal];    // note-offs deferred by sustain
-  int32_t SostenutoHeld[ChannelTotal][NoteTotal];  // instances captured by sostenuto
+  const std::unique_ptr<NoteTables> Tables = std::make_unique_for_overwrite<NoteTables>();
   int32_t SustainTotal[NoteTotal] = {};
   int32_t HeldTotal[NoteTotal] = {};
   int32_t ChannelCount[ChannelTotal] = {};

@@ -671,6 +671,15 @@ TEST(YMIDIProcessorTablesTest, AProcessorMadeOverUsedMemoryCountsAsOneMadeOverZe
   alignas(Recorder) static unsigned char used[sizeof(Recorder)];
   std::memset(used, 0x5A, sizeof used);
   Log usedLog, zeroLog;
+  // The tables are a block of their own: a block of their size full of other
+  // values, freed just before, is what the allocator most likely hands them
+  // (not under AddressSanitizer, whose quarantine keeps freed blocks back).
+  constexpr size_t TableBytes = 3 * sizeof(int32_t) * YMIDIProcessorBase::ChannelTotal * YMIDIProcessorBase::NoteTotal;
+  {
+    auto* dirty = static_cast<unsigned char*>(::operator new(TableBytes));
+    std::memset(dirty, 0x5A, TableBytes);
+    ::operator delete(dirty);
+  }
   auto* overUsed = new (used) Recorder(&usedLog, Root);  // nothing empties the memory first
   Recorder overZeros(&zeroLog, Root);
   play(*overUsed);
