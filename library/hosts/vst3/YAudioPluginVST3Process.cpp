@@ -30,19 +30,17 @@ namespace {
 constexpr int32_t FewChannelPointers = 32;
 constexpr int32_t MaxChannelPointers = 512;
 
-// The plug-in's tables of channel pointers, its buses x perBus channels (the
-// entries past a host bus's channels null), filled from the host's buses and
-// handed to run.
+// The plug-in's buses and channels per bus.
 struct ChannelLayout {
   int32_t PerBus;
   int32_t InputBuses;
   int32_t OutputBuses;
 };
 
-template <int32_t Room, typename Run>
-void FillChannelsAndRun(const ProcessData& data, const ChannelLayout& layout, Run& run) {
-  float* inputs[Room];
-  float* outputs[Room];
+// The plug-in's tables of channel pointers, its buses x perBus channels (the
+// entries past a host bus's channels null), filled from the host's buses.
+[[gnu::always_inline]] inline void FillChannels(const ProcessData& data, const ChannelLayout& layout, float** inputs,
+                                                float** outputs) {
   const int32_t perBus = layout.PerBus;
   std::fill_n(inputs, int64_t(perBus) * layout.InputBuses, nullptr);
   std::fill_n(outputs, int64_t(perBus) * layout.OutputBuses, nullptr);
@@ -57,12 +55,16 @@ void FillChannelsAndRun(const ProcessData& data, const ChannelLayout& layout, Ru
   };
   copy(inputs, layout.InputBuses, data.inputs, data.numInputs);
   copy(outputs, layout.OutputBuses, data.outputs, data.numOutputs);
-  run(inputs, outputs);
 }
 
-template <typename Run>
-[[gnu::noinline]] void FillWideChannelsAndRun(const ProcessData& data, const ChannelLayout& layout, Run& run) {
-  FillChannelsAndRun<MaxChannelPointers>(data, layout, run);
+// The block of a layout wider than FewChannelPointers, with its tables in
+// this call's frame.
+[[gnu::noinline]] void ProcessWideChannels(YAudioPluginInterface& face, const ProcessData& data,
+                                           const ChannelLayout& layout, int32_t n) {
+  float* inputs[MaxChannelPointers];
+  float* outputs[MaxChannelPointers];
+  FillChannels(data, layout, inputs, outputs);
+  face.ProcessMarkedAudio(layout.InputBuses > 0 ? inputs : nullptr, layout.OutputBuses > 0 ? outputs : nullptr, n);
 }
 
 // A 0 ... 1 value scaled to 0 ... top and rounded; NaN gives 0.
@@ -140,14 +142,15 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     const int64_t outputEntries = int64_t(perBus) * outputBuses;
     if (perBus <= 0 || inputEntries > MaxChannelPointers || outputEntries > MaxChannelPointers) return;
     // 5. The block (this call marked the thread already).
-    auto run = [&](float** inputs, float** outputs) {
-      ProcessMarkedAudio(inputBuses > 0 ? inputs : nullptr, outputEntries > 0 ? outputs : nullptr, n);
-    };
     const ChannelLayout layout{perBus, inputBuses, outputBuses};
-    if (inputEntries <= FewChannelPointers && outputEntries <= FewChannelPointers)
-      FillChannelsAndRun<FewChannelPointers>(data, layout, run);
-    else
-      FillWideChannelsAndRun(data, layout, run);
+    if (inputEntries > FewChannelPointers || outputEntries > FewChannelPointers) {
+      ProcessWideChannels(*this, data, layout, n);
+    } else {
+      float* inputs[FewChannelPointers];
+      float* outputs[FewChannelPointers];
+      FillChannels(data, layout, inputs, outputs);
+      ProcessMarkedAudio(inputBuses > 0 ? inputs : nullptr, outputEntries > 0 ? outputs : nullptr, n);
+    }
 
     // 6. MIDI the plug-in generated (most blocks generate none).
     if (MIDIOutPending.load(std::memory_order_acquire)) DeliverMIDIOutput(data.outputEvents);
