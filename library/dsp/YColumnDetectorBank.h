@@ -171,6 +171,9 @@ class YColumnDetectorBank {
   // The own columns' exact peak hold windows (column c's at c - Lent), made
   // when a hold is first attached.
   std::unique_ptr<YPeakHoldWindow[]> HoldWindows;
+  // The kernel's room for a step (made with the first room for columns): a
+  // bank is stepped on one thread at a time, as its state is.
+  std::unique_ptr<DetectorColumnScratch> StepScratch;
   int32_t HoldWindowCount = 0;
   int32_t Room = 0;
   int32_t Lent = 0;

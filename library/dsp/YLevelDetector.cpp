@@ -49,6 +49,7 @@ void YColumnDetectorBank::Reserve(int32_t count, int32_t lent) {
   Positions.Resize(Room, true);
   UpdateCounters.Resize(Room, true);
   Rings.Resize(Room * std::max(DetectorColumnBank::MaxWindow, OwnWindow), true);
+  if (Room > 0 && StepScratch == nullptr) StepScratch = std::make_unique<DetectorColumnScratch>();
   if (!kept) ClearOwn();
   Count = 0;
   Holding = false;
@@ -216,6 +217,7 @@ void YColumnDetectorBank::Describe(DetectorColumnBank& k) {
   k.ReleaseCoefficients = ReleaseCoefficients.Data();
   k.LoggedLevels = LoggedLevels.Data();
   k.LevelLogs = LevelLogs.Data();
+  k.Scratch = StepScratch.get();
   k.Window = Window;
   k.WindowScale = Window > 0 ? 1.0 / double(Window) : 0.0;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <new>
 #include <numbers>
 
 #include "kernels/DetectorColumns.h"
@@ -223,20 +224,21 @@ TARNWICK_SIMD LaneOps::M AtOrAbove(VD x, VD end) { return _mm_cmpge_pd(x, end); 
 TARNWICK_SIMD LaneOps::M AtOrBelow(VD x, VD end) { return _mm_cmple_pd(x, end); }
 #endif
 
-// A curve's pieces with each number already in every lane, made once per call,
-// so that a piece costs one compare and three selects a vector, each reading
-// its operand from memory.
+// A curve's pieces with each number already in every lane, made once per call
+// (Take), so that a piece costs one compare and three selects a vector, each
+// reading its operand from memory.
 struct CurveLanes {
   struct Piece {
     // Where the piece starts (the end of the one before; unused for the first).
     alignas(64) double Start[kLanesD];
     double A[kLanesD], B[kLanesD], C[kLanesD];
   };
-  int32_t Pieces = 0;
+  int32_t Pieces;
   Piece P[DetectorColumnCurve::MaxPieces];
 
   // Null: no curve.
-  TARNWICK_SIMD explicit CurveLanes(const DetectorColumnCurve* c) : Pieces(c != nullptr ? c->Pieces : 0) {
+  TARNWICK_SIMD void Take(const DetectorColumnCurve* c) {
+    Pieces = c != nullptr ? c->Pieces : 0;
     for (int32_t p = 0; p < Pieces; ++p) {
       StoreD(P[p].Start, SplatD(p > 0 ? c->Ends[p - 1] : 0.0));
       StoreD(P[p].A, SplatD(c->A[p]));
@@ -577,12 +579,11 @@ TARNWICK_SIMD void NewLevels(const DetectorColumnBank& k, GroupScratch& g, int32
 // gains, each logarithm and exponential taken for every lane of the group
 // (the lanes that do not use one pass it unused). Each stage's loop also
 // prepares the next stage's logarithms or exponentials.
-TARNWICK_SIMD void BankGroup(const DetectorColumnBank& bank, const CurveLanes& curve, int32_t i, int32_t v,
-                             int32_t m) {
+TARNWICK_SIMD void BankGroup(const DetectorColumnBank& bank, const CurveLanes& curve, GroupScratch& g, int32_t i,
+                             int32_t v, int32_t m) {
   // A copy the stores into the arrays cannot change: its numbers stay in
   // registers over the loops.
   const DetectorColumnBank k = bank;
-  GroupScratch g;
   const DetectorColumnSettings& set = k.Settings;
   const bool attackLog = IsLogKind(set.Attack), releaseLog = IsLogKind(set.Release);
   GroupTargets(k, g, i, v, m, attackLog || releaseLog);
@@ -683,15 +684,29 @@ void DetectorColumnLogGains(const DetectorColumnGains* gains, int32_t count) {
   std::copy(out, out + rest, g.Gains + i);
 }
 
-void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int32_t count) {
-  if (count <= 0) return;
-  const DetectorColumnBank& k = *bank;
-  const CurveLanes curve(k.Curve);
+namespace {
+
+// What a bank's step works in: the group's scratch first (its passes touch
+// all of it), then the curve's pieces (of which a step reads the few the
+// curve has), so that a page-aligned room is touched on its first two pages.
+struct BankScratch {
+  GroupScratch Group;
+  CurveLanes Curve;
+};
+static_assert(sizeof(BankScratch) <= sizeof(DetectorColumnScratch) &&
+                  alignof(BankScratch) <= alignof(DetectorColumnScratch),
+              "a bank's step fits the room its owner keeps");
+
+// Out of line: both entries below come through it.
+[[gnu::noinline]] void BankSteps(const DetectorColumnBank& k, BankScratch& scratch, int32_t first, int32_t count) {
+  CurveLanes& curve = scratch.Curve;
+  curve.Take(k.Curve);
+  GroupScratch& g = scratch.Group;
   const int32_t end = first + count;
   int32_t i = first;
   while (i + kLanesD <= end) {
     const int32_t m = std::min(kGroup, (end - i) / kLanesD * kLanesD);
-    BankGroup(k, curve, i, i - first, m);
+    BankGroup(k, curve, g, i, i - first, m);
     i += m;
   }
   const int32_t rest = end - i;
@@ -720,7 +735,7 @@ void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int3
   lanes.Rings = rings;
   lanes.Gains = gains;
   r.Take(lanes, i, rest);
-  BankGroup(lanes, curve, 0, 0, kLanesD);
+  BankGroup(lanes, curve, g, 0, 0, kLanesD);
   for (int32_t j = 0; j < rest; ++j) {
     k.Powers[i + j] = r.Powers[j];
     if (ring) {
@@ -737,6 +752,22 @@ void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int3
       k.GainLogs[i - first + j] = r.GainLogs[j];
     }
   }
+}
+
+// A step without its owner's room: the room on the stack, out of line so that
+// the stepping's own frame stays small.
+[[gnu::noinline]] void BankStepsOnStack(const DetectorColumnBank& k, int32_t first, int32_t count) {
+  BankScratch scratch;
+  BankSteps(k, scratch, first, count);
+}
+
+}  // namespace
+
+void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int32_t count) {
+  if (count <= 0) return;
+  const DetectorColumnBank& k = *bank;
+  if (k.Scratch == nullptr) return BankStepsOnStack(k, first, count);
+  BankSteps(k, *::new (static_cast<void*>(k.Scratch->Bytes)) BankScratch, first, count);
 }
 
 }  // namespace TARNWICK_KERNEL_NS

@@ -124,6 +124,14 @@ struct DetectorColumnCurve {
 // logarithms and exponentials take their polynomials in float lanes (within
 // about 1.5e-7 absolute and relative), so a bank follows slots 163 and 164
 // within that, not bit for bit.
+// The room a bank's step works in (a group of columns' passes, the curve's
+// pieces in every lane), kept by the bank's owner from set-up on so that the
+// step's kilobytes of locals stay off the audio thread's stack. Page-aligned:
+// a step of a group touches its first two pages. One step at a time uses it.
+struct alignas(4096) DetectorColumnScratch {
+  unsigned char Bytes[16384];
+};
+
 struct DetectorColumnBank {
   // The longest running-sum window a bank keeps.
   static constexpr int32_t MaxWindow = 16;
@@ -154,4 +162,6 @@ struct DetectorColumnBank {
   const DetectorColumnCurve* Curve;
   double WetGain;
   double DryGain;
+  // The step's room, or null for the step's own (on the stack).
+  DetectorColumnScratch* Scratch;
 };

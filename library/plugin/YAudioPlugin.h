@@ -28,6 +28,7 @@
 // and reports a changed latency (RefreshLatency). Audio passes through while it
 // holds the setup lock.
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -426,6 +427,30 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   float* GetScratchChannel(int32_t channel) {
     return BlockScratch.Data() + int64_t(channel) * int64_t(MaxBlockLength);
   }
+  // The most pointer entries (bus x stride) a block's channel tables hold.
+  static constexpr int32_t MaxPointerEntries = 512;
+  // The block path's tables of channel pointers (the dry copies, the
+  // plug-in's view through the channel modes, the sub-blocks' offsets, a
+  // nested module's view of its buses), PointerTableCount of them. They lie
+  // here rather than in the audio thread's frames, where each table's room
+  // (4 KiB) spread a block's few pointers over as many pages; one after the
+  // other, each the block's stride long, they share a line or two. Read and
+  // written under the processing lock only (a nested module's is its
+  // parent's). Never emptied: a step writes the entries it reads.
+  static constexpr int32_t PointerTableCount = 9;
+  std::unique_ptr<float*[]> PointerRoom =
+      std::make_unique_for_overwrite<float*[]>(size_t(PointerTableCount) * size_t(MaxPointerEntries));
+  // The tables lie at the stride of the plug-in's widest bus layout: a
+  // block's entries (its buses x BufferChannelCount, checked against
+  // MaxPointerEntries by every block path) stay within it.
+  int32_t GetPointerStride() const {
+    return std::clamp(BufferChannelCount * std::max(std::max(InputBusCount, GetOutputBusCount()), 1), 0,
+                      MaxPointerEntries);
+  }
+  float** GetPointerTable(int32_t table, int32_t stride) {
+    return PointerRoom.get() + int64_t(table) * int64_t(stride);
+  }
+  float** GetPointerTable(int32_t table) { return GetPointerTable(table, GetPointerStride()); }
   // Latency compensation (each line sized by set-up).
   YPointerArray<YLatencyDelay> UnprocessedDelays;
   YPointerArray<YDryLine> DryDelays;

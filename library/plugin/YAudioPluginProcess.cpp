@@ -41,8 +41,21 @@ namespace {
 
 std::atomic<bool> PluginSleepOnSilence{true};
 
-// The most pointer entries (bus x stride) the stack arrays of a block hold.
-constexpr int32_t MaxPointerEntries = 512;
+// The block path's channel tables in YAudioPlugin::PointerRoom: those one
+// block may use at once, each a different one.
+enum PointerTable : int32_t {
+  DryTable,
+  InTable,
+  OutTable,
+  CompInTable,
+  CompOutTable,
+  SubInTable,
+  SubOutTable,
+  NestedInTable,
+  NestedOutTable,
+  TableCount
+};
+static_assert(TableCount == YAudioPlugin::PointerTableCount, "the room holds every table");
 
 // The position FirstLaterMIDIEventPosition gives when no event lies later.
 constexpr int32_t NoLaterMIDIEvent = 2147483647;
@@ -421,9 +434,9 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   }
 
   // The dry signal must survive processing in place and the channel modes.
-  float* dry[MaxPointerEntries];
   float* const* dryInputs = inputs;
-  if (bi > 0 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0)) dryInputs = CopyDryInputs(inputs, n, dry);
+  if (bi > 0 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0))
+    dryInputs = CopyDryInputs(inputs, n, GetPointerTable(DryTable));
 
   if (f >= 2 && Oversampler) {
     ProcessChainOversampled(dryInputs, outputs, n);
@@ -673,9 +686,9 @@ void YAudioPlugin::ProcessBypass(float* const* inputs, float* const* outputs, in
 // ---- channel modes and sub-blocks ----
 
 // The channel tables one host block's sub-blocks share: the plug-in's view of
-// the inputs and outputs once the channel mode is applied. They live on the
-// audio thread's stack; only the first `Entries` pointers of each table are
-// ever written or read.
+// the inputs and outputs once the channel mode is applied. The tables are the
+// plug-in's (PointerRoom); only the first `Entries` pointers of each are ever
+// written or read.
 struct YSubBlockChannels {
   int32_t S;
   int32_t P;
@@ -690,11 +703,10 @@ struct YSubBlockChannels {
   // (The silent channel of the one-sided modes and the audition difference's
   // delayed input are scratch channels found by the steps that use them:
   // most blocks use neither.)
-  float* In[MaxPointerEntries];
-  float* Out[MaxPointerEntries];
-  // The tables the plug-in sees when a mode hands it other channels.
-  float* CompIn[MaxPointerEntries];
-  float* CompOut[MaxPointerEntries];
+  float** In;
+  float** Out;
+  // (The tables the plug-in sees when a mode hands it other channels are
+  // taken by the modes that make them: CompInTable, CompOutTable.)
   float* const* ProcIn;
   float* const* ProcOut;
 };
@@ -772,11 +784,12 @@ bool YAudioPlugin::ProcessNestedBlockCounted(float* const* inputs, float* const*
     // view already (both hold those buses' entries and the module reads no
     // further), otherwise it is copied.
     LastBlockTime.store(Parent->LastBlockTime.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    float* in[MaxPointerEntries];
-    float* out[MaxPointerEntries];
     float* const* procIn = inputs;
     float* const* procOut = outputs;
     if (bi != bo || bo == 0) {
+      const int32_t stride = GetPointerStride();
+      float** in = GetPointerTable(NestedInTable, stride);
+      float** out = GetPointerTable(NestedOutTable, stride);
       for (int32_t i = 0; i < entries; ++i) {
         in[i] = bi > 0 && i < bi * s ? inputs[i] : nullptr;
         out[i] = i < bo * s ? outputs[i] : nullptr;
@@ -845,9 +858,10 @@ bool YAudioPlugin::RunNestedBlock(float* const* inputs, float* const* outputs, i
   NotProcessing = false;
 
   // The pointer tables are read up to `entries` only: filling just those
-  // keeps a short block from clearing kilobytes of stack.
-  float** in = channels.In;
-  float** out = channels.Out;
+  // keeps a block from clearing kilobytes.
+  const int32_t stride = GetPointerStride();
+  float** in = channels.In = GetPointerTable(InTable, stride);
+  float** out = channels.Out = GetPointerTable(OutTable, stride);
   for (int32_t i = 0; i < entries; ++i) {
     in[i] = bi > 0 && i < bi * s ? inputs[i] : nullptr;
     out[i] = i < bo * s ? outputs[i] : nullptr;
@@ -895,7 +909,7 @@ void YAudioPlugin::ApplyStereoInputMode(YSubBlockChannels& channels, int32_t n) 
     // original signal.
     channels.ProcIn = nullptr;
     if (bi > 0) {
-      float** compIn = channels.CompIn;
+      float** compIn = GetPointerTable(CompInTable);
       for (int32_t i = 0; i < channels.Entries; ++i) compIn[i] = in[i];
       for (int32_t b = 0; b < bi; ++b) compIn[b * s + 1] = zeros;
       channels.ProcIn = compIn;
@@ -910,8 +924,8 @@ void YAudioPlugin::SelectSurroundChannels(YSubBlockChannels& channels, int32_t n
   const int32_t bo = channels.Bo;
   float** in = channels.In;
   float** out = channels.Out;
-  float** compIn = channels.CompIn;
-  float** compOut = channels.CompOut;
+  float** compIn = GetPointerTable(CompInTable);
+  float** compOut = GetPointerTable(CompOutTable);
   std::fill_n(compIn, channels.Entries, nullptr);
   std::fill_n(compOut, channels.Entries, nullptr);
   for (int32_t b = 0; b < Max(bi, bo); ++b) {
@@ -989,8 +1003,9 @@ int32_t YAudioPlugin::FirstLaterMIDIEventPosition() {
     InterpolationProcess(n, n);
     ProcessAudio(procIn, procOut, n);
   } else {
-    float* subIn[MaxPointerEntries];
-    float* subOut[MaxPointerEntries];
+    const int32_t stride = GetPointerStride();
+    float** subIn = GetPointerTable(SubInTable, stride);
+    float** subOut = GetPointerTable(SubOutTable, stride);
     for (int32_t i = 0; i < entries; ++i) {
       subIn[i] = procIn != nullptr ? procIn[i] : nullptr;
       subOut[i] = procOut[i];

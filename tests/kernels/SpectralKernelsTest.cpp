@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "KernelTestSupport.h"
 #include "kernels/DetectorColumns.h"
@@ -655,7 +656,10 @@ DetectorColumnCurve MakeCurve(int32_t pieces) {
 // in two calls split at an odd column, or in calls of five columns (each a
 // group shorter than the kernel's and a remainder), give the one call's
 // bits: a column's result does not depend on where in a call or a group it
-// lies.
+// lies. Those calls step in a room of their own (DetectorColumnScratch, as an
+// owner keeps it: filled with NaN bytes first, then reused by every call of
+// every case, curves of other lengths included) where the one call steps on
+// the stack: the room carries nothing from one call to the next.
 
 TEST_P(ColumnKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
   // More columns than the kernel takes in several groups of passes (128
@@ -689,6 +693,8 @@ TEST_P(ColumnKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
       {DetectorColumnAveraging::OnePole, 0, Kind::LinearOnePole, Kind::SquareOnePole, 1},
   };
   constexpr double GainLevelOffset = 1.0000000036274937e-15;
+  const auto room = std::make_unique<DetectorColumnScratch>();
+  std::memset(room->Bytes, 0xFF, sizeof(room->Bytes));
   for (const Case& t : cases) {
     SCOPED_TRACE(testing::Message() << "averaging " << int(t.Averaging) << ", window " << t.Window);
     Columns want(First + Count, 5);
@@ -749,13 +755,15 @@ TEST_P(ColumnKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
       K().DetectorColumnBankSteps(&k, First, Count);
       split.Values = bank.Values;
       constexpr int32_t Split = First + 17;
-      const DetectorColumnBank head = split.Bank(settings, First), tail = split.Bank(settings, Split);
+      DetectorColumnBank head = split.Bank(settings, First), tail = split.Bank(settings, Split);
+      head.Scratch = tail.Scratch = room.get();
       K().DetectorColumnBankSteps(&head, First, Split - First);
       K().DetectorColumnBankSteps(&tail, Split, First + Count - Split);
       pieces.Values = bank.Values;
       constexpr int32_t Piece = 5;
       for (int32_t at = First; at < First + Count; at += Piece) {
-        const DetectorColumnBank piece = pieces.Bank(settings, at);
+        DetectorColumnBank piece = pieces.Bank(settings, at);
+        piece.Scratch = room.get();
         K().DetectorColumnBankSteps(&piece, at, std::min(Piece, First + Count - at));
       }
       for (size_t j = 0; j < size_t(Count); ++j) {

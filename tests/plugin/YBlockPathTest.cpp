@@ -329,6 +329,51 @@ TEST(BlockPath, SubBlocksSplitAtRampPointsAndEvents) {
   }
 }
 
+// The block's channel tables (the dry copies, the plug-in's view of the
+// channels, the surround mode's chosen channels, the sub-blocks' offsets) are
+// in use together and each table keeps its own pointers: a surround plug-in
+// processing in place, one channel switched off, a block split into three
+// sub-blocks by events. Each channel carries its own value, so a table laid
+// over another's entries would hand some channel another's samples. The
+// processed channels come out doubled, the switched-off one passes as it was
+// (the gain is exact in float: 2 x a value of few bits, compared exactly).
+TEST(BlockPath, EveryChannelKeepsItsOwnSamplesThroughModesCopiesAndSubBlocks) {
+  constexpr int32_t Channels = 6, Length = 512, Off = 3;
+  FakePluginInterface host;
+  auto made = std::make_unique<BlockGainPlugin>();
+  made->Options.MaxChannels = 8;
+  BlockGainPlugin& plugin = AttachForBlocks(host, std::move(made), Length, Channels);
+  plugin.ChannelMode = YAudioPlugin::ChannelModeSurround;
+  plugin.Surround.ChannelEnabled[Off] = 0;
+  host.UpdateChannelCount(false);
+  ASSERT_EQ(plugin.EffectiveChannelMode, YAudioPlugin::ChannelModeSurround);
+  plugin.GainDb = DoubleDb;
+  std::vector<std::vector<float>> buffers(Channels);
+  float* pointers[Channels];
+  const auto fill = [&]() {
+    for (int32_t c = 0; c < Channels; ++c) {
+      buffers[size_t(c)].assign(size_t(Length), 0.125f * float(c + 1));
+      pointers[c] = buffers[size_t(c)].data();
+    }
+  };
+  for (int32_t block = 0; block < 3; ++block) {
+    SCOPED_TRACE(testing::Message() << "block " << block);
+    fill();
+    plugin.SubBlocks.clear();
+    const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+    plugin.ScheduleMIDIEvent(100, noteOn);
+    plugin.ScheduleMIDIEvent(300, noteOn);
+    host.ProcessAudio(pointers, pointers, Length);
+    EXPECT_EQ(plugin.SubBlocks, (std::vector<int32_t>{100, 200, 212}));
+    for (int32_t c = 0; c < Channels; ++c) {
+      const float want = 0.125f * float(c + 1) * (c == Off ? 1.0f : Double);
+      for (int32_t i = 0; i < Length; ++i) {
+        ASSERT_EQ(buffers[size_t(c)][size_t(i)], want) << "channel " << c << ", sample " << i;
+      }
+    }
+  }
+}
+
 // ---- output stages ----
 
 TEST(BlockPath, LimiterAndCeilingBoundTheOutput) {

@@ -22,8 +22,50 @@ using namespace YVST3;
 
 namespace {
 
-// Channel pointers the process call keeps on its stack (buses x channels).
+// Channel pointers the process call keeps on its stack (buses x channels):
+// most layouts take tables of FewChannelPointers in its own frame, wider ones
+// (up to MaxChannelPointers) the frame of an out-of-line call, so that the
+// block's stack holds the few pointers it uses on one page where 8 KiB of
+// tables spread them over three.
+constexpr int32_t FewChannelPointers = 32;
 constexpr int32_t MaxChannelPointers = 512;
+
+// The plug-in's buses and channels per bus.
+struct ChannelLayout {
+  int32_t PerBus;
+  int32_t InputBuses;
+  int32_t OutputBuses;
+};
+
+// The plug-in's tables of channel pointers, its buses x perBus channels (the
+// entries past a host bus's channels null), filled from the host's buses.
+[[gnu::always_inline]] inline void FillChannels(const ProcessData& data, const ChannelLayout& layout, float** inputs,
+                                                float** outputs) {
+  const int32_t perBus = layout.PerBus;
+  std::fill_n(inputs, int64_t(perBus) * layout.InputBuses, nullptr);
+  std::fill_n(outputs, int64_t(perBus) * layout.OutputBuses, nullptr);
+  auto copy = [perBus](float** target, int32_t buses, const AudioBusBuffers* host, int32 hostBuses) {
+    if (!host) return;
+    for (int32_t b = 0; b < buses && b < hostBuses; ++b) {
+      const AudioBusBuffers& bus = host[b];
+      if (!bus.channelBuffers32 || bus.numChannels <= 0) continue;
+      const int32_t channels = std::min(bus.numChannels, perBus);
+      for (int32_t c = 0; c < channels; ++c) target[int64_t(b) * perBus + c] = bus.channelBuffers32[c];
+    }
+  };
+  copy(inputs, layout.InputBuses, data.inputs, data.numInputs);
+  copy(outputs, layout.OutputBuses, data.outputs, data.numOutputs);
+}
+
+// The block of a layout wider than FewChannelPointers, with its tables in
+// this call's frame.
+[[gnu::noinline]] void ProcessWideChannels(YAudioPluginInterface& face, const ProcessData& data,
+                                           const ChannelLayout& layout, int32_t n) {
+  float* inputs[MaxChannelPointers];
+  float* outputs[MaxChannelPointers];
+  FillChannels(data, layout, inputs, outputs);
+  face.ProcessMarkedAudio(layout.InputBuses > 0 ? inputs : nullptr, layout.OutputBuses > 0 ? outputs : nullptr, n);
+}
 
 // A 0 ... 1 value scaled to 0 ... top and rounded; NaN gives 0.
 int32_t Scale(double value, int32_t top) {
@@ -99,24 +141,16 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     const int64_t inputEntries = int64_t(perBus) * inputBuses;
     const int64_t outputEntries = int64_t(perBus) * outputBuses;
     if (perBus <= 0 || inputEntries > MaxChannelPointers || outputEntries > MaxChannelPointers) return;
-    float* inputs[MaxChannelPointers];
-    float* outputs[MaxChannelPointers];
-    std::fill_n(inputs, inputEntries, nullptr);
-    std::fill_n(outputs, outputEntries, nullptr);
-    auto copy = [perBus](float** target, int32_t buses, const AudioBusBuffers* host, int32 hostBuses) {
-      if (!host) return;
-      for (int32_t b = 0; b < buses && b < hostBuses; ++b) {
-        const AudioBusBuffers& bus = host[b];
-        if (!bus.channelBuffers32 || bus.numChannels <= 0) continue;
-        const int32_t channels = std::min(bus.numChannels, perBus);
-        for (int32_t c = 0; c < channels; ++c) target[int64_t(b) * perBus + c] = bus.channelBuffers32[c];
-      }
-    };
-    copy(inputs, inputBuses, data.inputs, data.numInputs);
-    copy(outputs, outputBuses, data.outputs, data.numOutputs);
-
     // 5. The block (this call marked the thread already).
-    ProcessMarkedAudio(inputBuses > 0 ? inputs : nullptr, outputEntries > 0 ? outputs : nullptr, n);
+    const ChannelLayout layout{perBus, inputBuses, outputBuses};
+    if (inputEntries > FewChannelPointers || outputEntries > FewChannelPointers) {
+      ProcessWideChannels(*this, data, layout, n);
+    } else {
+      float* inputs[FewChannelPointers];
+      float* outputs[FewChannelPointers];
+      FillChannels(data, layout, inputs, outputs);
+      ProcessMarkedAudio(inputBuses > 0 ? inputs : nullptr, outputEntries > 0 ? outputs : nullptr, n);
+    }
 
     // 6. MIDI the plug-in generated (most blocks generate none).
     if (MIDIOutPending.load(std::memory_order_acquire)) DeliverMIDIOutput(data.outputEvents);

@@ -277,6 +277,65 @@ TEST_F(VST3Adapter, BusArrangementsAreAcceptedOrRefusedByChannelCounts) {
   }
 }
 
+// A block hands the plug-in each host channel in its place, on every bus,
+// whether its tables of channel pointers (buses x channels) fit the process
+// call's own few entries or take the wide ones: each channel carries its own
+// value, the fixture passes it at 0 dB (exact), and the sanitizer build
+// watches the tables' bounds.
+TEST_F(VST3Adapter, EveryHostChannelReachesThePluginInItsPlaceFewOrManyChannels) {
+  struct Case {
+    int32_t Channels;
+    int32_t InputBuses;
+  } const cases[] = {{2, 1}, {8, 2}, {16, 2}, {24, 2}, {40, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Channels << " channels, " << c.InputBuses << " input buses");
+    auto made = std::make_unique<VST3ListeningPlugin>();
+    made->Options.MaxChannels = c.Channels;
+    made->InputBusCount = c.InputBuses;
+    Make(std::move(made));
+    ASSERT_EQ(component->setActive(0), kResultOk);
+    std::vector<SpeakerArrangement> ins(size_t(c.InputBuses), SpeakerArrangement((uint64_t(1) << c.Channels) - 1));
+    std::vector<SpeakerArrangement> outs{SpeakerArrangement((uint64_t(1) << c.Channels) - 1)};
+    ASSERT_EQ(processor->setBusArrangements(ins.data(), int32_t(ins.size()), outs.data(), 1), kResultOk);
+    ASSERT_EQ(component->setActive(1), kResultOk);
+    ASSERT_EQ(plugin->BufferChannelCount, c.Channels);
+    constexpr int32_t n = 64;
+    const size_t channels = size_t(c.Channels);
+    std::vector<std::vector<float>> input(channels * size_t(c.InputBuses)), output(channels);
+    std::vector<float*> inPointers, outPointers;
+    for (size_t k = 0; k < input.size(); ++k) {
+      input[k].assign(size_t(n), 0.25f * float(k + 1));
+      inPointers.push_back(input[k].data());
+    }
+    for (auto& channel : output) {
+      channel.assign(size_t(n), -1.0f);
+      outPointers.push_back(channel.data());
+    }
+    std::vector<AudioBusBuffers> inBuses(size_t(c.InputBuses));
+    for (size_t b = 0; b < inBuses.size(); ++b) {
+      inBuses[b].numChannels = c.Channels;
+      inBuses[b].channelBuffers32 = inPointers.data() + b * channels;
+    }
+    AudioBusBuffers outBus{c.Channels, 0, {}};
+    outBus.channelBuffers32 = outPointers.data();
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = n;
+    data.numInputs = c.InputBuses;
+    data.numOutputs = 1;
+    data.inputs = inBuses.data();
+    data.outputs = &outBus;
+    ASSERT_EQ(processor->process(data), kResultOk);
+    // The main bus's channels come out as they went in.
+    for (size_t k = 0; k < channels; ++k) {
+      for (int32_t i = 0; i < n; ++i) {
+        ASSERT_EQ(output[k][size_t(i)], input[k][size_t(i)]) << "channel " << k << ", sample " << i;
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Set-up, activation, latency and tail
 
