@@ -18,6 +18,21 @@
 // Nyquist) takes the place of bin 0. The inverse runs the same steps
 // backwards; its complex FFT is the forward one with real and imaginary parts
 // swapped on the way in and out.
+//
+// The order of the work. Each pass is a full sweep over both buffers, which at
+// the larger sizes do not fit the first-level cache together. From the pass
+// of stride s on, sub-transform q of every later pass reads and writes only
+// the elements at indices = q (mod s). So where the closing pass is radix 8
+// and the pass before it has eight groups (radix 8 of length 64 or radix 4 of
+// length 32) and a stride of 32 or more (N = 4096 and up), the last two passes
+// run in batches of kFFTBatchLanes residues: the next-to-last pass reads a
+// batch's rows (s apart) and writes its outputs to a small scratch area (laid
+// out as a pass of stride kFFTBatchLanes would), and the closing pass reads
+// them from there and writes its outputs back over the rows the batch read
+// (or, in the inverse, into the real block). A batch's 16 KiB stay in the
+// first-level cache from the one pass to the other. Every butterfly computes
+// exactly what it computes in a pass of its own; only the order of
+// independent butterflies changes, so the results are bit for bit the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -88,11 +103,21 @@ constexpr int kFFTSpreadBlock = 6 * kFFTSpreadRow;
 // with no broadcast and no set-up per group.
 constexpr int kFFTRadix8Block = 14 * kFFTSpreadRow;
 
-// The four arrays of the work buffer start 1 KiB apart modulo 4 KiB. Passes
-// walk several streams a power of two apart; without the gaps the real and
-// imaginary streams of both buffers would all fall into the same cache sets
-// and evict each other at the large sizes.
-constexpr size_t kFFTArrayGap = 256;
+// The four arrays of the work buffer start 1 KiB and one cache line apart
+// modulo 4 KiB. Passes walk several streams a power of two apart; without the
+// gaps the real and imaginary streams of both buffers would all fall into the
+// same cache sets and evict each other at the large sizes. The extra line
+// matters to the batched tail (below): a batch's rows, 256 bytes apart at
+// N = 8192, use every fourth set, and the line gives each array another
+// fourth.
+constexpr size_t kFFTArrayGap = 272;
+
+// The batched tail (see above): residues a batch, the next-to-last pass's
+// length at most, and the scratch area after the four arrays (real parts,
+// then imaginary parts, kFFTBatchLanes x kFFTBatchLength floats each).
+constexpr int32_t kFFTBatchLanes = 16;
+constexpr int32_t kFFTBatchLength = 64;
+constexpr size_t kFFTBatchFloats = size_t(kFFTBatchLanes) * kFFTBatchLength;
 
 // Bytes of plan memory and of work memory for transform order `order` (N = 2^order).
 size_t FFTPlanBytes(int32_t order);
