@@ -296,9 +296,37 @@ TARNWICK_SIMD void TwiddledButterfly4(const float* xr, const float* xi, int32_t 
   y3 = Multiply(y3, Cx<W>{VW::Load(w + 4 * kFFTSpreadRow), VW::Load(w + 5 * kFFTSpreadRow)});
 }
 
+// The three twiddles of a radix-4 group p of a pass of stride 16 or more
+// (kFFTRadix4Group floats at w), each in every lane.
+template <int W>
+struct GroupTwiddles {
+  Cx<W> W1, W2, W3;
+};
+
+template <int W>
+TARNWICK_SIMD GroupTwiddles<W> SplatGroupTwiddles(const float* w) {
+  using VW = Vec<W>;
+  return {{VW::Splat(w), VW::Splat(w + 1)},
+          {VW::Splat(w + 2), VW::Splat(w + 3)},
+          {VW::Splat(w + 4), VW::Splat(w + 5)}};
+}
+
+// TwiddledButterfly4 with the group's twiddles at hand.
+template <int W>
+TARNWICK_SIMD void GroupButterfly4(const float* xr, const float* xi, int32_t step, const GroupTwiddles<W>& w,
+                                   Cx<W>& y0, Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
+  using VW = Vec<W>;
+  Butterfly4(Cx<W>{VW::Load(xr), VW::Load(xi)}, Cx<W>{VW::Load(xr + step), VW::Load(xi + step)},
+             Cx<W>{VW::Load(xr + 2 * step), VW::Load(xi + 2 * step)},
+             Cx<W>{VW::Load(xr + 3 * step), VW::Load(xi + 3 * step)}, y0, y1, y2, y3);
+  y1 = Multiply(y1, w.W1);
+  y2 = Multiply(y2, w.W2);
+  y3 = Multiply(y3, w.W3);
+}
+
 // Radix-4 pass with stride s >= W (a multiple of W): W sub-transforms side
-// by side. Only a pass of stride 16 or more has twiddles (n > 4), stored as
-// whole vectors (kFFTSpreadBlock floats a group p).
+// by side. Only a pass of stride 16 or more has twiddles (n > 4),
+// kFFTRadix4Group floats a group p.
 template <int W, bool Interleave>
 void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
   using VW = Vec<W>;
@@ -321,11 +349,13 @@ void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
     const float* xi = in.Im + s;
     float* yr = out.Buffer.Re + 4 * s;
     float* yi = out.Buffer.Im + 4 * s;
-    const float* w = tw + kFFTSpreadBlock;
-    for (int32_t p = 1; p < m; ++p, w += kFFTSpreadBlock, yr += 3 * s, yi += 3 * s) {
+    const float* w = tw + kFFTRadix4Group;
+    for (int32_t p = 1; p < m; ++p, w += kFFTRadix4Group, yr += 3 * s, yi += 3 * s) {
+      const GroupTwiddles<W> t = SplatGroupTwiddles<W>(w);
+#pragma GCC unroll 2
       for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
         Cx<W> y0, y1, y2, y3;
-        TwiddledButterfly4<W>(xr, xi, step, w, y0, y1, y2, y3);
+        GroupButterfly4<W>(xr, xi, step, t, y0, y1, y2, y3);
         VW::Store(yr, y0.Re), VW::Store(yi, y0.Im);
         VW::Store(yr + s, y1.Re), VW::Store(yi + s, y1.Im);
         VW::Store(yr + 2 * s, y2.Re), VW::Store(yi + 2 * s, y2.Im);
@@ -371,6 +401,7 @@ void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
   float* yi = out.Im;
   for (const float* block = tw; xr < in.Re + m * 4; block += kFFTSpreadBlock) {
     // The block's four groups, kGroups a vector.
+#pragma GCC unroll 4
     for (int h = 0; h < 4; h += kGroups, xr += W, xi += W, yr += 4 * W, yi += 4 * W) {
       const float* w = block + 4 * h;
       Cx<W> y0, y1, y2, y3;
@@ -626,17 +657,18 @@ void Radix4Rows(Split rows, int32_t s, Split scratch, const float* tw) {
                y1, y2, y3);
     put(scratch.Re + q, scratch.Im + q, y0, y1, y2, y3);
   }
-  const float* w = tw + kFFTSpreadBlock;
+  const float* w = tw + kFFTRadix4Group;
   const float* xr = rows.Re;
   const float* xi = rows.Im;
   float* yr = scratch.Re;
   float* yi = scratch.Im;
-  for (int32_t p = 1; p < kTailGroups; ++p, w += kFFTSpreadBlock) {
+  for (int32_t p = 1; p < kTailGroups; ++p, w += kFFTRadix4Group) {
     xr += s, xi += s, yr += 4 * kBatch, yi += 4 * kBatch;
+    const GroupTwiddles<W> t = SplatGroupTwiddles<W>(w);
 #pragma GCC unroll 4
     for (int32_t q = 0; q < kBatch; q += W) {
       Cx<W> y0, y1, y2, y3;
-      TwiddledButterfly4<W>(xr + q, xi + q, step, w, y0, y1, y2, y3);
+      GroupButterfly4<W>(xr + q, xi + q, step, t, y0, y1, y2, y3);
       put(yr + q, yi + q, y0, y1, y2, y3);
     }
   }

@@ -95,13 +95,17 @@ constexpr int kFFTTwiddleBlock = 24;
 constexpr int kFFTSpreadRow = 16;
 constexpr int kFFTSpreadBlock = 6 * kFFTSpreadRow;
 // The later twiddled passes (stride 16 and more) run W sub-transforms of one
-// group p side by side, so their twiddles are stored as whole vectors: row j
-// of group p (w1 re, w1 im, w2 re, ..) holds its value kFFTSpreadRow times,
-// 64-byte aligned: radix 4 at p * kFFTSpreadBlock + j * kFFTSpreadRow (six
-// rows), radix 8 at p * kFFTRadix8Block + j * kFFTSpreadRow (fourteen rows,
-// W_n^{rp} for r = 1 .. 7). The products then read them as memory operands,
-// with no broadcast and no set-up per group.
+// group p side by side. The radix-8 passes' twiddles are stored as whole
+// vectors: row j of group p (W_n^{rp} for r = 1 .. 7, re and im) holds its
+// value kFFTSpreadRow times at p * kFFTRadix8Block + j * kFFTSpreadRow,
+// 64-byte aligned, and the products read them as memory operands, with no
+// broadcast and no set-up per group. The radix-4 passes' six values of group
+// p (w1 re, w1 im, w2 re, .., w3 im) lie side by side at p * kFFTRadix4Group:
+// each is broadcast once per group, before its columns, so the table takes
+// 1.5 KiB at N = 8192 where whole rows took 24 KiB (a sweep's worth of lines
+// missed).
 constexpr int kFFTRadix8Block = 14 * kFFTSpreadRow;
+constexpr int kFFTRadix4Group = 6;
 
 // The four arrays of the work buffer start 1 KiB and one cache line apart
 // modulo 4 KiB. Passes walk several streams a power of two apart; without the
