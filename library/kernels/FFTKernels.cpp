@@ -167,11 +167,9 @@ struct Split {
   float* Im;
 };
 
-void WorkArrays(float* work, int32_t m, Split& a, Split& b, Split& scratch) {
+void WorkArrays(float* work, int32_t m, Split& a, Split& b) {
   a = {work, work + m + kFFTArrayGap};
   b = {work + 2 * (m + kFFTArrayGap), work + 3 * (m + kFFTArrayGap)};
-  float* const end = work + 4 * (m + kFFTArrayGap);
-  scratch = {end, end + kFFTBatchFloats};
 }
 
 // A complex value (scalar) or W of them (vector), as real and imaginary part.
@@ -746,7 +744,9 @@ const float* Tables(const FFTPlan* plan) {
 }
 
 // The last two passes, batch by batch (see BatchesTail): the result goes back
-// into `current`, or with `interleaved` set into that real block.
+// into `current`, or with `interleaved` set into that real block. `scratch`
+// is the other buffer, whose contents the passes no longer need; a batch
+// takes the first kFFTBatchFloats elements of it.
 void RunBatchedTail(const FFTPlan* plan, const float* tables, Split current, Split scratch, float* interleaved) {
   const FFTPassInfo& next = plan->Passes[plan->PassCount - 2];
   const int32_t s = next.Stride;
@@ -775,7 +775,7 @@ void RunBatchedTail(const FFTPlan* plan, const float* tables, Split current, Spl
 // Runs the passes from `first` on and returns the buffer holding the result.
 // With `interleaved` set (the inverse), the result goes to that real block
 // instead, parts swapped back; the closing pass writes it directly.
-Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, Split scratch, float* interleaved) {
+Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, float* interleaved) {
   const float* tables = Tables(plan);
   const bool batched = BatchesTail(plan);
   const int end = batched ? plan->PassCount - 2 : plan->PassCount;
@@ -798,7 +798,7 @@ Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, Spli
     std::swap(current, other);
   }
   if (batched) {
-    RunBatchedTail(plan, tables, current, scratch, interleaved);
+    RunBatchedTail(plan, tables, current, other, interleaved);
     return current;
   }
   if (interleaved) InterleaveSwapped(current, interleaved, plan->HalfSize);
@@ -916,21 +916,21 @@ namespace {
 template <bool Windowed>
 void Forward(const FFTPlan* plan, const float* in, const float* window, float* out, float* work) {
   const int32_t m = plan->HalfSize;
-  Split a, b, scratch;
-  WorkArrays(work, m, a, b, scratch);
+  Split a, b;
+  WorkArrays(work, m, a, b);
   const float* tables = Tables(plan);
   Split result;
   const FFTPassInfo& first = plan->Passes[0];
   if (first.Radix == 4 && first.Length >= 16) {
     // The first pass reads the real block directly as complex samples.
     RunFirstPass<true, Windowed>(plan, tables, in, window, a, b);
-    result = RunPasses(plan, 1, b, a, scratch, nullptr);
+    result = RunPasses(plan, 1, b, a, nullptr);
   } else {
     for (int32_t n = 0; n < m; ++n) {
       a.Re[n] = Windowed ? in[2 * n] * window[2 * n] : in[2 * n];
       a.Im[n] = Windowed ? in[2 * n + 1] * window[2 * n + 1] : in[2 * n + 1];
     }
-    result = RunPasses(plan, 0, a, b, scratch, nullptr);
+    result = RunPasses(plan, 0, a, b, nullptr);
   }
   const float* postRe = tables + plan->PostTwiddles;
   PostForward(result, out, m, postRe, postRe + plan->PostStride);
@@ -946,11 +946,11 @@ void FFTForwardWindowed(const FFTPlan* plan, const float* in, const float* windo
 
 void FFTInverse(const FFTPlan* plan, float* data, float* work) {
   const int32_t m = plan->HalfSize;
-  Split a, b, scratch;
-  WorkArrays(work, m, a, b, scratch);
+  Split a, b;
+  WorkArrays(work, m, a, b);
   const float* preRe = Tables(plan) + plan->PreTwiddles;
   PreInverse(data, a, m, preRe, preRe + plan->PostStride, plan->InverseScale);
-  RunPasses(plan, 0, a, b, scratch, data);
+  RunPasses(plan, 0, a, b, data);
 }
 
 }  // namespace TARNWICK_KERNEL_NS

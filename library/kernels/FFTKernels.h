@@ -26,10 +26,11 @@
 // and the pass before it has eight groups (radix 8 of length 64 or radix 4 of
 // length 32) and a stride of 32 or more (N = 4096 and up), the last two passes
 // run in batches of kFFTBatchLanes residues: the next-to-last pass reads a
-// batch's rows (s apart) and writes its outputs to a small scratch area (laid
-// out as a pass of stride kFFTBatchLanes would), and the closing pass reads
-// them from there and writes its outputs back over the rows the batch read
-// (or, in the inverse, into the real block). A batch's 16 KiB stay in the
+// batch's rows (s apart) and writes its outputs to the start of the other
+// buffer, free at that point (laid out as a pass of stride kFFTBatchLanes
+// would), and the closing pass reads them from there and writes its outputs
+// back over the rows the batch read (or, in the inverse, into the real
+// block). A batch's 16 KiB stay in the
 // first-level cache from the one pass to the other. Every butterfly computes
 // exactly what it computes in a pass of its own; only the order of
 // independent butterflies changes, so the results are bit for bit the same.
@@ -117,8 +118,7 @@ constexpr int kFFTRadix4Group = 6;
 constexpr size_t kFFTArrayGap = 272;
 
 // The batched tail (see above): residues a batch, the next-to-last pass's
-// length at most, and the scratch area after the four arrays (real parts,
-// then imaginary parts, kFFTBatchLanes x kFFTBatchLength floats each).
+// length at most, and the elements of the other buffer a batch writes.
 constexpr int32_t kFFTBatchLanes = 16;
 constexpr int32_t kFFTBatchLength = 64;
 constexpr size_t kFFTBatchFloats = size_t(kFFTBatchLanes) * kFFTBatchLength;

@@ -84,7 +84,7 @@ size_t FFTPlanBytes(int32_t order) {
 
 size_t FFTWorkBytes(int32_t order) {
   const size_t m = order > 0 ? size_t(1) << (order - 1) : 0;
-  return (4 * m + 4 * kFFTArrayGap + 2 * kFFTBatchFloats) * sizeof(float);
+  return (4 * m + 3 * kFFTArrayGap) * sizeof(float);
 }
 
 const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, KernelBuild build) {
