@@ -294,9 +294,37 @@ TARNWICK_SIMD void TwiddledButterfly4(const float* xr, const float* xi, int32_t 
   y3 = Multiply(y3, Cx<W>{VW::Load(w + 4 * kFFTSpreadRow), VW::Load(w + 5 * kFFTSpreadRow)});
 }
 
+// The three twiddles of a radix-4 group p of a pass of stride 16 or more
+// (kFFTRadix4Group floats at w), each in every lane.
+template <int W>
+struct GroupTwiddles {
+  Cx<W> W1, W2, W3;
+};
+
+template <int W>
+TARNWICK_SIMD GroupTwiddles<W> SplatGroupTwiddles(const float* w) {
+  using VW = Vec<W>;
+  return {{VW::Splat(w), VW::Splat(w + 1)},
+          {VW::Splat(w + 2), VW::Splat(w + 3)},
+          {VW::Splat(w + 4), VW::Splat(w + 5)}};
+}
+
+// TwiddledButterfly4 with the group's twiddles at hand.
+template <int W>
+TARNWICK_SIMD void GroupButterfly4(const float* xr, const float* xi, int32_t step, const GroupTwiddles<W>& w,
+                                   Cx<W>& y0, Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
+  using VW = Vec<W>;
+  Butterfly4(Cx<W>{VW::Load(xr), VW::Load(xi)}, Cx<W>{VW::Load(xr + step), VW::Load(xi + step)},
+             Cx<W>{VW::Load(xr + 2 * step), VW::Load(xi + 2 * step)},
+             Cx<W>{VW::Load(xr + 3 * step), VW::Load(xi + 3 * step)}, y0, y1, y2, y3);
+  y1 = Multiply(y1, w.W1);
+  y2 = Multiply(y2, w.W2);
+  y3 = Multiply(y3, w.W3);
+}
+
 // Radix-4 pass with stride s >= W (a multiple of W): W sub-transforms side
-// by side. Only a pass of stride 16 or more has twiddles (n > 4), stored as
-// whole vectors (kFFTSpreadBlock floats a group p).
+// by side. Only a pass of stride 16 or more has twiddles (n > 4),
+// kFFTRadix4Group floats a group p.
 template <int W, bool Interleave>
 void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
   using VW = Vec<W>;
@@ -319,11 +347,13 @@ void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
     const float* xi = in.Im + s;
     float* yr = out.Buffer.Re + 4 * s;
     float* yi = out.Buffer.Im + 4 * s;
-    const float* w = tw + kFFTSpreadBlock;
-    for (int32_t p = 1; p < m; ++p, w += kFFTSpreadBlock, yr += 3 * s, yi += 3 * s) {
+    const float* w = tw + kFFTRadix4Group;
+    for (int32_t p = 1; p < m; ++p, w += kFFTRadix4Group, yr += 3 * s, yi += 3 * s) {
+      const GroupTwiddles<W> t = SplatGroupTwiddles<W>(w);
+#pragma GCC unroll 2
       for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
         Cx<W> y0, y1, y2, y3;
-        TwiddledButterfly4<W>(xr, xi, step, w, y0, y1, y2, y3);
+        GroupButterfly4<W>(xr, xi, step, t, y0, y1, y2, y3);
         VW::Store(yr, y0.Re), VW::Store(yi, y0.Im);
         VW::Store(yr + s, y1.Re), VW::Store(yi + s, y1.Im);
         VW::Store(yr + 2 * s, y2.Re), VW::Store(yi + 2 * s, y2.Im);
@@ -369,6 +399,7 @@ void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
   float* yi = out.Im;
   for (const float* block = tw; xr < in.Re + m * 4; block += kFFTSpreadBlock) {
     // The block's four groups, kGroups a vector.
+#pragma GCC unroll 4
     for (int h = 0; h < 4; h += kGroups, xr += W, xi += W, yr += 4 * W, yi += 4 * W) {
       const float* w = block + 4 * h;
       Cx<W> y0, y1, y2, y3;
@@ -562,6 +593,115 @@ void Radix8Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The batched tail (see FFTKernels.h). A batch is the kFFTBatchLanes
+// sub-transforms q0 .. of the next-to-last pass (stride s); `rows` points at
+// q0 in the buffer, where the batch's element t lies at t s. In the scratch
+// area element t of sub-transform q0 + r lies at r + kFFTBatchLanes t.
+
+constexpr int32_t kBatch = kFFTBatchLanes;
+// The next-to-last pass of a batched tail has eight groups p: radix 8 of
+// length 64 or radix 4 of length 32 (then the closing pass's stride is s
+// times the radix). The loops over a batch's kBatch residues are unrolled:
+// they run one to four times.
+constexpr int32_t kTailGroups = 8;
+
+// The next-to-last pass, radix 8 (n = 64), for one batch.
+template <int W>
+void Radix8Rows(Split rows, int32_t s, Split scratch, const float* tw) {
+  using VW = Vec<W>;
+  const int32_t step = s * kTailGroups;
+  const float half = float(std::numbers::sqrt2 / 2.0);
+  const typename VW::V r = VW::Splat(&half);
+  const float* xr = rows.Re;
+  const float* xi = rows.Im;
+  float* yr = scratch.Re;
+  float* yi = scratch.Im;
+#pragma GCC unroll 4
+  for (int32_t q = 0; q < kBatch; q += W) {
+    Radix8Column<W, false>(xr + q, xi + q, step, nullptr, r, [&](int k, Cx<W> y) {
+      VW::Store(yr + q + kBatch * k, y.Re);
+      VW::Store(yi + q + kBatch * k, y.Im);
+    });
+  }
+  const float* w = tw + kFFTRadix8Block;
+  for (int32_t p = 1; p < kTailGroups; ++p, w += kFFTRadix8Block) {
+    xr += s, xi += s, yr += 8 * kBatch, yi += 8 * kBatch;
+#pragma GCC unroll 4
+    for (int32_t q = 0; q < kBatch; q += W) {
+      Radix8Column<W, true>(xr + q, xi + q, step, w, r, [&](int k, Cx<W> y) {
+        VW::Store(yr + q + kBatch * k, y.Re);
+        VW::Store(yi + q + kBatch * k, y.Im);
+      });
+    }
+  }
+}
+
+// The next-to-last pass, radix 4 (n = 32), for one batch.
+template <int W>
+void Radix4Rows(Split rows, int32_t s, Split scratch, const float* tw) {
+  using VW = Vec<W>;
+  const int32_t step = s * kTailGroups;
+  auto put = [&](float* yr, float* yi, const Cx<W>& y0, const Cx<W>& y1, const Cx<W>& y2, const Cx<W>& y3) {
+    VW::Store(yr, y0.Re), VW::Store(yi, y0.Im);
+    VW::Store(yr + kBatch, y1.Re), VW::Store(yi + kBatch, y1.Im);
+    VW::Store(yr + 2 * kBatch, y2.Re), VW::Store(yi + 2 * kBatch, y2.Im);
+    VW::Store(yr + 3 * kBatch, y3.Re), VW::Store(yi + 3 * kBatch, y3.Im);
+  };
+#pragma GCC unroll 4
+  for (int32_t q = 0; q < kBatch; q += W) {
+    Cx<W> y0, y1, y2, y3;
+    Butterfly4(Load<W>(rows, q), Load<W>(rows, q + step), Load<W>(rows, q + 2 * step), Load<W>(rows, q + 3 * step), y0,
+               y1, y2, y3);
+    put(scratch.Re + q, scratch.Im + q, y0, y1, y2, y3);
+  }
+  const float* w = tw + kFFTRadix4Group;
+  const float* xr = rows.Re;
+  const float* xi = rows.Im;
+  float* yr = scratch.Re;
+  float* yi = scratch.Im;
+  for (int32_t p = 1; p < kTailGroups; ++p, w += kFFTRadix4Group) {
+    xr += s, xi += s, yr += 4 * kBatch, yi += 4 * kBatch;
+    const GroupTwiddles<W> t = SplatGroupTwiddles<W>(w);
+#pragma GCC unroll 4
+    for (int32_t q = 0; q < kBatch; q += W) {
+      Cx<W> y0, y1, y2, y3;
+      GroupButterfly4<W>(xr + q, xi + q, step, t, y0, y1, y2, y3);
+      put(yr + q, yi + q, y0, y1, y2, y3);
+    }
+  }
+}
+
+// The closing radix-8 pass (n = 8) for one batch of the next-to-last pass of
+// stride s and radix Groups: its sub-transform q0 + r + s u (u below Groups)
+// reads the scratch area and writes element k at that index plus k s Groups,
+// into `out` (the buffer the batch came from, or the real block).
+template <int W, bool Interleave, int Groups>
+void Radix8CloseRows(Split scratch, Output out, int32_t q0, int32_t s) {
+  const int32_t stride = s * Groups;
+  const float half = float(std::numbers::sqrt2 / 2.0);
+  const typename Vec<W>::V r = Vec<W>::Splat(&half);
+  for (int32_t u = 0; u < Groups; ++u) {
+    const int32_t o = q0 + s * u;
+    const float* xr = scratch.Re + kBatch * u;
+    const float* xi = scratch.Im + kBatch * u;
+#pragma GCC unroll 4
+    for (int32_t q = 0; q < kBatch; q += W) {
+      Radix8Column<W, false>(xr + q, xi + q, kBatch * Groups, nullptr, r,
+                             [&](int k, Cx<W> y) { Store<W, Interleave>(out, o + q + stride * k, y); });
+    }
+  }
+}
+
+// Whether the plan's last two passes run batched.
+bool BatchesTail(const FFTPlan* plan) {
+  if (plan->PassCount < 3) return false;
+  const FFTPassInfo& next = plan->Passes[plan->PassCount - 2];
+  const FFTPassInfo& last = plan->Passes[plan->PassCount - 1];
+  return last.Radix == 8 && last.Length == 8 && next.Stride >= 2 * kBatch && (next.Radix == 4 || next.Radix == 8) &&
+         next.Length == kTailGroups * next.Radix;
+}
+
 // Writes the inverse complex FFT's result (parts swapped back) as real samples.
 void InterleaveSwapped(Split z, float* x, int32_t m) {
   for (int32_t n = 0; n < m; ++n) {
@@ -603,12 +743,43 @@ const float* Tables(const FFTPlan* plan) {
   return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(plan) + kFFTTablesOffset);
 }
 
+// The last two passes, batch by batch (see BatchesTail): the result goes back
+// into `current`, or with `interleaved` set into that real block. `scratch`
+// is the other buffer, whose contents the passes no longer need; a batch
+// takes the first kFFTBatchFloats elements of it.
+void RunBatchedTail(const FFTPlan* plan, const float* tables, Split current, Split scratch, float* interleaved) {
+  const FFTPassInfo& next = plan->Passes[plan->PassCount - 2];
+  const int32_t s = next.Stride;
+  const float* tw = tables + next.Twiddles;
+  const Output out{current, interleaved};
+  for (int32_t q0 = 0; q0 < s; q0 += kBatch) {
+    const Split rows{current.Re + q0, current.Im + q0};
+    if (next.Radix == 8) {
+      Radix8Rows<kWide>(rows, s, scratch, tw);
+      if (interleaved) {
+        Radix8CloseRows<kWide, true, 8>(scratch, out, q0, s);
+      } else {
+        Radix8CloseRows<kWide, false, 8>(scratch, out, q0, s);
+      }
+    } else {
+      Radix4Rows<kWide>(rows, s, scratch, tw);
+      if (interleaved) {
+        Radix8CloseRows<kWide, true, 4>(scratch, out, q0, s);
+      } else {
+        Radix8CloseRows<kWide, false, 4>(scratch, out, q0, s);
+      }
+    }
+  }
+}
+
 // Runs the passes from `first` on and returns the buffer holding the result.
 // With `interleaved` set (the inverse), the result goes to that real block
 // instead, parts swapped back; the closing pass writes it directly.
 Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, float* interleaved) {
   const float* tables = Tables(plan);
-  for (int k = first; k < plan->PassCount; ++k) {
+  const bool batched = BatchesTail(plan);
+  const int end = batched ? plan->PassCount - 2 : plan->PassCount;
+  for (int k = first; k < end; ++k) {
     const FFTPassInfo& pass = plan->Passes[k];
     const bool last = k + 1 == plan->PassCount;
     if (pass.Stride >= 4) {
@@ -625,6 +796,10 @@ Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, floa
       Radix4Scalar(current, other, pass.Length, pass.Stride, tables + pass.Twiddles);
     }
     std::swap(current, other);
+  }
+  if (batched) {
+    RunBatchedTail(plan, tables, current, other, interleaved);
+    return current;
   }
   if (interleaved) InterleaveSwapped(current, interleaved, plan->HalfSize);
   return current;

@@ -18,6 +18,22 @@
 // Nyquist) takes the place of bin 0. The inverse runs the same steps
 // backwards; its complex FFT is the forward one with real and imaginary parts
 // swapped on the way in and out.
+//
+// The order of the work. Each pass is a full sweep over both buffers, which at
+// the larger sizes do not fit the first-level cache together. From the pass
+// of stride s on, sub-transform q of every later pass reads and writes only
+// the elements at indices = q (mod s). So where the closing pass is radix 8
+// and the pass before it has eight groups (radix 8 of length 64 or radix 4 of
+// length 32) and a stride of 32 or more (N = 4096 and up), the last two passes
+// run in batches of kFFTBatchLanes residues: the next-to-last pass reads a
+// batch's rows (s apart) and writes its outputs to the start of the other
+// buffer, free at that point (laid out as a pass of stride kFFTBatchLanes
+// would), and the closing pass reads them from there and writes its outputs
+// back over the rows the batch read (or, in the inverse, into the real
+// block). A batch's 16 KiB stay in the
+// first-level cache from the one pass to the other. Every butterfly computes
+// exactly what it computes in a pass of its own; only the order of
+// independent butterflies changes, so the results are bit for bit the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -80,19 +96,32 @@ constexpr int kFFTTwiddleBlock = 24;
 constexpr int kFFTSpreadRow = 16;
 constexpr int kFFTSpreadBlock = 6 * kFFTSpreadRow;
 // The later twiddled passes (stride 16 and more) run W sub-transforms of one
-// group p side by side, so their twiddles are stored as whole vectors: row j
-// of group p (w1 re, w1 im, w2 re, ..) holds its value kFFTSpreadRow times,
-// 64-byte aligned: radix 4 at p * kFFTSpreadBlock + j * kFFTSpreadRow (six
-// rows), radix 8 at p * kFFTRadix8Block + j * kFFTSpreadRow (fourteen rows,
-// W_n^{rp} for r = 1 .. 7). The products then read them as memory operands,
-// with no broadcast and no set-up per group.
+// group p side by side. The radix-8 passes' twiddles are stored as whole
+// vectors: row j of group p (W_n^{rp} for r = 1 .. 7, re and im) holds its
+// value kFFTSpreadRow times at p * kFFTRadix8Block + j * kFFTSpreadRow,
+// 64-byte aligned, and the products read them as memory operands, with no
+// broadcast and no set-up per group. The radix-4 passes' six values of group
+// p (w1 re, w1 im, w2 re, .., w3 im) lie side by side at p * kFFTRadix4Group:
+// each is broadcast once per group, before its columns, so the table takes
+// 1.5 KiB at N = 8192 where whole rows took 24 KiB (a sweep's worth of lines
+// missed).
 constexpr int kFFTRadix8Block = 14 * kFFTSpreadRow;
+constexpr int kFFTRadix4Group = 6;
 
-// The four arrays of the work buffer start 1 KiB apart modulo 4 KiB. Passes
-// walk several streams a power of two apart; without the gaps the real and
-// imaginary streams of both buffers would all fall into the same cache sets
-// and evict each other at the large sizes.
-constexpr size_t kFFTArrayGap = 256;
+// The four arrays of the work buffer start 1 KiB and one cache line apart
+// modulo 4 KiB. Passes walk several streams a power of two apart; without the
+// gaps the real and imaginary streams of both buffers would all fall into the
+// same cache sets and evict each other at the large sizes. The extra line
+// matters to the batched tail (below): a batch's rows, 256 bytes apart at
+// N = 8192, use every fourth set, and the line gives each array another
+// fourth.
+constexpr size_t kFFTArrayGap = 272;
+
+// The batched tail (see above): residues a batch, the next-to-last pass's
+// length at most, and the elements of the other buffer a batch writes.
+constexpr int32_t kFFTBatchLanes = 16;
+constexpr int32_t kFFTBatchLength = 64;
+constexpr size_t kFFTBatchFloats = size_t(kFFTBatchLanes) * kFFTBatchLength;
 
 // Bytes of plan memory and of work memory for transform order `order` (N = 2^order).
 size_t FFTPlanBytes(int32_t order);

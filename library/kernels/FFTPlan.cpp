@@ -18,7 +18,7 @@ bool IsSplat(const FFTPassInfo& pass) {
   return pass.Stride >= 16 && (pass.Radix == 4 || (pass.Radix == 8 && pass.Length > 8));
 }
 int32_t SpreadIndex(int32_t p, int j) { return (p >> 2) * kFFTSpreadBlock + j * kFFTSpreadRow + (p & 3) * 4; }
-int32_t SplatIndex(int32_t p, int j) { return p * kFFTSpreadBlock + j * kFFTSpreadRow; }
+int32_t SplatIndex(int32_t p, int j) { return p * kFFTRadix4Group + j; }
 
 // The pass layout and the table size of order `order`.
 FFTPlan Layout(int32_t order, int32_t& floats) {
@@ -32,10 +32,11 @@ FFTPlan Layout(int32_t order, int32_t& floats) {
     const int32_t groups = IsSpread(pass) ? n / 16 : n / radix;
     if (IsSpread(pass) || IsSplat(pass)) floats = (floats + 15) & ~15;  // aligned for vector loads
     plan.Passes[plan.PassCount++] = {n, stride, radix, floats};
-    floats += IsSpread(pass) || (IsSplat(pass) && radix == 4) ? groups * kFFTSpreadBlock
-              : IsSplat(pass)                                 ? groups * kFFTRadix8Block
-              : radix == 4                                    ? Radix4TwiddleFloats(n)
-                                                              : 0;
+    floats += IsSpread(pass)                ? groups * kFFTSpreadBlock
+              : IsSplat(pass) && radix == 4 ? groups * kFFTRadix4Group
+              : IsSplat(pass)               ? groups * kFFTRadix8Block
+              : radix == 4                  ? Radix4TwiddleFloats(n)
+                                            : 0;
     n /= radix, stride *= radix;
   };
   // The first two passes are radix 4 (strides 1 and 4 have forms of their
@@ -130,8 +131,8 @@ const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, K
           std::fill_n(tw + SpreadIndex(p, 2 * (j - 1)), 4, re);
           std::fill_n(tw + SpreadIndex(p, 2 * (j - 1) + 1), 4, im);
         } else if (IsSplat(pass)) {
-          std::fill_n(tw + SplatIndex(p, 2 * (j - 1)), kFFTSpreadRow, re);
-          std::fill_n(tw + SplatIndex(p, 2 * (j - 1) + 1), kFFTSpreadRow, im);
+          tw[SplatIndex(p, 2 * (j - 1))] = re;
+          tw[SplatIndex(p, 2 * (j - 1) + 1)] = im;
         } else {
           tw[TwiddleIndex(p, 2 * (j - 1))] = re;
           tw[TwiddleIndex(p, 2 * (j - 1) + 1)] = im;
