@@ -41,8 +41,9 @@ build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherT
 # and paints.
 build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='EnvelopeGraphs.*Race*:EqualizerDisplays.*Races*:EnvelopeCsv.*Race*:AnalyzerDisplayThreadTest.*'
 # The spectral dynamics display attached and detached, and the saturator's
-# editor windows made and deleted, while blocks run.
-build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*:SaturatorDisplayThreadTest.*'
+# editor windows made and deleted, while blocks run; the volume and panorama
+# module's kept answer with its parameters written from another thread.
+build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*:SaturatorDisplayThreadTest.*:YSFVolumePanorama.*AnotherThread*:YSFVolumePanorama.Concurrent*'
 # The process-wide images decoded and halved for editors on two threads.
 build-tsan/tests/graphics/graphics_tests --gtest_brief=1 --gtest_filter='ImageRowsTest.*Thread*:ImageRowsTest.Workers*'
 # The VST 3 adapter: restarts, automation and bypass from other threads while

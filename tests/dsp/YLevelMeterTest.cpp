@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -311,6 +312,11 @@ TEST(LevelMeterThread, HistoryResizeRacesBlocks) {
       meter.ProcessBlock(channels, 256, 2);
       processing.Unlock(YLockable::Exclusive);
       blocks.fetch_add(1);
+      // A host's audio thread leaves the lock free between its periods; a
+      // trier going straight back would leave the waiting resizes only the
+      // instants between its holds, which a busy machine's sleeps miss for
+      // minutes.
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
   std::vector<float> values;
