@@ -124,12 +124,17 @@ void YAudioPluginModular::Setup_Locked() {
   const int32_t channels = std::max(ProcessedChannelCount, 2);
   const int32_t stride = std::max(BufferChannelCount, channels);
   if (BufferChannelCount < channels) BufferChannelCount = stride;
+  // Every buffer a block reads or writes holds the longest block the chain
+  // runs (the host's longest times the oversampling factor) in whole cache
+  // lines, and no more: a short block's rows then share a few pages. A longer
+  // block passes through (the core already lets none longer than its
+  // maximum reach the chain), and a new maximum sizes them again here.
   const int64_t longest = int64_t(std::max(MaxBlockLength, 1)) * int64_t(std::max(Options.OversamplingFactor, 1));
-  RowBufferLength =
-      int32_t(std::clamp<int64_t>(longest, MinRowBufferSamples, std::numeric_limits<int32_t>::max() / 8));
+  const int64_t lines = (longest + RowBufferLineSamples - 1) / RowBufferLineSamples * RowBufferLineSamples;
+  RowBufferLength = int32_t(std::min<int64_t>(lines, std::numeric_limits<int32_t>::max() / 8));
   ResizeRowBuffers(RowBuffers, GridRows, channels, stride, RowBufferLength, false);
-  Scratch.Resize(RowBufferLength, false);
-  Silence.ResizeZeroed(RowBufferLength, false);
+  Scratch.Resize(RowBufferLength, true);
+  Silence.ResizeZeroed(RowBufferLength, true);
   Silence.Clear();
   for (YInternalAudioChannel& channel : InternalChannels) {
     channel.SampleCount = 0;

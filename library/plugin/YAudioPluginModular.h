@@ -425,7 +425,8 @@ class YAudioPluginModular : public YAudioPluginWithModules {
 
   static constexpr int32_t DefaultRowCount = 6;
   static constexpr int32_t DefaultColumnCount = 16;
-  static constexpr int32_t MinRowBufferSamples = 1024;
+  // Floats in a 64-byte cache line: a row buffer's length is a multiple.
+  static constexpr int32_t RowBufferLineSamples = 16;
   static constexpr char ProcessUpdateOperation[] = "YAudioPluginModular::ProcessUpdate";
   static constexpr char ModuleNotFoundMessage[] = "Module with id {0} has not been found.";
   static constexpr char CellOutsideGridMessage[] =
