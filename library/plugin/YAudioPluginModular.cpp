@@ -276,11 +276,13 @@ void YAudioPluginModular::BuildProcessors(bool notify) {
     BuildChain_Locked(false);
     return;
   }
-  // The set-up may have grown the row buffers: point the chain at them again;
-  // the modules' direct states follow their new set-up.
+  // The set-up may have resized the row buffers: point the chain at them
+  // again and size the internal channels for their length; the modules'
+  // direct states follow their new set-up.
   for (YChainProcessor* processor : Chain.Processors) {
     processor->ResolvePointers(RowBuffers, ProcessedChannelCount, BufferChannelCount);
   }
+  ReserveFeedbackChannels();
   PrepareDirectPaths();
 }
 
@@ -307,20 +309,21 @@ void YAudioPluginModular::BuildChain_Locked(bool notify) {
   layout.Notify = notify;
   YChainBuilder::Build(layout, Chain);
 
-  // The internal audio channels the slots write are sized here, never on
-  // the audio thread.
+  ReserveFeedbackChannels();
+  PrepareDirectPaths();
+
+  ChainTotalLatency = Chain.TotalLatency;
+  HasLatency = ChainTotalLatency > 0 ? 1 : 0;
+  ChainVersion.fetch_add(1);
+}
+
+void YAudioPluginModular::ReserveFeedbackChannels() {
   for (const YChainProcessor* processor : Chain.Processors) {
     const int32_t f = processor->Slot->FeedbackChannel;
     if (f >= 0 && f < InternalAudioChannelCount) {
       ReserveInternalAudioChannel(InternalChannels[f], std::max(ProcessedChannelCount, 1), RowBufferLength);
     }
   }
-
-  PrepareDirectPaths();
-
-  ChainTotalLatency = Chain.TotalLatency;
-  HasLatency = ChainTotalLatency > 0 ? 1 : 0;
-  ChainVersion.fetch_add(1);
 }
 
 void YAudioPluginModular::PrepareDirectPaths() {
