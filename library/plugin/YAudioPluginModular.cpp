@@ -124,12 +124,17 @@ void YAudioPluginModular::Setup_Locked() {
   const int32_t channels = std::max(ProcessedChannelCount, 2);
   const int32_t stride = std::max(BufferChannelCount, channels);
   if (BufferChannelCount < channels) BufferChannelCount = stride;
+  // Every buffer a block reads or writes holds the longest block the chain
+  // runs (the host's longest times the oversampling factor) in whole cache
+  // lines, and no more: a short block's rows then share a few pages. A longer
+  // block passes through (the core already lets none longer than its
+  // maximum reach the chain), and a new maximum sizes them again here.
   const int64_t longest = int64_t(std::max(MaxBlockLength, 1)) * int64_t(std::max(Options.OversamplingFactor, 1));
-  RowBufferLength =
-      int32_t(std::clamp<int64_t>(longest, MinRowBufferSamples, std::numeric_limits<int32_t>::max() / 8));
+  const int64_t lines = (longest + RowBufferLineSamples - 1) / RowBufferLineSamples * RowBufferLineSamples;
+  RowBufferLength = int32_t(std::min<int64_t>(lines, std::numeric_limits<int32_t>::max() / 8));
   ResizeRowBuffers(RowBuffers, GridRows, channels, stride, RowBufferLength, false);
-  Scratch.Resize(RowBufferLength, false);
-  Silence.ResizeZeroed(RowBufferLength, false);
+  Scratch.Resize(RowBufferLength, true);
+  Silence.ResizeZeroed(RowBufferLength, true);
   Silence.Clear();
   for (YInternalAudioChannel& channel : InternalChannels) {
     channel.SampleCount = 0;
@@ -271,11 +276,13 @@ void YAudioPluginModular::BuildProcessors(bool notify) {
     BuildChain_Locked(false);
     return;
   }
-  // The set-up may have grown the row buffers: point the chain at them again;
-  // the modules' direct states follow their new set-up.
+  // The set-up may have resized the row buffers: point the chain at them
+  // again and size the internal channels for their length; the modules'
+  // direct states follow their new set-up.
   for (YChainProcessor* processor : Chain.Processors) {
     processor->ResolvePointers(RowBuffers, ProcessedChannelCount, BufferChannelCount);
   }
+  ReserveFeedbackChannels();
   PrepareDirectPaths();
 }
 
@@ -302,20 +309,21 @@ void YAudioPluginModular::BuildChain_Locked(bool notify) {
   layout.Notify = notify;
   YChainBuilder::Build(layout, Chain);
 
-  // The internal audio channels the slots write are sized here, never on
-  // the audio thread.
+  ReserveFeedbackChannels();
+  PrepareDirectPaths();
+
+  ChainTotalLatency = Chain.TotalLatency;
+  HasLatency = ChainTotalLatency > 0 ? 1 : 0;
+  ChainVersion.fetch_add(1);
+}
+
+void YAudioPluginModular::ReserveFeedbackChannels() {
   for (const YChainProcessor* processor : Chain.Processors) {
     const int32_t f = processor->Slot->FeedbackChannel;
     if (f >= 0 && f < InternalAudioChannelCount) {
       ReserveInternalAudioChannel(InternalChannels[f], std::max(ProcessedChannelCount, 1), RowBufferLength);
     }
   }
-
-  PrepareDirectPaths();
-
-  ChainTotalLatency = Chain.TotalLatency;
-  HasLatency = ChainTotalLatency > 0 ? 1 : 0;
-  ChainVersion.fetch_add(1);
 }
 
 void YAudioPluginModular::PrepareDirectPaths() {

@@ -63,7 +63,8 @@ void MakeRowBuffer(YRowBufferTable& table, int32_t entry, int32_t buffer, int32_
 // must have been reserved (ReserveInternalAudioChannel); a channel without
 // room gets a count of 0 and the caller writes nothing.
 bool ResizeFeedbackChannel(YInternalAudioChannel& channel, int32_t n, int32_t c);
-// Set-up: makes room for c channels of `samples` samples.
+// Set-up: gives c channels room for exactly `samples` samples (the capacity
+// rule's value: a longer room shrinks).
 void ReserveInternalAudioChannel(YInternalAudioChannel& channel, int32_t c, int32_t samples);
 
 // ---------------------------------------------------------------------------
@@ -425,7 +426,8 @@ class YAudioPluginModular : public YAudioPluginWithModules {
 
   static constexpr int32_t DefaultRowCount = 6;
   static constexpr int32_t DefaultColumnCount = 16;
-  static constexpr int32_t MinRowBufferSamples = 1024;
+  // Floats in a 64-byte cache line: a row buffer's length is a multiple.
+  static constexpr int32_t RowBufferLineSamples = 16;
   static constexpr char ProcessUpdateOperation[] = "YAudioPluginModular::ProcessUpdate";
   static constexpr char ModuleNotFoundMessage[] = "Module with id {0} has not been found.";
   static constexpr char CellOutsideGridMessage[] =
@@ -612,6 +614,9 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   // With the direct-processing option: every processor's direct path for
   // the modules' set-up in force (locks held).
   void PrepareDirectPaths();
+  // The internal audio channels the slots write, sized for the row buffers'
+  // length (set-up and builds, never the audio thread).
+  void ReserveFeedbackChannels();
 
   int32_t ChainTotalLatency = 0;
   const int32_t ColumnCount = DefaultColumnCount;

@@ -32,11 +32,17 @@ void ReserveInternalAudioChannel(YInternalAudioChannel& channel, int32_t c, int3
   c = std::max(c, 0);
   samples = std::max(samples, 1);
   while (channel.Buffers.GetCount() < c) channel.Buffers.Add(YAlignedVector<float>());
+  // Exactly the room of the longest block: a shorter set-up gives the rest
+  // back, so a block's signal lies on as few pages as it fills. A signal
+  // held across a change of room is dropped (as a set-up drops it anyway).
+  const int32_t room = YAlignedVector<float>::CapacityFor(samples);
   for (YAlignedVector<float>& buffer : channel.Buffers) {
-    if (buffer.Capacity() < samples) {
-      const int32_t count = buffer.Count();
-      buffer.Resize(samples, false);
+    if (buffer.Capacity() != room) {
+      const int32_t count = std::min(buffer.Count(), samples);
+      buffer.SetCapacity(room);
       buffer.Resize(count, false);
+      channel.SampleCount = 0;
+      channel.ChannelCount = 0;
     }
   }
 }

@@ -89,7 +89,9 @@ void ResizeRowBuffers(YRowBufferTable& table, int32_t rows, int32_t channels, in
         if (ch >= channels) {
           buffer.Resize(0, true);
         } else if (makeAll || buffer.Count() > 0) {
-          buffer.ResizeZeroed(samples, false);
+          // A shorter length gives its room back: a block touches only the
+          // lines it needs, on as few pages as they fill.
+          buffer.ResizeZeroed(samples, true);
         }
       }
     }

@@ -687,6 +687,58 @@ TEST_F(ModularChain, RowsNoModuleUsesHoldNoMemory) {
   EXPECT_NEAR(peaks[0].second, 1.0f, 1e-5f);
 }
 
+TEST_F(ModularChain, RowBuffersHoldTheLongestBlockInWholeCacheLines) {
+  // The row buffers are sized from the host's longest block times the
+  // oversampling factor, rounded up to 16 floats (one cache line), and follow
+  // each new maximum between blocks, shorter ones giving their room back;
+  // so is the internal channel a slot feeds.
+  // Blocks of the longest length run the chain (the delay row and the gain
+  // row, latency-compensated, sum to 2 at the delay); a block one sample
+  // longer than the buffers passes through rather than overrun them.
+  struct Case {
+    int32_t MaxBlock, Factor, Length;
+  };
+  const Case cases[] = {{4096, 1, 4096}, {64, 1, 64},  {100, 1, 112}, {1, 1, 16},
+                        {64, 4, 256},    {33, 3, 112}, {512, 1, 512}};
+  Plugin.SetModule(0, 0, *Delay, false);
+  YModuleSlot* gain = Plugin.SetModule(1, 0, *Gain, false);
+  ASSERT_NE(gain, nullptr);
+  gain->FeedbackChannel = 0;  // its output feeds internal channel 0 as well
+  Plugin.RebuildProcessors();
+  const YInternalAudioChannel& fed = Plugin.GetInternalAudioChannels()[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "max " << c.MaxBlock << " x" << c.Factor);
+    Plugin.SetOversampling(c.Factor);
+    Plugin.MaxBlockLength = c.MaxBlock;
+    Plugin.RebuildProcessors();
+    ASSERT_EQ(Plugin.Options.OversamplingFactor, c.Factor);
+    ASSERT_EQ(Plugin.GetRowBufferLength(), c.Length);
+    int32_t made = 0;
+    for (const YRowBuffer& entry : Plugin.GetRowBuffers()) {
+      for (const YAlignedVector<float>& buffer : entry.Buffers) {
+        if (buffer.Capacity() == 0) continue;
+        ++made;
+        EXPECT_EQ(buffer.Count(), c.Length);
+        EXPECT_EQ(buffer.Capacity(), YAlignedVector<float>::CapacityFor(c.Length));
+      }
+    }
+    EXPECT_GE(made, 4);
+    ASSERT_GE(fed.Buffers.GetCount(), 2);
+    for (const YAlignedVector<float>& buffer : fed.Buffers) {
+      EXPECT_EQ(buffer.Capacity(), YAlignedVector<float>::CapacityFor(c.Length));
+    }
+    const int32_t longest = c.MaxBlock * c.Factor;
+    const PeakList peaks = Peaks(Run(ChainRig::Impulse(std::max(3 * longest, 200)), longest));
+    ASSERT_EQ(peaks.size(), 1u);
+    EXPECT_EQ(peaks[0].first, TestDelayModule::DefaultDelay);
+    EXPECT_NEAR(peaks[0].second, 2.0f, 1e-5f);
+    EXPECT_EQ(fed.SampleCount, longest);
+    EXPECT_EQ(fed.ChannelCount, 2);
+    const std::vector<float> tooLong(size_t(c.Length) + 1, 0.5f);
+    EXPECT_EQ(Run(tooLong, c.Length + 1), tooLong);
+  }
+}
+
 TEST_F(ModularChain, BlockLongerThanPreparedPassesThrough) {
   Plugin.SetModule(0, 0, *Gain, false);
   static_cast<TestGainModule&>(Plugin.GetModule(0, 0)->GetPlugin()).SetGainDb(6.0);
