@@ -111,6 +111,14 @@ struct DetectorColumnCurve {
   double C[MaxPieces];
 };
 
+// The room a bank's step works in (a group of columns' passes, the curve's
+// pieces in every lane), kept by the bank's owner from set-up on so that the
+// step's kilobytes of locals stay off the audio thread's stack. Page-aligned:
+// a step of a group touches its first two pages. One step at a time uses it.
+struct alignas(4096) DetectorColumnScratch {
+  unsigned char Bytes[16384];
+};
+
 // The running state of many detector channels kept over the columns, one
 // array per quantity (slot 172), stepped in place: the state arrays span every
 // column and a call steps columns first to first + count, whose values and
@@ -124,14 +132,6 @@ struct DetectorColumnCurve {
 // logarithms and exponentials take their polynomials in float lanes (within
 // about 1.5e-7 absolute and relative), so a bank follows slots 163 and 164
 // within that, not bit for bit.
-// The room a bank's step works in (a group of columns' passes, the curve's
-// pieces in every lane), kept by the bank's owner from set-up on so that the
-// step's kilobytes of locals stay off the audio thread's stack. Page-aligned:
-// a step of a group touches its first two pages. One step at a time uses it.
-struct alignas(4096) DetectorColumnScratch {
-  unsigned char Bytes[16384];
-};
-
 struct DetectorColumnBank {
   // The longest running-sum window a bank keeps.
   static constexpr int32_t MaxWindow = 16;

@@ -279,28 +279,15 @@ void Radix4Scalar(Split in, Split out, int32_t n, int32_t s, const float* tw) {
   }
 }
 
-// The butterfly of the elements x + j step (j = 0 .. 3), W side by side, with
-// its outputs 1 to 3 times the twiddles w (the rows w1 re .. w3 im,
-// kFFTSpreadRow floats apart, W lanes each).
-template <int W>
-TARNWICK_SIMD void TwiddledButterfly4(const float* xr, const float* xi, int32_t step, const float* w, Cx<W>& y0,
-                                      Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
-  using VW = Vec<W>;
-  Butterfly4(Cx<W>{VW::Load(xr), VW::Load(xi)}, Cx<W>{VW::Load(xr + step), VW::Load(xi + step)},
-             Cx<W>{VW::Load(xr + 2 * step), VW::Load(xi + 2 * step)},
-             Cx<W>{VW::Load(xr + 3 * step), VW::Load(xi + 3 * step)}, y0, y1, y2, y3);
-  y1 = Multiply(y1, Cx<W>{VW::Load(w), VW::Load(w + kFFTSpreadRow)});
-  y2 = Multiply(y2, Cx<W>{VW::Load(w + 2 * kFFTSpreadRow), VW::Load(w + 3 * kFFTSpreadRow)});
-  y3 = Multiply(y3, Cx<W>{VW::Load(w + 4 * kFFTSpreadRow), VW::Load(w + 5 * kFFTSpreadRow)});
-}
-
-// The three twiddles of a radix-4 group p of a pass of stride 16 or more
-// (kFFTRadix4Group floats at w), each in every lane.
+// The three twiddles a radix-4 butterfly's outputs 1 to 3 are multiplied by,
+// W lanes each.
 template <int W>
 struct GroupTwiddles {
   Cx<W> W1, W2, W3;
 };
 
+// The twiddles of a radix-4 group p of a pass of stride 16 or more
+// (kFFTRadix4Group floats at w), each in every lane.
 template <int W>
 TARNWICK_SIMD GroupTwiddles<W> SplatGroupTwiddles(const float* w) {
   using VW = Vec<W>;
@@ -309,7 +296,8 @@ TARNWICK_SIMD GroupTwiddles<W> SplatGroupTwiddles(const float* w) {
           {VW::Splat(w + 4), VW::Splat(w + 5)}};
 }
 
-// TwiddledButterfly4 with the group's twiddles at hand.
+// The butterfly of the elements x + j step (j = 0 .. 3), W side by side, with
+// its outputs 1 to 3 times the twiddles w.
 template <int W>
 TARNWICK_SIMD void GroupButterfly4(const float* xr, const float* xi, int32_t step, const GroupTwiddles<W>& w,
                                    Cx<W>& y0, Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
@@ -320,6 +308,18 @@ TARNWICK_SIMD void GroupButterfly4(const float* xr, const float* xi, int32_t ste
   y1 = Multiply(y1, w.W1);
   y2 = Multiply(y2, w.W2);
   y3 = Multiply(y3, w.W3);
+}
+
+// GroupButterfly4 with the twiddles taken from the rows w1 re .. w3 im at w,
+// kFFTSpreadRow floats apart, W lanes each.
+template <int W>
+TARNWICK_SIMD void TwiddledButterfly4(const float* xr, const float* xi, int32_t step, const float* w, Cx<W>& y0,
+                                      Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
+  using VW = Vec<W>;
+  const GroupTwiddles<W> rows{{VW::Load(w), VW::Load(w + kFFTSpreadRow)},
+                              {VW::Load(w + 2 * kFFTSpreadRow), VW::Load(w + 3 * kFFTSpreadRow)},
+                              {VW::Load(w + 4 * kFFTSpreadRow), VW::Load(w + 5 * kFFTSpreadRow)}};
+  GroupButterfly4<W>(xr, xi, step, rows, y0, y1, y2, y3);
 }
 
 // Radix-4 pass with stride s >= W (a multiple of W): W sub-transforms side
