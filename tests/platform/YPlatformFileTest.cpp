@@ -88,11 +88,8 @@ TEST(YPlatformFileTest, TheInPlaceWriterOpensNothingButARegularFile) {
     std::string path;
     int error;
   } cases[] = {
-      {fifo, EINVAL},
-      {scratch.File("to-fifo"), EINVAL},
-      {scratch.File("to-device"), EINVAL},
-      {"/dev/null", EINVAL},
-      {scratch.File("folder"), EISDIR},
+      {fifo, EINVAL},        {scratch.File("to-fifo"), EINVAL}, {scratch.File("to-device"), EINVAL},
+      {"/dev/null", EINVAL}, {scratch.File("folder"), EISDIR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
