@@ -308,13 +308,16 @@ void NoteTarget(PlatformSave& save, const struct stat& info) {
 
 // Gives the new file the old one's owner and group, then its mode (a change
 // of owner clears the set-user and set-group bits, so the mode comes last);
-// the process's own and its default mode for a new name. Notes the owner
-// and group the file has then in the save.
+// the process's own and its default mode for a new name. The owner is
+// changed only where it differs (some file systems refuse any change).
+// Notes the owner and group the file has then in the save.
 bool TakeOverOwnerAndMode(int file, const WriteTarget& target, PlatformSave& save) {
-  if (target.Exists && ::fchown(file, target.Info.st_uid, target.Info.st_gid) != 0)
+  struct stat info {};
+  if (::fstat(file, &info) != 0) return false;
+  const bool otherOwner = info.st_uid != target.Info.st_uid || info.st_gid != target.Info.st_gid;
+  if (target.Exists && otherOwner && ::fchown(file, target.Info.st_uid, target.Info.st_gid) != 0)
     return Refuse(save.Refusal, PlatformWriteRefusal::OwnerNotKept, errno);
   const mode_t mode = target.Exists ? mode_t(target.Info.st_mode & 07777) : mode_t(0666 & ~CurrentUmask());
-  struct stat info {};
   if (::fchmod(file, mode) != 0 || ::fstat(file, &info) != 0) return false;
   save.TempOwner = uint32_t(info.st_uid);
   save.TempGroup = uint32_t(info.st_gid);
