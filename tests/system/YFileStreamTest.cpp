@@ -541,10 +541,11 @@ TEST_F(YFileStreamTest, ACommitKeepsAnOwnerOrANameGivenMeanwhile) {
     std::function<bool()> change;
     std::function<std::string()> message;
   } cases[] = {
-      {"another owner", [&] { return ::chown(path.c_str(), OtherUser, OtherGroup) == 0; },
-       [&] { return WriteRefusalTest::OwnerNotKept(path, OtherUser, OtherGroup); }},
       {"another name", [&] { return ::link(path.c_str(), other.c_str()) == 0; },
        [&] { return WriteRefusalTest::SharedFile(path, 2); }},
+      // Last: it is skipped where no file of another user can be made.
+      {"another owner", [&] { return ::chown(path.c_str(), OtherUser, OtherGroup) == 0; },
+       [&] { return WriteRefusalTest::OwnerNotKept(path, OtherUser, OtherGroup); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
