@@ -54,8 +54,9 @@ class YFont {
   // Gives the face back; never raises.
   void Clear();
   // Rebuilds the system font list from the font folders and the font cache
-  // (YSystemFonts.h). Never raises: a YException ends the scan silently, any
-  // other exception is reported.
+  // (YSystemFonts.h). Never raises: a YException ends the scan silently (a
+  // failed save of the cache is shown as a warning), any other exception is
+  // reported.
   static void ReScanSystemFonts();
 
   // The width of the text as one line; every character counts, line feeds

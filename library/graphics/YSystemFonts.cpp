@@ -15,6 +15,7 @@
 #include "core/YFormat.h"
 #include "core/YGuard.h"
 #include "core/YStringCompare.h"
+#include "core/YWarning.h"
 #include "platform/YPlatformFolders.h"
 #include "platform/YPlatformUtf8.h"
 #include "system/YDataFolders.h"
@@ -110,6 +111,17 @@ void LoadCache(const YString& cachePath, YXmlNode& document, YStringArray& files
   }
 }
 
+// Writes the cache. A save that is refused or fails is told as a warning
+// with its reason (the fonts are listed all the same, and the files are
+// opened again at the next start).
+void SaveCache(const YXmlNode& document, const YString& cachePath) {
+  try {
+    SaveToFile(document, cachePath, false);
+  } catch (const YException& error) {
+    ShowWarningBox(error.GetMessage());
+  }
+}
+
 // Opens one font file through FreeType by its UTF-8 path and describes it;
 // false for a file FreeType cannot open or one without a family name.
 bool ReadFontFile(const YString& path, YFontFileInfo& info) {
@@ -169,7 +181,7 @@ void Scan(SystemFontState& state) {
     state.List.Add(std::move(info));
     changed = true;
   }
-  if (changed) YGuard("Save font cache", [&] { SaveToFile(document, cachePath, false); });
+  if (changed) YGuard("Save font cache", [&] { SaveCache(document, cachePath); });
   SortSystemFontList();
 }
 

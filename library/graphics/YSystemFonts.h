@@ -11,7 +11,10 @@
 // Opening every file through FreeType is slow, so the results are kept in
 // the per-user cache file "SystemFonts11all.cache" (a settings document, root
 // "YSystemFontCacheAll", one "Font" element per file); only files missing
-// from it are opened.
+// from it are opened. A cache that cannot be read is scanned again; a save
+// of it that is refused or fails (a link in its place to anything but a
+// regular file, say) is told through ShowWarningBox with the file stream's
+// message, and the list is made all the same.
 //
 // The list and its scanned flag have no lock: the scan runs on the thread
 // that first asks for a font (the UI thread), later lookups only read.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -168,13 +169,16 @@ bool PlatformSyncFile(PlatformFileHandle file) {
 
 namespace {
 
-// Where a write lands: the target's folder, held open, and its name there.
+// Where a write lands: the target's folder, held open, and its name there;
+// for an existing target, a handle on it that is no open of the file
+// (O_PATH), on which it was examined.
 struct WriteTarget {
   WriteTarget() = default;
   WriteTarget(const WriteTarget&) = delete;
   WriteTarget& operator=(const WriteTarget&) = delete;
   ~WriteTarget() {
     if (Folder >= 0) ::close(Folder);
+    if (Node >= 0) ::close(Node);
   }
   // Hands the folder's handle over to the caller.
   int TakeFolder() {
@@ -184,6 +188,7 @@ struct WriteTarget {
   }
 
   int Folder = -1;
+  int Node = -1;
   std::string Path;  // where the links led
   std::string Name;
   bool Exists = false;
@@ -208,33 +213,57 @@ int OpenFolderOf(const std::string& path, std::string& name) {
   return handle;
 }
 
+// A handle on the name itself, a link not followed: O_PATH opens nothing, so
+// a FIFO or a device found there is examined without its open taking place.
+int OpenNode(int folder, const std::string& name) {
+  int handle = -1;
+  do {
+    handle = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+// Examines one name in its held folder on a handle of its own. False with
+// errno on a failure; true with target.Node and target.Info for a regular
+// file or a link (the caller follows it), true without a node for a missing
+// name.
+bool ExamineName(WriteTarget& target, PlatformWriteRefusal& refusal) {
+  if (target.Name.empty() || target.Name == "." || target.Name == "..")
+    return Refuse(refusal, PlatformWriteRefusal::NotRegular, EISDIR);
+  const int node = OpenNode(target.Folder, target.Name);
+  if (node < 0) return errno == ENOENT;
+  target.Node = node;
+  if (::fstat(node, &target.Info) != 0) return false;
+  // The only check of the type, on the handle the write then opens through.
+  if (S_ISREG(target.Info.st_mode) || S_ISLNK(target.Info.st_mode)) return true;
+  return Refuse(refusal, PlatformWriteRefusal::NotRegular, S_ISDIR(target.Info.st_mode) ? EISDIR : EINVAL);
+}
+
 // Follows `path` through its links, one at a time and without opening any
-// of them, to the name a write lands on. Each step examines the name in its
-// folder's held handle, and the last folder stays held, so what was checked
-// is what the caller writes beside.
+// of them, to the name a write lands on. Each step examines the name on a
+// handle of its own in its folder's held handle, and the last folder stays
+// held, so what was checked is what the caller writes beside.
 bool ResolveWriteTarget(const std::string& path, WriteTarget& target, PlatformWriteRefusal& refusal) {
   refusal = PlatformWriteRefusal::Accepted;
   target.Path = path;
   for (int32_t hops = 0;; ++hops) {
     const int folder = OpenFolderOf(target.Path, target.Name);
-    if (folder < 0) return errno == ELOOP ? Refuse(refusal, PlatformWriteRefusal::LinkLoop, ELOOP) : false;
+    if (folder < 0) {
+      if (errno == ELOOP) return Refuse(refusal, PlatformWriteRefusal::LinkLoop, ELOOP);
+      // A link into a folder that is not there says so; a path of the
+      // caller's own into one fails as any missing folder does.
+      if (errno == ENOENT && hops > 0) return Refuse(refusal, PlatformWriteRefusal::MissingFolder, ENOENT);
+      return false;
+    }
     target.Folder = folder;
-    if (target.Name.empty() || target.Name == "." || target.Name == "..")
-      return Refuse(refusal, PlatformWriteRefusal::NotRegular, EISDIR);
-    if (::fstatat(folder, target.Name.c_str(), &target.Info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return false;
-      target.Exists = false;
-      return true;
-    }
-    if (S_ISREG(target.Info.st_mode)) {
-      target.Exists = true;
-      return true;
-    }
-    if (!S_ISLNK(target.Info.st_mode))
-      return Refuse(refusal, PlatformWriteRefusal::NotRegular, S_ISDIR(target.Info.st_mode) ? EISDIR : EINVAL);
+    if (!ExamineName(target, refusal)) return false;
+    target.Exists = target.Node >= 0;
+    if (!target.Exists || S_ISREG(target.Info.st_mode)) return true;
     if (hops == PlatformMaxLinkHops) return Refuse(refusal, PlatformWriteRefusal::LinkLoop, ELOOP);
     std::string text;
-    if (!PlatformReadLinkAt(folder, target.Name, text)) return false;
+    if (!PlatformReadLinkAt(target.Node, std::string(), text)) return false;
+    ::close(target.Node);
+    target.Node = -1;
     ::close(target.TakeFolder());
     if (text.empty()) {
       errno = ENOENT;
@@ -258,7 +287,8 @@ std::string TempName(const std::string& target) {
   return name;
 }
 
-// Creates the temporary file in the held folder; never follows a link.
+// Creates the temporary file in the held folder; never follows a link, and
+// never opens anything that was there before (O_EXCL).
 int CreateTempFile(int folder, const std::string& target, std::string& tempName) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempName = TempName(target);
@@ -267,6 +297,46 @@ int CreateTempFile(int folder, const std::string& target, std::string& tempName)
   }
   errno = EEXIST;
   return -1;
+}
+
+// Notes the examined target's owner, group and names in the save.
+void NoteTarget(PlatformSave& save, const struct stat& info) {
+  save.TargetOwner = uint32_t(info.st_uid);
+  save.TargetGroup = uint32_t(info.st_gid);
+  save.TargetLinks = uint64_t(info.st_nlink);
+}
+
+// Gives the new file the old one's owner and group, then its mode (a change
+// of owner clears the set-user and set-group bits, so the mode comes last);
+// the process's own and its default mode for a new name. The owner is
+// changed only where it differs (some file systems refuse any change).
+// Notes the owner and group the file has then in the save.
+bool TakeOverOwnerAndMode(int file, const WriteTarget& target, PlatformSave& save) {
+  struct stat info {};
+  if (::fstat(file, &info) != 0) return false;
+  const bool otherOwner = info.st_uid != target.Info.st_uid || info.st_gid != target.Info.st_gid;
+  if (target.Exists && otherOwner && ::fchown(file, target.Info.st_uid, target.Info.st_gid) != 0)
+    return Refuse(save.Refusal, PlatformWriteRefusal::OwnerNotKept, errno);
+  const mode_t mode = target.Exists ? mode_t(target.Info.st_mode & 07777) : mode_t(0666 & ~CurrentUmask());
+  if (::fchmod(file, mode) != 0 || ::fstat(file, &info) != 0) return false;
+  save.TempOwner = uint32_t(info.st_uid);
+  save.TempGroup = uint32_t(info.st_gid);
+  return true;
+}
+
+// The commit's second look at the target, in the held folder and without
+// opening it: missing, or a regular file with one name and the temporary
+// file's owner and group.
+bool TargetStillTakesTheSave(PlatformSave& save) {
+  struct stat info {};
+  if (::fstatat(save.Folder, save.TargetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  if (!S_ISREG(info.st_mode))
+    return Refuse(save.Refusal, PlatformWriteRefusal::NotRegular, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  NoteTarget(save, info);
+  if (info.st_nlink > 1) return Refuse(save.Refusal, PlatformWriteRefusal::SharedFile, EMLINK);
+  if (uint32_t(info.st_uid) != save.TempOwner || uint32_t(info.st_gid) != save.TempGroup)
+    return Refuse(save.Refusal, PlatformWriteRefusal::OwnerNotKept, EPERM);
+  return true;
 }
 
 }  // namespace
@@ -279,12 +349,18 @@ PlatformFileHandle PlatformBeginSave(const std::string& path, PlatformSave& save
   const bool resolved = ResolveWriteTarget(path, target, save.Refusal);
   save.Target = target.Path;
   if (!resolved) return PlatformInvalidFile;
+  if (target.Exists) {
+    NoteTarget(save, target.Info);
+    if (target.Info.st_nlink > 1) {
+      Refuse(save.Refusal, PlatformWriteRefusal::SharedFile, EMLINK);
+      return PlatformInvalidFile;
+    }
+  }
 
   std::string tempName;
   const int file = CreateTempFile(target.Folder, target.Name, tempName);
   if (file < 0) return PlatformInvalidFile;
-  const mode_t mode = target.Exists ? mode_t(target.Info.st_mode & 07777) : mode_t(0666 & ~CurrentUmask());
-  if (::fchmod(file, mode) != 0) {
+  if (!TakeOverOwnerAndMode(file, target, save)) {
     const int error = errno;
     ::close(file);
     ::unlinkat(target.Folder, tempName.c_str(), 0);
@@ -304,12 +380,8 @@ bool PlatformCommitSave(PlatformSave& save) {
   }
   // The check and the rename use the folder held since the save began: only
   // what is swapped in within this folder between the two can differ.
-  struct stat info {};
-  bool done = false;
-  if (::fstatat(save.Folder, save.TargetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
-    Refuse(save.Refusal, PlatformWriteRefusal::NotRegular, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-  else
-    done = ::renameat(save.Folder, save.TempName.c_str(), save.Folder, save.TargetName.c_str()) == 0;
+  const bool done = TargetStillTakesTheSave(save) &&
+                    ::renameat(save.Folder, save.TempName.c_str(), save.Folder, save.TargetName.c_str()) == 0;
   if (done) save.TempName.clear();
   const int error = errno;
   PlatformDropSave(save);
@@ -336,26 +408,14 @@ PlatformFileHandle PlatformOpenFileToWrite(const std::string& path, PlatformWrit
     errno = ENOENT;
     return PlatformInvalidFile;
   }
-  // Without waiting and without following a link, and checked on the handle:
-  // a name swapped for a FIFO or a device since the check is not written to.
+  // Opened through the examined handle, not by name again: the file opened
+  // is the regular file the check saw, whatever the name holds by now.
+  const std::string self = "/proc/self/fd/" + std::to_string(target.Node);
   int file = -1;
   do {
-    file = ::openat(target.Folder, target.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    file = ::open(self.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   } while (file < 0 && errno == EINTR);
-  if (file < 0) return PlatformInvalidFile;
-  if (!PlatformIsRegularFile(file)) {
-    ::close(file);
-    Refuse(refusal, PlatformWriteRefusal::NotRegular, EINVAL);
-    return PlatformInvalidFile;
-  }
-  const int flags = ::fcntl(file, F_GETFL);
-  if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    ::close(file);
-    errno = error;
-    return PlatformInvalidFile;
-  }
-  return file;
+  return file < 0 ? PlatformInvalidFile : file;
 }
 
 const void* PlatformMapFile(PlatformFileHandle file, int64_t size) {

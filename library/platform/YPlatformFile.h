@@ -44,10 +44,20 @@ bool PlatformSyncFile(PlatformFileHandle file);
 // lands only on a regular file, or on a missing name in an existing folder:
 // a FIFO, device, socket or folder there, or a link to one, is refused
 // (NotRegular; errno EISDIR for a folder, else EINVAL), and so is a loop of
-// links or a chain of more than PlatformMaxLinkHops (LinkLoop; errno ELOOP).
-// A refused write opens, creates and replaces nothing, and never waits: the
-// target is examined without being opened.
-enum class PlatformWriteRefusal : int32_t { Accepted, NotRegular, LinkLoop };
+// links or a chain of more than PlatformMaxLinkHops (LinkLoop; errno ELOOP)
+// and a link into a folder that does not exist (MissingFolder; errno ENOENT).
+// A refused write opens, creates and replaces nothing, and never waits.
+// Each name is examined on a handle that is no open of the file (O_PATH):
+// nothing that is not a regular file is ever opened, not even for a moment,
+// whatever is swapped in meanwhile.
+enum class PlatformWriteRefusal : int32_t {
+  Accepted,
+  NotRegular,
+  LinkLoop,
+  MissingFolder,
+  OwnerNotKept,  // a save: the new file could not be given the old one's owner and group
+  SharedFile,    // a save: the old file has other names (hard links) a new file would part from it
+};
 constexpr int32_t PlatformMaxLinkHops = 40;
 
 // A save in progress: the folder of its target, held open from the check to
@@ -67,18 +77,32 @@ struct PlatformSave {
   // Where the links led (the path itself without a link), also when refused.
   std::string Target;
   PlatformWriteRefusal Refusal = PlatformWriteRefusal::Accepted;  // why the last call failed, if refused
+  // The target as last examined (for OwnerNotKept and SharedFile): its owner,
+  // group and number of names.
+  uint32_t TargetOwner = 0;
+  uint32_t TargetGroup = 0;
+  uint64_t TargetLinks = 0;
+  // The temporary file's owner and group, which the target must still have
+  // (or be missing) at the commit.
+  uint32_t TempOwner = 0;
+  uint32_t TempGroup = 0;
 };
 
 // Begins a save to `path`: a new empty temporary file, open for reading and
 // writing, in the target's folder (never in any other), with the target's
-// access mode (the process's default mode for new files when it is missing).
-// On failure the invalid handle, the reason in errno and save.Refusal, and
-// nothing created.
+// owner, group and access mode (the process's own and its default mode for
+// new files when it is missing). An existing target with more than one name
+// is refused (SharedFile; errno EMLINK): renaming a new file over one name
+// would part it from the others, which would keep the old data. A target
+// whose owner and group the new file cannot be given is refused
+// (OwnerNotKept; errno from fchown, EPERM when not permitted). On failure the
+// invalid handle, the reason in errno and save.Refusal, and nothing created.
 PlatformFileHandle PlatformBeginSave(const std::string& path, PlatformSave& save);
 // Ends a pending save by renaming the temporary file over the target in one
 // step, in the held folder, after checking there once more that the target
-// is a regular file or missing (else Refusal NotRegular). False when the
-// check or the rename fails; the temporary file is then removed. The save
+// is missing or a regular file with one name and the temporary file's owner
+// and group (else Refusal NotRegular, SharedFile or OwnerNotKept). False when
+// the check or the rename fails; the temporary file is then removed. The save
 // has ended either way.
 bool PlatformCommitSave(PlatformSave& save);
 // Ends a pending save without touching the target: the temporary file is
@@ -86,6 +110,9 @@ bool PlatformCommitSave(PlatformSave& save);
 void PlatformDropSave(PlatformSave& save);
 // Opens an existing file for writing in place under the same rules (a
 // missing file fails with ENOENT); `target` receives where the links led.
+// The file is opened read-write only through the examined handle itself
+// (/proc/self/fd), so what is opened is the regular file that was checked;
+// without /proc mounted it fails with ENOENT. Its other names share the write.
 PlatformFileHandle PlatformOpenFileToWrite(const std::string& path, PlatformWriteRefusal& refusal,
                                            std::string& target);
 

@@ -9,13 +9,45 @@
 
 namespace {
 
-// Why a write is refused (nothing was written, created or replaced).
+// Why a write is refused (nothing was written, created or replaced). {0} is
+// the name as given, {1} where its links led, {2} the most links followed,
+// {3} and {4} the target's owner and group, {5} its number of names.
 constexpr char IrregularText[] = "File \"{0}\" is not a regular file; it is not written.";
 constexpr char LinkToIrregularText[] =
     "File \"{0}\" is a link to \"{1}\", which is not a regular file; it is not written.";
 constexpr char LinkLoopText[] =
     "File \"{0}\" is a link that never reaches a file (a loop of links, or more than {2} in a row); it is not "
     "written.";
+constexpr char LinkIntoMissingFolderText[] =
+    "File \"{0}\" is a link to \"{1}\", whose folder does not exist; it is not written.";
+constexpr char OwnerNotKeptText[] =
+    "File \"{0}\" is owned by user {3} and group {4}, which a new file in its place could not keep; it is not "
+    "written.";
+constexpr char LinkToOwnerNotKeptText[] =
+    "File \"{0}\" is a link to \"{1}\", owned by user {3} and group {4}, which a new file in its place could not "
+    "keep; it is not written.";
+constexpr char SharedFileText[] =
+    "File \"{0}\" is one of {5} names of the same file (hard links); a new file in its place would part it from "
+    "the others, so it is not written.";
+constexpr char LinkToSharedFileText[] =
+    "File \"{0}\" is a link to \"{1}\", one of {5} names of the same file (hard links); a new file in its place "
+    "would part it from the others, so it is not written.";
+
+// The refusal's text, direct or through a link.
+YString RefusalText(PlatformWriteRefusal refusal, bool throughLink) {
+  switch (refusal) {
+    case PlatformWriteRefusal::LinkLoop:
+      return YString(LinkLoopText);
+    case PlatformWriteRefusal::MissingFolder:
+      return YString(LinkIntoMissingFolderText);
+    case PlatformWriteRefusal::OwnerNotKept:
+      return throughLink ? YString(LinkToOwnerNotKeptText) : YString(OwnerNotKeptText);
+    case PlatformWriteRefusal::SharedFile:
+      return throughLink ? YString(LinkToSharedFileText) : YString(SharedFileText);
+    default:
+      return throughLink ? YString(LinkToIrregularText) : YString(IrregularText);
+  }
+}
 
 [[noreturn]] void RaiseNegativeWrite() { ThrowException(YString("Trying to write a block of negative size.")); }
 [[noreturn]] void RaiseNegativeRead() { ThrowException(YString("Trying to read a block of negative size.")); }
@@ -181,10 +213,9 @@ void YFileStream::RaiseIfRefused(PlatformWriteRefusal refusal, const std::string
   const std::u16string wide = PlatformFromUtf8(target);
   const YString targetText = YString::FromUtf16(wide.data(), int32_t(wide.size()));
   const bool throughLink = target != GetSystemPath(Name);
-  YFormat message(refusal == PlatformWriteRefusal::LinkLoop ? YString(LinkLoopText)
-                  : throughLink                             ? YString(LinkToIrregularText)
-                                                            : YString(IrregularText));
-  message << Name << targetText << PlatformMaxLinkHops;
+  YFormat message(RefusalText(refusal, throughLink));
+  message << Name << targetText << PlatformMaxLinkHops << int64_t(Save.TargetOwner) << int64_t(Save.TargetGroup)
+          << int64_t(Save.TargetLinks);
   ThrowException(message, YException::StreamOpen);
 }
 

@@ -18,9 +18,12 @@
 // Every write (a save or in place) follows symbolic links only to a regular
 // file, or, for a save, to a missing name in an existing folder; the
 // temporary file lies in that target's folder, never elsewhere. A FIFO,
-// device, socket or folder, a link to one, and a loop of links are refused
-// at the open without waiting, and nothing is written, created or replaced
-// (see PlatformBeginSave).
+// device, socket or folder, a link to one, a loop of links and a link into a
+// missing folder are refused at the open without waiting (none of them is
+// ever opened), and nothing is written, created or replaced. A save keeps
+// the old file's owner and group, and refuses a file it cannot give them or
+// one with other names (hard links), which a new file would part from it;
+// a write in place writes to all of its names (see PlatformBeginSave).
 
 #include <cstdint>
 #include <string>
@@ -58,9 +61,15 @@ class YFileStream : public YNamedStream {
   // with StreamOpenRegular, "File "{0}" is not a regular file; it is not
   // read." (code 257) for anything else. A refused write raises (code 257)
   // "File "{0}" is not a regular file; it is not written.", "File "{0}" is a
-  // link to "{1}", which is not a regular file; it is not written." or "File
+  // link to "{1}", which is not a regular file; it is not written.", "File
   // "{0}" is a link that never reaches a file (a loop of links, or more than
-  // 40 in a row); it is not written."
+  // 40 in a row); it is not written." or "File "{0}" is a link to "{1}",
+  // whose folder does not exist; it is not written."; a save also "File "{0}"
+  // is owned by user {3} and group {4}, which a new file in its place could
+  // not keep; it is not written." and "File "{0}" is one of {5} names of the
+  // same file (hard links); a new file in its place would part it from the
+  // others, so it is not written." (each also as "File "{0}" is a link to
+  // "{1}", ..." when reached through a link).
   int64_t Open(const YString& path, uint8_t flags);
   // Opens a regular file for reading (StreamOpenRead | StreamOpenRegular) and
   // returns its size; one larger than maxSize is closed again before a byte
@@ -73,7 +82,8 @@ class YFileStream : public YNamedStream {
   // Closes the file and commits a pending save; on failure the old file stays
   // as it was, the temporary file is removed and "Error writing to file..."
   // (code 256) is raised, or the refusal of Open (code 257) when the target
-  // has been replaced by something other than a regular file meanwhile.
+  // has been replaced meanwhile by something other than a regular file, or by
+  // one with other names or another owner or group.
   void Commit();
   // Closes the file; a pending save is dropped (the old file stays).
   void Abort();

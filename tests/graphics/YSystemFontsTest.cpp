@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ReportCapture.h"
+#include "core/YWarning.h"
 #include "graphics/FontTestSupport.h"
 #include "system/WriteRefusalTestSupport.h"
 #include "system/YXmlDocument.h"
@@ -210,16 +212,22 @@ TEST_F(YSystemFontsTest, AnUnreadableCacheIsWrittenAnew) {
 
 // The font cache is written only over a regular file: a link in its place to
 // a FIFO or a folder, or a loop, is neither read (without waiting) nor
-// replaced, and the fonts are listed all the same.
+// replaced, the refusal is shown as a warning saying what happened, and the
+// fonts are listed all the same.
 TEST_F(YSystemFontsTest, ACacheLinkedToAnythingButARegularFileIsLeftAlone) {
   WriteRefusalTest::HostileTargets hostile;
   AddSharedFont("TarnwickTest-Regular.ttf");
   MakeFolder("home/data/Corvane");
   hostile.ExpectRefused(CachePath(), [&]() -> std::optional<std::string> {
+    ReportCapture reports;
+    const YWarningDisplay standardError = SetWarningDisplay([](const YString&) {});  // kept off the test's output
     Restart();
     EnsureSystemFontsScanned();
+    SetWarningDisplay(standardError);
     EXPECT_EQ(ListRows().size(), 1u);
-    return std::nullopt;  // the cache's failures are silent
+    const std::vector<std::string> said = ReportCapture::Get();
+    EXPECT_EQ(said.size(), 1u);
+    return said.empty() ? std::string() : said.front();
   });
 }
 

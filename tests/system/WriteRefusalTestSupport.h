@@ -6,10 +6,12 @@
 // into it), the folder (nothing created in it), and no temporary file beside
 // the link or the targets. A reader holds the FIFO open meanwhile, so a
 // writer that opened it anyway gets through and the test fails instead of
-// waiting for ever.
+// waiting for ever; an inotify watch tells an open for writing that wrote
+// nothing.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,29 @@ inline std::string LinkLoop(const std::string& link) {
          "\" is a link that never reaches a file (a loop of links, or more than 40 in a row); it is not written.";
 }
 
+inline std::string LinkIntoMissingFolder(const std::string& link, const std::string& target) {
+  return "File \"" + link + "\" is a link to \"" + target + "\", whose folder does not exist; it is not written.";
+}
+inline std::string OwnerNotKept(const std::string& path, unsigned owner, unsigned group) {
+  return "File \"" + path + "\" is owned by user " + std::to_string(owner) + " and group " + std::to_string(group) +
+         ", which a new file in its place could not keep; it is not written.";
+}
+inline std::string LinkToOwnerNotKept(const std::string& link, const std::string& target, unsigned owner,
+                                      unsigned group) {
+  return "File \"" + link + "\" is a link to \"" + target + "\", owned by user " + std::to_string(owner) +
+         " and group " + std::to_string(group) + ", which a new file in its place could not keep; it is not written.";
+}
+inline std::string SharedFile(const std::string& path, int names) {
+  return "File \"" + path + "\" is one of " + std::to_string(names) +
+         " names of the same file (hard links); a new file in its place would part it from the others, so it is not "
+         "written.";
+}
+inline std::string LinkToSharedFile(const std::string& link, const std::string& target, int names) {
+  return "File \"" + link + "\" is a link to \"" + target + "\", one of " + std::to_string(names) +
+         " names of the same file (hard links); a new file in its place would part it from the others, so it is not "
+         "written.";
+}
+
 // The names in a folder, sorted ("" for a folder that cannot be listed).
 inline std::vector<std::string> Listing(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -58,11 +83,19 @@ class HostileTargets {
     std::filesystem::create_directory(Folder);
     Reader = ::open(Fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     EXPECT_GE(Reader, 0);
+    // Every open of the FIFO for writing shows when it is closed again, even
+    // one that wrote nothing (readers' opens do not count).
+    Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (Watch >= 0 && ::inotify_add_watch(Watch, Fifo.c_str(), IN_CLOSE_WRITE) < 0) {
+      ::close(Watch);
+      Watch = -1;
+    }
   }
   HostileTargets(const HostileTargets&) = delete;
   HostileTargets& operator=(const HostileTargets&) = delete;
   ~HostileTargets() {
     if (Reader >= 0) ::close(Reader);
+    if (Watch >= 0) ::close(Watch);
   }
 
   // Puts each hostile link at `at` in turn (its folder must exist and `at`
@@ -110,6 +143,10 @@ class HostileTargets {
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
     char byte = 0;
     EXPECT_LE(::read(Reader, &byte, 1), 0) << "something was written into the FIFO";
+    if (Watch >= 0) {
+      alignas(inotify_event) char events[4096];
+      EXPECT_LE(::read(Watch, events, sizeof events), 0) << "the FIFO was opened for writing";
+    }
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(Folder))) << "the folder was replaced";
     EXPECT_TRUE(Listing(Folder).empty()) << "something was created in the folder";
   }
@@ -121,6 +158,7 @@ class HostileTargets {
 
  private:
   int Reader = -1;
+  int Watch = -1;  // inotify, when the system has it
 };
 
 }  // namespace WriteRefusalTest

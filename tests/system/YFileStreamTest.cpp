@@ -1,11 +1,16 @@
 #include "system/YFileStream.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/YPlatformFile.h"
 #include "system/StreamTestSupport.h"
@@ -22,6 +27,9 @@ using StreamTest::WriteFile;
 namespace {
 
 constexpr uint8_t ReadOnly = StreamOpenRead;
+// Another user's owner and group, given to files where the test runs as root.
+constexpr unsigned OtherUser = 12345;
+constexpr unsigned OtherGroup = 12346;
 constexpr uint8_t Save = StreamOpenWrite | StreamOpenCreate;
 
 class YFileStreamTest : public ::testing::Test {
@@ -36,6 +44,16 @@ std::string CreatedMessage(const std::string& path, const std::string& error) {
   return "File \"" + path +
          "\" could not be created. Make sure there is no write-protected file already existing.\nError: \"" + error +
          "\".";
+}
+
+// Takes the right to give files to another owner or group from the calling
+// thread alone (capabilities are the thread's own to the kernel).
+bool DropTheRightToGiveFilesAway() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  data[0].effective &= ~(uint32_t(1) << CAP_CHOWN);
+  return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 }  // namespace
@@ -349,7 +367,8 @@ TEST_F(YFileStreamTest, WritesFollowLinksOnlyToRegularFiles) {
 
 // The temporary file of a save through a link lies beside the target it
 // replaces, and a link to a missing name in an existing folder creates that
-// file there; one into a missing folder fails as a missing folder does.
+// file there; one into a missing folder is refused, saying so, in both write
+// modes.
 TEST_F(YFileStreamTest, SavesThroughLinksWriteOnlyBesideTheTarget) {
   StreamTest::TempFolder other;
   const std::string toFile = Folder.File("to-file");
@@ -371,9 +390,11 @@ TEST_F(YFileStreamTest, SavesThroughLinksWriteOnlyBesideTheTarget) {
     EXPECT_EQ(ReadFile(link), "new");
   }
   EXPECT_EQ(other.CountEntries(), 2u);
-  ExpectRaise([&] { YFileStream stream(ToYString(toNowhere), Save); },
-              CreatedMessage(toNowhere, "No such file or directory"), YException::StreamOpen);
+  for (const uint8_t flags : {Save, uint8_t(StreamOpenWrite)})
+    ExpectRaise([&] { YFileStream stream(ToYString(toNowhere), flags); },
+                WriteRefusalTest::LinkIntoMissingFolder(toNowhere, other.File("no/such.txt")), YException::StreamOpen);
   EXPECT_EQ(Folder.CountEntries(), 3u);
+  EXPECT_EQ(other.CountEntries(), 2u);
 }
 
 // The check is made again just before the rename, in the folder held since
@@ -402,6 +423,142 @@ TEST_F(YFileStreamTest, ACommitWritesOnlyWhereTheOpenChecked) {
   moved.Commit();
   EXPECT_EQ(ReadFile(Folder.File("moved/file.txt")), "new");
   EXPECT_TRUE(WriteRefusalTest::Listing(hostile.Folder).empty());
+}
+
+// A save keeps what the user owns: the new file gets the old one's owner,
+// group and mode, directly and through a link (as root, where another user's
+// file can be made).
+TEST_F(YFileStreamTest, ASaveKeepsTheOwnerGroupAndMode) {
+  const std::string path = Folder.File("theirs.txt");
+  const std::string link = Folder.File("link.txt");
+  std::filesystem::create_symlink(path, link);
+  for (const std::string& at : {path, link}) {
+    SCOPED_TRACE(at);
+    WriteFile(path, "old");
+    if (::chown(path.c_str(), OtherUser, OtherGroup) != 0) GTEST_SKIP() << "no file of another user can be made here";
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    {
+      YFileStream stream(ToYString(at), Save);
+      stream.Write("new", 3);
+      stream.Commit();
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, OtherUser);
+    EXPECT_EQ(info.st_gid, OtherGroup);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+  }
+  EXPECT_EQ(Folder.CountEntries(), 2u);
+}
+
+// Where the new file cannot be given the old one's owner and group (here a
+// thread of its own without the right to give files away), the save is
+// refused, saying whose the file is, and the old file stays as it was.
+TEST_F(YFileStreamTest, ASaveThatCannotKeepTheOwnerIsRefused) {
+  const std::string path = Folder.File("theirs.txt");
+  const std::string link = Folder.File("link.txt");
+  std::filesystem::create_symlink(path, link);
+  WriteFile(path, "old");
+  if (::chown(path.c_str(), OtherUser, OtherGroup) != 0) GTEST_SKIP() << "no file of another user can be made here";
+  const struct Case {
+    std::string at;
+    std::string message;
+  } cases[] = {
+      {path, WriteRefusalTest::OwnerNotKept(path, OtherUser, OtherGroup)},
+      {link, WriteRefusalTest::LinkToOwnerNotKept(link, path, OtherUser, OtherGroup)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    std::string message;
+    bool dropped = false;
+    std::thread saver([&] {
+      dropped = DropTheRightToGiveFilesAway();
+      if (dropped)
+        message = RaisedMessage([&] {
+          YFileStream stream(ToYString(c.at), Save);
+          stream.Write("new", 3);
+          stream.Commit();
+        });
+    });
+    saver.join();
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(message, c.message);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, OtherUser);
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(Folder.CountEntries(), 2u);  // no temporary file left behind
+  }
+}
+
+// A file with more than one name (hard links) is not split from its other
+// names: a save, which would put a new file in place of one name, is refused
+// saying so and leaves every name on the old data; a write in place writes
+// to all of them.
+TEST_F(YFileStreamTest, AFileWithOtherNamesIsNeverPartedFromThem) {
+  const std::string path = Folder.File("one.txt");
+  const std::string other = Folder.File("two.txt");
+  const std::string link = Folder.File("link.txt");
+  WriteFile(path, "old");
+  std::filesystem::create_hard_link(path, other);
+  std::filesystem::create_symlink(path, link);
+  const struct Case {
+    std::string at;
+    std::string message;
+  } cases[] = {
+      {path, WriteRefusalTest::SharedFile(path, 2)},
+      {link, WriteRefusalTest::LinkToSharedFile(link, path, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    ExpectRaise(
+        [&] {
+          YFileStream stream(ToYString(c.at), Save);
+          stream.Write("new", 3);
+        },
+        c.message, YException::StreamOpen);
+    EXPECT_TRUE(std::filesystem::equivalent(path, other));
+    EXPECT_EQ(ReadFile(other), "old");
+    EXPECT_EQ(Folder.CountEntries(), 3u);
+  }
+  {
+    YFileStream stream(ToYString(link), StreamOpenWrite);
+    stream.Write("new", 3);
+  }
+  EXPECT_TRUE(std::filesystem::equivalent(path, other));
+  EXPECT_EQ(ReadFile(other), "new");
+}
+
+// The commit looks again: a target given another owner, or another name,
+// since the open is refused, and the old file stays.
+TEST_F(YFileStreamTest, ACommitKeepsAnOwnerOrANameGivenMeanwhile) {
+  const std::string path = Folder.File("file.txt");
+  const std::string other = Folder.File("other.txt");
+  const struct Case {
+    const char* name;
+    std::function<bool()> change;
+    std::function<std::string()> message;
+  } cases[] = {
+      {"another name", [&] { return ::link(path.c_str(), other.c_str()) == 0; },
+       [&] { return WriteRefusalTest::SharedFile(path, 2); }},
+      // Last: it is skipped where no file of another user can be made.
+      {"another owner", [&] { return ::chown(path.c_str(), OtherUser, OtherGroup) == 0; },
+       [&] { return WriteRefusalTest::OwnerNotKept(path, OtherUser, OtherGroup); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, "old");
+    YFileStream stream(ToYString(path), Save);
+    stream.Write("new", 3);
+    if (!c.change()) GTEST_SKIP() << "no file of another user can be made here";
+    ExpectRaise([&] { stream.Commit(); }, c.message(), YException::StreamOpen);
+    EXPECT_EQ(ReadFile(path), "old");
+    std::filesystem::remove(path);
+    std::filesystem::remove(other);
+    EXPECT_EQ(Folder.CountEntries(), 0u);
+  }
 }
 
 TEST_F(YFileStreamTest, OpeningAgainCommitsThePreviousSave) {
