@@ -355,6 +355,52 @@ TEST(YFFTProcessorTest, ANewHopAtTheSameSizeAllocatesNothing) {
   }
 }
 
+TEST(YFFTProcessorTest, ANewHopAfterASetupAtADividingHopIsStillFlattened) {
+  // The spectral module's automated resolution sets a new hop up from the
+  // block's update hook, without allocating. Whatever the set-up before it
+  // was (a hop that divides N, whose squared windows add up flat without
+  // help, at this size or after another), the new hop's synthesis window is
+  // flattened: the pass-through gives its input back, N late, within the
+  // identity test's tolerance (an unflattened window at these hops departs
+  // from it by far more).
+  struct SetUp {
+    int32_t N;
+    double Overlap;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<SetUp> SetUps;
+    double NewOverlap;
+  };
+  const Case cases[] = {
+      {"the first set-up at a dividing hop", {{64, 0.75}}, 0.7},
+      {"a new size at a dividing hop", {{64, 0.7}, {128, 0.75}}, 0.7},
+      {"back to a size at a dividing hop", {{64, 0.7}, {128, 0.7}, {64, 0.5}}, 0.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PassThroughProcessor processor;
+    for (const SetUp& setUp : c.SetUps) Configure(processor, setUp.N, setUp.Overlap, 1, true);
+    const int32_t n = processor.BlockSize;
+    processor.Overlap = c.NewOverlap;
+    {
+      CountingAllocator::Scope scope;
+      const int64_t aligned = PlatformThreadAlignedAllocations();
+      processor.Setup();
+      EXPECT_EQ(scope.Allocations() + (PlatformThreadAlignedAllocations() - aligned), 0);
+    }
+    ASSERT_NE(n % processor.GetHopSize(), 0) << "the new hop must not divide N";
+    processor.Reset();
+    const int32_t length = 12 * n + 37;
+    const Stream input = MakeInput(1, 1, 1, length, 5u);
+    const Stream output = RunStream(processor, input, length, RandomBlocks(n, 4u));
+    double worst = 0.0;
+    for (int32_t t = n; t < length; ++t)
+      worst = std::max(worst, std::fabs(double(output.Signals[0][size_t(t)]) - input.Signals[0][size_t(t - n)]));
+    EXPECT_LT(worst, 2e-5) << "hop " << processor.GetHopSize();
+  }
+}
+
 TEST(YFFTProcessorTest, SeveralSetsGetTheirOwnAccumulators) {
   // One input set, two output sets, a stride wider than the channel count.
   const int32_t n = 64;
