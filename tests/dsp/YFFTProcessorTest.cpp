@@ -358,11 +358,11 @@ TEST(YFFTProcessorTest, ANewHopAtTheSameSizeAllocatesNothing) {
 TEST(YFFTProcessorTest, ANewHopAfterASetupAtADividingHopIsStillFlattened) {
   // The spectral module's automated resolution sets a new hop up from the
   // block's update hook, without allocating. Whatever the set-up before it
-  // was (a hop that divides N, whose squared windows add up flat without
-  // help, at this size or after another), the new hop's synthesis window is
-  // flattened: the pass-through gives its input back, N late, within the
-  // identity test's tolerance (an unflattened window at these hops departs
-  // from it by far more).
+  // was (a hop that divides N many times, whose squared windows add up flat
+  // without help, at this size or after another), the new hop's synthesis
+  // window is flattened: the pass-through gives its input back, N late,
+  // within the identity test's tolerance (an unflattened window at these
+  // hops departs from it by far more).
   struct SetUp {
     int32_t N;
     double Overlap;
@@ -372,10 +372,15 @@ TEST(YFFTProcessorTest, ANewHopAfterASetupAtADividingHopIsStillFlattened) {
     std::vector<SetUp> SetUps;
     double NewOverlap;
   };
+  // Overlaps of whole samples: hops of 8, 16 and 64 (flat within the
+  // tolerance), 300 of 1024 and 500 of 2048 (rippling by 1e-2 and 1e-3).
   const Case cases[] = {
-      {"the first set-up at a dividing hop", {{64, 0.75}}, 0.7},
-      {"a new size at a dividing hop", {{64, 0.7}, {128, 0.75}}, 0.7},
-      {"back to a size at a dividing hop", {{64, 0.7}, {128, 0.7}, {64, 0.5}}, 0.6},
+      {"the first set-up at a dividing hop", {{1024, 1.0 - 16.0 / 1024.0}}, 1.0 - 300.0 / 1024.0},
+      {"a new size at a dividing hop", {{1024, 1.0 - 300.0 / 1024.0}, {2048, 1.0 - 64.0 / 2048.0}},
+       1.0 - 500.0 / 2048.0},
+      {"back to a size at a dividing hop",
+       {{1024, 1.0 - 300.0 / 1024.0}, {2048, 1.0 - 500.0 / 2048.0}, {1024, 1.0 - 8.0 / 1024.0}},
+       1.0 - 300.0 / 1024.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
