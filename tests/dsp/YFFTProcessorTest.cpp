@@ -376,7 +376,8 @@ TEST(YFFTProcessorTest, ANewHopAfterASetupAtADividingHopIsStillFlattened) {
   // tolerance), 300 of 1024 and 500 of 2048 (rippling by 1e-2 and 1e-3).
   const Case cases[] = {
       {"the first set-up at a dividing hop", {{1024, 1.0 - 16.0 / 1024.0}}, 1.0 - 300.0 / 1024.0},
-      {"a new size at a dividing hop", {{1024, 1.0 - 300.0 / 1024.0}, {2048, 1.0 - 64.0 / 2048.0}},
+      {"a new size at a dividing hop",
+       {{1024, 1.0 - 300.0 / 1024.0}, {2048, 1.0 - 64.0 / 2048.0}},
        1.0 - 500.0 / 2048.0},
       {"back to a size at a dividing hop",
        {{1024, 1.0 - 300.0 / 1024.0}, {2048, 1.0 - 500.0 / 2048.0}, {1024, 1.0 - 8.0 / 1024.0}},

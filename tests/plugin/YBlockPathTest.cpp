@@ -432,8 +432,8 @@ TEST(BlockPath, TheDryLinesAreFedFromEachChannelsOwnDryCopyThroughModesAndSubBlo
     run(Processed);
     for (int32_t ch = 0; ch < c.Channels; ++ch) {
       for (int32_t i = 0; i < Length; ++i) {
-        const float want =
-            i < Latency ? sample(Processed - 1, ch, Length - Latency + i) : sample(Processed, ch, i - Latency);
+        const float want = i < Latency ? sample(Processed - 1, ch, Length - Latency + i)
+                                       : sample(Processed, ch, i - Latency);
         ASSERT_EQ(buffers[size_t(ch)][size_t(i)], want) << "channel " << ch << ", sample " << i;
       }
     }
