@@ -1015,7 +1015,8 @@ TEST_F(VST3Adapter, EditsMadeOnOtherThreadsReachTheHostInOrderOnItsUIThread) {
 
 // Gestures a block left open past the queue's records (HostAbandonedGestures)
 // turn every later lone value away only until the host's handler changes or
-// processing is switched on again: then the adapter gives their records back.
+// processing is switched on again: then the adapter gives their records back
+// (and ends the gestures the host had their begins of on the old handler).
 TEST_F(VST3Adapter, GesturesLeftOpenByBlocksAreGivenBackForANewHandlerOrAStart) {
   using Abandoned = HostAbandonedGestures;
   YVST3ComponentHandler second;
@@ -1052,7 +1053,16 @@ TEST_F(VST3Adapter, GesturesLeftOpenByBlocksAreGivenBackForANewHandlerOrAStart) 
     ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
     const std::vector<std::string> held = Sequence(handler);
     EXPECT_EQ(std::count(held.begin(), held.end(), "perform " + lone + " 50"), 0) << "the records were not all taken";
+    handler.Clear();
     c.Restart();
+    if (c.After != &handler) {
+      // The old handler's gestures are ended on it as it goes.
+      const std::vector<std::string> ended = Sequence(handler);
+      EXPECT_EQ(ended.size(), size_t(YHostEditQueue::MaxGestures));
+      EXPECT_EQ(std::count_if(ended.begin(), ended.end(),
+                              [](const std::string& call) { return call.starts_with("end "); }),
+                std::ptrdiff_t(YHostEditQueue::MaxGestures));
+    }
     c.After->Clear();
     std::thread([&] { Abandoned::After(*adapter); }).join();
     ASSERT_EQ(controller->setComponentHandler(c.After), kResultOk);
