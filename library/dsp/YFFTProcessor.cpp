@@ -224,13 +224,19 @@ void YFFTProcessor::Setup() {
 void YFFTProcessor::UpdateFlatSynthesis(bool mayAllocate) {
   const int32_t n = BlockSize;
   const int32_t hop = n - OverlapSamples;
-  // Left empty, the window itself serves; its memory is given back only where
-  // the set-up may allocate.
-  const auto useWindow = [&] { FlatSynthesis.Resize(0, mayAllocate); };
   if (!SynthesisWindow || n < 2 || hop < 1 || Window.GetLength() != n) {
-    useWindow();
+    // No synthesis window: its memory is given back where the set-up may
+    // allocate.
+    if (mayAllocate) FlatSynthesis.SetCapacity(0);
+    FlatSynthesis.Resize(0, false);
     return;
   }
+  // The room for N is kept while the synthesis window is in use, also at a
+  // hop whose window needs no flattening: a later hop, set up from a block
+  // without allocating, may need it.
+  if (mayAllocate) FlatSynthesis.SetCapacity(YAlignedVector<float>::CapacityFor(n));
+  // Left empty, the window itself serves.
+  const auto useWindow = [&] { FlatSynthesis.Resize(0, false); };
   const float* w = Window.GetTable();
   // The sum at offset p of a hop: the squares at p, p + hop, ... Its mean is
   // the sum of squares over the hop, which the frame scale divides by.
@@ -242,14 +248,14 @@ void YFFTProcessor::UpdateFlatSynthesis(bool mayAllocate) {
   const double mean = double(Window.GetSumOfSquares()) / double(hop);
   double worst = 0.0;
   for (int32_t p = 0; p < hop && p < n; ++p) worst = std::max(worst, std::fabs(sumAt(p) / mean - 1.0));
-  // A new hop at the same size flattens only into memory it has: otherwise
-  // the window serves (its overlap departs from flat by so little) until a
-  // set-up that may allocate.
+  // A new hop at the same size flattens into the room the last set-up of
+  // that size made; without that room (the synthesis window switched on at
+  // the same size) the window serves until a set-up that may allocate.
   if (!(worst > FlatOverlapTolerance) || (!mayAllocate && FlatSynthesis.Capacity() < n)) {
     useWindow();
     return;
   }
-  FlatSynthesis.Resize(n, mayAllocate);
+  FlatSynthesis.Resize(n, false);
   float* flat = FlatSynthesis.Data();
   for (int32_t p = 0; p < hop && p < n; ++p) {
     const double sum = sumAt(p);

@@ -211,7 +211,8 @@ class YFFTProcessor : public YFFTFrameBase {
   // divisor of N, at few hops a block): the window divided, position by
   // position, by that sum's departure from its mean, so that an unchanged
   // frame comes out at its input level at every sample. Empty otherwise:
-  // the window itself serves.
+  // the window itself serves. Its room for N stays while the synthesis
+  // window is on, whatever the hop, for a new hop set up without allocating.
   YAlignedVector<float> FlatSynthesis;
 
   // The overlap-add sum of the squared window at the hop in use may depart

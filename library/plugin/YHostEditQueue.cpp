@@ -93,6 +93,19 @@ bool YHostEditQueue::AdmitEnd(uint32_t id, int32_t own) noexcept {
   return Reserve(own);
 }
 
+void YHostEditQueue::ForgetGestures() noexcept {
+  for (int32_t i = 0; i < MaxGestures; ++i) {
+    const uint64_t word = Gestures[i].exchange(0, std::memory_order_acq_rel);
+    if (word == 0) continue;
+    if ((word & StateMask) == OpenGesture)
+      Release(1);
+    else
+      LeftOut.fetch_sub(1, std::memory_order_acq_rel);
+  }
+  const int32_t unrecorded = Unrecorded.exchange(0, std::memory_order_acq_rel);
+  if (unrecorded > 0) LeftOut.fetch_sub(unrecorded, std::memory_order_acq_rel);
+}
+
 bool YHostEditQueue::Admit(Kind kind, uint32_t id, int32_t own) noexcept {
   switch (kind) {
     case Kind::Begin:

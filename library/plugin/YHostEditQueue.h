@@ -26,6 +26,12 @@
 // One parameter's begin and end come one at a time (the plug-in makes them
 // under its touch lock); values and other parameters' edits may come from
 // any thread at any time.
+//
+// A gesture whose end never comes (a host that replaced its handler, a
+// block thread that stopped between begin and end) would keep its record
+// and its end's place for good, and once every record is taken every later
+// value would be left out: the adapter gives them back (ForgetGestures)
+// when its host's handler changes and when processing starts again.
 
 #include <atomic>
 #include <cstdint>
@@ -55,6 +61,12 @@ class YHostEditQueue {
   // counted as Add counts it (a begin keeps its end's place, a gesture left
   // out stays out). False when the edit must not be sent.
   bool Pass(Kind kind, uint32_t id) noexcept;
+  // Any thread; never waits or allocates. Every gesture's record goes, and
+  // with it the place kept for its end and what was left out: the values of
+  // a gesture still open are admitted again, and its end, when it comes, as
+  // an edit of no gesture (the adapter sends only the ends its host has a
+  // begin for). Edits already waiting stay.
+  void ForgetGestures() noexcept;
   // Whether edits wait; cheap, for the adapter's every host call.
   bool IsPending() const noexcept {
     return Head.load(std::memory_order_acquire) != Tail.load(std::memory_order_acquire);

@@ -202,6 +202,20 @@ void YX11Clipboard::HandOverToManager() {
   handingOver = false;
   XDeleteProperty(display, window, propertyAtom);
   trap.End();
+  PutBackKeptEvents();
+}
+
+void YX11Clipboard::KeepForItsWindow(const XEvent& event) {
+  // Ours: this window goes with the clipboard.
+  if (event.xany.window == window) return;
+  keptEvents.push_back(event);
+}
+
+void YX11Clipboard::PutBackKeptEvents() {
+  // Each goes to the front of the queue: the last first, so that they come
+  // out in the order they arrived, before what came after the hand-over.
+  for (auto kept = keptEvents.rbegin(); kept != keptEvents.rend(); ++kept) XPutBackEvent(display, &*kept);
+  keptEvents.clear();
 }
 
 void YX11Clipboard::SendChunk(Transfer& transfer) {
@@ -233,7 +247,11 @@ bool YX11Clipboard::WaitFor(const std::function<bool(const XEvent&)>& accept, XE
     while (XPending(display) > 0) {
       XNextEvent(display, &out);
       if (accept(out)) return true;
-      if (!HandleEvent(out) && otherEvents && !handingOver) otherEvents(out);
+      if (HandleEvent(out)) continue;
+      if (handingOver)
+        KeepForItsWindow(out);
+      else if (otherEvents)
+        otherEvents(out);
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;

@@ -16,7 +16,10 @@
 // it is handed to a clipboard manager if one runs (the CLIPBOARD_MANAGER
 // selection's owner, asked to SAVE_TARGETS), serving its requests for at most
 // HandOverMilliseconds, so that copied text outlives the plug-in; then the
-// selection is given up. With no manager the text goes with us.
+// selection is given up. With no manager the text goes with us. The other
+// windows' events that arrive meanwhile are not handed on (the window system
+// is ending) but put back on the connection's queue, in their order, for
+// whoever reads it next.
 
 #include <X11/Xlib.h>
 
@@ -66,6 +69,10 @@ class YX11Clipboard : public YClipboardBackend {
   // is served, and a pair we cannot serve has its target replaced by None.
   bool ServeMultiple(Window requestor, Atom property);
   void HandOverToManager();
+  // During the hand-over: an event that is not the clipboard's is kept for
+  // its window, and put back on the queue when the hand-over ends.
+  void KeepForItsWindow(const XEvent& event);
+  void PutBackKeptEvents();
   void SendChunk(Transfer& transfer);
   // The text of the target, or false when the owner refuses it.
   bool Convert(Atom target, std::string& bytes);
@@ -78,9 +85,11 @@ class YX11Clipboard : public YClipboardBackend {
   std::function<void(XEvent&)> otherEvents;
   Atom clipboardAtom, targetsAtom, utf8Atom, incrAtom, propertyAtom, multipleAtom, atomPairAtom, managerAtom,
       saveTargetsAtom;
-  // While the text is handed over, events that are not the clipboard's are
-  // dropped: the window system is ending.
+  // While the text is handed over, events that are not the clipboard's wait
+  // in keptEvents: the window system is ending, and its handlers must not run
+  // inside the clipboard's end.
   bool handingOver = false;
+  std::vector<XEvent> keptEvents;
   int32_t handOverLimit;
   bool owned = false;
   std::string utf8Text;

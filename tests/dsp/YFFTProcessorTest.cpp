@@ -355,6 +355,58 @@ TEST(YFFTProcessorTest, ANewHopAtTheSameSizeAllocatesNothing) {
   }
 }
 
+TEST(YFFTProcessorTest, ANewHopAfterASetupAtADividingHopIsStillFlattened) {
+  // The spectral module's automated resolution sets a new hop up from the
+  // block's update hook, without allocating. Whatever the set-up before it
+  // was (a hop that divides N many times, whose squared windows add up flat
+  // without help, at this size or after another), the new hop's synthesis
+  // window is flattened: the pass-through gives its input back, N late,
+  // within the identity test's tolerance (an unflattened window at these
+  // hops departs from it by far more).
+  struct SetUp {
+    int32_t N;
+    double Overlap;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<SetUp> SetUps;
+    double NewOverlap;
+  };
+  // Overlaps of whole samples: hops of 8, 16 and 64 (flat within the
+  // tolerance), 300 of 1024 and 500 of 2048 (rippling by 1e-2 and 1e-3).
+  const Case cases[] = {
+      {"the first set-up at a dividing hop", {{1024, 1.0 - 16.0 / 1024.0}}, 1.0 - 300.0 / 1024.0},
+      {"a new size at a dividing hop",
+       {{1024, 1.0 - 300.0 / 1024.0}, {2048, 1.0 - 64.0 / 2048.0}},
+       1.0 - 500.0 / 2048.0},
+      {"back to a size at a dividing hop",
+       {{1024, 1.0 - 300.0 / 1024.0}, {2048, 1.0 - 500.0 / 2048.0}, {1024, 1.0 - 8.0 / 1024.0}},
+       1.0 - 300.0 / 1024.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PassThroughProcessor processor;
+    for (const SetUp& setUp : c.SetUps) Configure(processor, setUp.N, setUp.Overlap, 1, true);
+    const int32_t n = processor.BlockSize;
+    processor.Overlap = c.NewOverlap;
+    {
+      CountingAllocator::Scope scope;
+      const int64_t aligned = PlatformThreadAlignedAllocations();
+      processor.Setup();
+      EXPECT_EQ(scope.Allocations() + (PlatformThreadAlignedAllocations() - aligned), 0);
+    }
+    ASSERT_NE(n % processor.GetHopSize(), 0) << "the new hop must not divide N";
+    processor.Reset();
+    const int32_t length = 12 * n + 37;
+    const Stream input = MakeInput(1, 1, 1, length, 5u);
+    const Stream output = RunStream(processor, input, length, RandomBlocks(n, 4u));
+    double worst = 0.0;
+    for (int32_t t = n; t < length; ++t)
+      worst = std::max(worst, std::fabs(double(output.Signals[0][size_t(t)]) - input.Signals[0][size_t(t - n)]));
+    EXPECT_LT(worst, 2e-5) << "hop " << processor.GetHopSize();
+  }
+}
+
 TEST(YFFTProcessorTest, SeveralSetsGetTheirOwnAccumulators) {
   // One input set, two output sets, a stride wider than the channel count.
   const int32_t n = 64;

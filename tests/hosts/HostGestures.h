@@ -76,3 +76,29 @@ struct HostEditFlood {
     adapter.EndEdit(int32_t(Fresh));
   }
 };
+
+// Gestures a block began and never ended (the host stopped its blocks, or
+// replaced its handler, in between), one more than the queue keeps records
+// for, begun from a thread that is not the host's UI thread: while they hold
+// their records, a value of a parameter without a gesture is turned away.
+// Once the adapter has given the records back, a lone value and a whole new
+// gesture reach the host again (After).
+struct HostAbandonedGestures {
+  static constexpr uint32_t First = 100;
+  static constexpr uint32_t Count = uint32_t(YHostEditQueue::MaxGestures) + 1;
+  static constexpr uint32_t Lone = First + Count;
+  static constexpr uint32_t Fresh = Lone + 1;
+
+  template <class Adapter>
+  static void Begin(Adapter& adapter) {
+    for (uint32_t id = First; id < First + Count; ++id) adapter.BeginEdit(int32_t(id));
+  }
+
+  template <class Adapter>
+  static void After(Adapter& adapter) {
+    adapter.PerformEdit(int32_t(Lone), 0.5);
+    adapter.BeginEdit(int32_t(Fresh));
+    adapter.PerformEdit(int32_t(Fresh), 0.75);
+    adapter.EndEdit(int32_t(Fresh));
+  }
+};

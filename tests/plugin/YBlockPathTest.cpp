@@ -374,6 +374,72 @@ TEST(BlockPath, EveryChannelKeepsItsOwnSamplesThroughModesCopiesAndSubBlocks) {
   }
 }
 
+// The dry copies' table is read after the plug-in has run: a plug-in with a
+// latency feeds its dry lines from it, and a bypass switched on (without the
+// smart bypass's fade) plays them out. The blocks run in place, in a channel
+// mode (the surround mode with one channel off; a stereo mode that swaps the
+// channels and works in mid and side), split into sub-blocks by events, so
+// every other table of the block path is written while the dry copies' is
+// held; each sample of each channel has a value of its own (exact in float).
+// The bypassed block starts with the last Latency dry samples of the
+// processed block before it: a table laid over the dry copies' would feed a
+// line the processed output, another channel's samples, the mode's rewritten
+// copy or its own from a moved position.
+TEST(BlockPath, TheDryLinesAreFedFromEachChannelsOwnDryCopyThroughModesAndSubBlocks) {
+  constexpr int32_t Length = 512, Latency = 100, Processed = 3;
+  struct Case {
+    const char* Name;
+    int32_t Channels;
+    int32_t Mode;
+    int32_t Off;  // a surround channel switched off, or -1
+  };
+  constexpr int32_t SwappedMidSide = 4;
+  const Case cases[] = {{"surround, one channel off", 6, YAudioPlugin::ChannelModeSurround, 3},
+                        {"stereo swapped in mid and side", 2, SwappedMidSide, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FakePluginInterface host;
+    auto made = std::make_unique<BlockGainPlugin>();
+    made->Options.MaxChannels = 8;
+    BlockGainPlugin& plugin = AttachForBlocks(host, std::move(made), Length, c.Channels);
+    plugin.ChannelMode = c.Mode;
+    if (c.Off >= 0) plugin.Surround.ChannelEnabled[c.Off] = 0;
+    plugin.OwnLatency = Latency;
+    plugin.SmartBypass = 0;
+    host.UpdateChannelCount(false);
+    ASSERT_EQ(plugin.EffectiveChannelMode, c.Mode);
+    plugin.GainDb = DoubleDb;
+    const auto sample = [](int32_t block, int32_t channel, int32_t i) {
+      return float(channel + 1) + float(block * Length + i) / 4096.0f;
+    };
+    std::vector<std::vector<float>> buffers(size_t(c.Channels), std::vector<float>(size_t(Length)));
+    std::vector<float*> pointers;
+    for (auto& buffer : buffers) pointers.push_back(buffer.data());
+    const auto run = [&](int32_t block) {
+      for (int32_t ch = 0; ch < c.Channels; ++ch)
+        for (int32_t i = 0; i < Length; ++i) buffers[size_t(ch)][size_t(i)] = sample(block, ch, i);
+      plugin.SubBlocks.clear();
+      const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+      plugin.ScheduleMIDIEvent(100, noteOn);
+      plugin.ScheduleMIDIEvent(300, noteOn);
+      host.ProcessAudio(pointers.data(), pointers.data(), Length);
+    };
+    for (int32_t block = 0; block < Processed; ++block) {
+      run(block);
+      ASSERT_EQ(plugin.SubBlocks, (std::vector<int32_t>{100, 200, 212})) << "block " << block;
+    }
+    plugin.BypassOn = 1;
+    run(Processed);
+    for (int32_t ch = 0; ch < c.Channels; ++ch) {
+      for (int32_t i = 0; i < Length; ++i) {
+        const float want = i < Latency ? sample(Processed - 1, ch, Length - Latency + i)
+                                       : sample(Processed, ch, i - Latency);
+        ASSERT_EQ(buffers[size_t(ch)][size_t(i)], want) << "channel " << ch << ", sample " << i;
+      }
+    }
+  }
+}
+
 // ---- output stages ----
 
 TEST(BlockPath, LimiterAndCeilingBoundTheOutput) {

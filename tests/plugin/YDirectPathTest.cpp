@@ -228,15 +228,17 @@ TEST(DirectEntry, ABusyLockOrAnOverlongBlockPassesTheDryInput) {
     Alone<DirectGainModule> alone;
     // Run, the module would not give its input back.
     DirectGainModule::Set(alone.Plugin.Gain, -12.0);
-    std::atomic<bool> held{false}, release{false};
-    std::thread holder;
+    std::atomic<bool> held{false};
+    // Joined however the case ends: a failed assertion returns early, and
+    // the holder's stop is asked for and waited on as it goes.
+    std::jthread holder;
     if (c.Why != Cause::OverlongBlock) {
       YCriticalSection& lock = c.Why == Cause::SetupLock ? alone.Plugin.GetSetupLock()
                                                          : alone.Plugin.GetProcessingLock();
-      holder = std::thread([&] {
+      holder = std::jthread([&](std::stop_token release) {
         YLocker hold(&lock);
         held.store(true);
-        while (!release.load()) std::this_thread::yield();
+        while (!release.stop_requested()) std::this_thread::yield();
       });
       while (!held.load()) std::this_thread::yield();
     }
@@ -248,7 +250,7 @@ TEST(DirectEntry, ABusyLockOrAnOverlongBlockPassesTheDryInput) {
     }
     EXPECT_EQ(alone.RunDirect(n, -7.0f, true), YAudioPlugin::DirectProcessed);
     for (int32_t i = 0; i < n; ++i) ASSERT_EQ(alone.OutLeft[size_t(i)], -6.5f) << i;
-    release.store(true);
+    holder.request_stop();
     if (holder.joinable()) holder.join();
     EXPECT_EQ(alone.Plugin.DirectSamples, 0);
     EXPECT_EQ(alone.RunDirect(kBlock, -7.0f, false), YAudioPlugin::DirectProcessed);

@@ -127,6 +127,38 @@ TEST(YHostEditQueueTest, GesturesSentAtOnceKeepTheirEndsPlacesAndOneTooManyIsLef
   EXPECT_EQ(queue.Take().size(), std::size_t(YHostEditQueue::Capacity));
 }
 
+// Gestures whose ends never come hold their records and their ends' places
+// until they are given back: then values without a gesture go again (also
+// those of a gesture that was left out), a new gesture gets a record, every
+// place kept for a lost end takes a value, and a lost end that comes late
+// is an edit of no gesture. Giving back allocates nothing.
+TEST(YHostEditQueueTest, ForgottenGesturesGiveTheirRecordsAndPlacesBack) {
+  YHostEditQueue queue;
+  constexpr uint32_t Gestures = uint32_t(YHostEditQueue::MaxGestures);
+  constexpr uint32_t ValueBase = 1000, TooMany = 5000, Lone = 6000, Fresh = 7000;
+  for (uint32_t id = 0; id < Gestures; ++id) ASSERT_TRUE(queue.Add(Kind::Begin, id, 0.0)) << id;
+  EXPECT_FALSE(queue.Add(Kind::Begin, TooMany, 0.0));
+  EXPECT_FALSE(queue.Add(Kind::Perform, Lone, 0.5));
+  EXPECT_EQ(queue.Take().size(), std::size_t(Gestures));
+  {
+    CountingAllocator::Scope scope;
+    queue.ForgetGestures();
+    EXPECT_EQ(scope.Allocations(), 0);
+  }
+  EXPECT_TRUE(queue.Add(Kind::Perform, Lone, 0.5));
+  EXPECT_TRUE(queue.Add(Kind::Perform, TooMany, 0.5));
+  EXPECT_TRUE(queue.Add(Kind::Begin, Fresh, 0.0));
+  // Two values, the begin and its end's place: every other place is free.
+  const uint32_t room = uint32_t(YHostEditQueue::Capacity) - 4;
+  for (uint32_t i = 0; i < room; ++i) ASSERT_TRUE(queue.Add(Kind::Perform, ValueBase + i, 0.5)) << i;
+  EXPECT_FALSE(queue.Add(Kind::Perform, Lone, 0.25));
+  EXPECT_TRUE(queue.Add(Kind::End, Fresh, 0.0));
+  EXPECT_EQ(queue.Take().size(), std::size_t(YHostEditQueue::Capacity));
+  EXPECT_TRUE(queue.Add(Kind::End, 0, 0.0));
+  EXPECT_TRUE(queue.Pass(Kind::End, 1));
+  EXPECT_EQ(queue.Take().size(), std::size_t(1));
+}
+
 // Several threads add whole gestures (begin, value, end) of their own
 // parameter while the host's UI thread takes: every edit an add accepted
 // arrives once, in its thread's order, and the end of every gesture begun is

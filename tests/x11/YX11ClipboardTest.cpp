@@ -41,12 +41,16 @@ using X11Test::Tool;
 // own: it owns CLIPBOARD_MANAGER and answers SAVE_TARGETS by fetching the
 // text from the clipboard's owner (each target alone, or both in one
 // MULTIPLE request), taking the clipboard and serving the text from then on.
-// One that never answers shows that the hand-over is bounded.
+// One that never answers shows that the hand-over is bounded. Given a
+// window of the clipboard's connection, it first sends that window
+// NotifiedMessages client messages, numbered from 1: events of another
+// window that arrive while the hand-over waits.
 class TestClipboardManager {
  public:
   enum class Fetch { EachTarget, Multiple, NeverAnswer };
+  static constexpr long NotifiedMessages = 3;
 
-  explicit TestClipboardManager(Fetch fetch) : fetch(fetch) {
+  explicit TestClipboardManager(Fetch fetch, Window notified = None) : fetch(fetch), notified(notified) {
     display = XOpenDisplay(nullptr);
     if (display == nullptr) return;
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
@@ -148,6 +152,19 @@ class TestClipboardManager {
     XSendEvent(display, request.requestor, False, NoEventMask, &reply);
     XFlush(display);
   }
+  void NotifyOtherWindow() {
+    if (notified == None) return;
+    for (long number = 1; number <= NotifiedMessages; ++number) {
+      XEvent message{};
+      message.xclient.type = ClientMessage;
+      message.xclient.window = notified;
+      message.xclient.message_type = manager;
+      message.xclient.format = 32;
+      message.xclient.data.l[0] = number;
+      XSendEvent(display, notified, False, NoEventMask, &message);
+    }
+    XSync(display, False);
+  }
   void Run() {
     XEvent event;
     while (!stop) {
@@ -156,6 +173,7 @@ class TestClipboardManager {
       if (request.selection == manager && request.target == saveTargets) {
         asked = true;
         if (fetch == Fetch::NeverAnswer) continue;
+        NotifyOtherWindow();
         FetchFromOwner();
         XSetSelectionOwner(display, clipboard, window, CurrentTime);
         Answer(request, request.property);
@@ -171,6 +189,7 @@ class TestClipboardManager {
   }
 
   Fetch fetch;
+  Window notified;
   Display* display = nullptr;
   Window window = 0;
   Atom clipboard = None, manager = None, saveTargets = None, utf8 = None, multiple = None, atomPair = None;
@@ -333,6 +352,46 @@ TEST_F(X11ClipboardTest, CopiedTextOutlivesTheWindowSystemThroughAClipboardManag
   System->Initialize();
   YWindows::SetWindowSystem(System.get());
   EXPECT_THROW(ClipboardGetText(), YException);
+}
+
+// The hand-over at the window system's end waits for the manager; the
+// events of the connection's other windows that arrive meanwhile are not
+// the clipboard's: they are kept on the connection's queue, in their order,
+// for their windows.
+TEST_F(X11ClipboardTest, TheHandOverKeepsOtherWindowsEventsForThem) {
+  X11_TEST_NEEDS_DISPLAY();
+  if (std::getenv("TARNWICK_XVFB_STATE") == nullptr) GTEST_SKIP() << "needs the tests' own X server";
+  YX11Clipboard::SetHandOverLimit(60 * 1000);
+  struct LimitGuard {
+    ~LimitGuard() { YX11Clipboard::SetHandOverLimit(YX11Clipboard::HandOverMilliseconds); }
+  } limitGuard;
+  struct Connection {
+    Display* X = XOpenDisplay(nullptr);
+    ~Connection() {
+      if (X != nullptr) XCloseDisplay(X);
+    }
+  } connection;
+  ASSERT_NE(connection.X, nullptr);
+  Display* display = connection.X;
+  const Window root = DefaultRootWindow(display);
+  const Window other = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  const Window own = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  XSync(display, False);
+  TestClipboardManager manager(TestClipboardManager::Fetch::EachTarget, other);
+  ASSERT_TRUE(manager.Ready());
+  int32_t handedOn = 0;
+  auto clipboard = std::make_unique<YX11Clipboard>(display, own, [&](XEvent&) { ++handedOn; });
+  clipboard->SetText(YString("kept"));
+  clipboard.reset();
+  EXPECT_TRUE(manager.WasAsked());
+  EXPECT_EQ(manager.Saved().first, "kept");
+  EXPECT_EQ(handedOn, 0) << "a handler ran inside the clipboard's end";
+  std::vector<long> numbers;
+  XEvent event;
+  while (XCheckTypedWindowEvent(display, other, ClientMessage, &event)) numbers.push_back(event.xclient.data.l[0]);
+  EXPECT_EQ(numbers, (std::vector<long>{1, 2, 3}));
+  XDestroyWindow(display, other);
+  XSync(display, False);
 }
 
 }  // namespace yx11clipboard_test

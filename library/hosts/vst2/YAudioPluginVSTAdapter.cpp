@@ -319,6 +319,9 @@ void YAudioPluginVSTAdapter::DeliverPendingHostCalls() {
 // ---- configuration ----
 
 void YAudioPluginVSTAdapter::resume() {
+  // Processing starts again: a gesture a block began and never ended (the
+  // host stopped the blocks between) holds its record no longer.
+  EditQueue.ForgetGestures();
   YGuard("YAudioPluginVSTAdapter::resume", [&] {
     if ((Effect.flags & effFlagsIsSynth) != 0 || canDo(ReceiveMidiEventText) == 1) CallHost(audioMasterWantMidi, 0, 1);
     SetOffline(IsOfflineProcessLevel());

@@ -315,6 +315,9 @@ bool YAudioPluginVST3Adapter::TakeStateBusy() {
 
 tresult YAudioPluginVST3Adapter::SwitchState(bool state, bool& stored, bool onlyWhenChanged, const char* operation) {
   const HostCallScope call(*this);
+  // Processing starts again: a gesture a block began and never ended (the
+  // host stopped the blocks between) holds its record no longer.
+  if (state && !stored) EditQueue.ForgetGestures();
   if (!TakeStateBusy()) {
     stored = state;
     return kResultOk;

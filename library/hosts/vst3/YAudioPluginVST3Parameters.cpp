@@ -241,6 +241,12 @@ tresult YAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
   } deliver{*this};
   HostThread.store(PlatformCurrentThreadId(), std::memory_order_release);
   if (handler == ComponentHandler) return kResultOk;
+  // The gestures the old handler has open are ended on it (the new one has
+  // had no begin of theirs), and what waits for their ends is given back.
+  if (ComponentHandler)
+    for (const ParamID id : HostOpenEdits) ComponentHandler->endEdit(id);
+  HostOpenEdits.clear();
+  EditQueue.ForgetGestures();
   if (ComponentHandler2) std::exchange(ComponentHandler2, nullptr)->release();
   if (ComponentHandler) std::exchange(ComponentHandler, nullptr)->release();
   HandlerSet.store(handler != nullptr, std::memory_order_release);

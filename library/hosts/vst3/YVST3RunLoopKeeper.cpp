@@ -39,12 +39,16 @@ void YVST3RunLoopRegistration::Register(Linux::IEventHandler* events, Linux::ITi
 }
 
 void YVST3RunLoopRegistration::Leave() {
-  if (loop == nullptr) return;
+  if (Linux::IRunLoop* left = Unregister()) left->release();
+}
+
+Linux::IRunLoop* YVST3RunLoopRegistration::Unregister() {
+  if (loop == nullptr) return nullptr;
   Linux::IRunLoop* left = std::exchange(loop, nullptr);
   if (eventHandler != nullptr) left->unregisterEventHandler(std::exchange(eventHandler, nullptr));
   if (timerHandler != nullptr) left->unregisterTimer(std::exchange(timerHandler, nullptr));
   descriptors.clear();
-  left->release();
+  return left;
 }
 
 // ---- the keeper ----
@@ -65,16 +69,27 @@ YVST3RunLoopKeeper& YVST3RunLoopKeeper::Get() {
 
 void YVST3RunLoopKeeper::ViewAttached() {
   ++attachedViews;
+  ReleaseLeftLoop();
   registration.Leave();
 }
 
 void YVST3RunLoopKeeper::ViewLeaves(Linux::IRunLoop* loop) {
+  ReleaseLeftLoop();
   if (attachedViews > 0) --attachedViews;
   if (attachedViews > 0 || IsKeeping() || loop == nullptr || !HasOpenUnhostedWindow()) return;
   loop->addRef();
   registration.Hold(loop);
   registration.Register(this, this);
   if (!registration.HasTimer()) registration.Leave();
+}
+
+void YVST3RunLoopKeeper::Leave() {
+  ReleaseLeftLoop();
+  registration.Leave();
+}
+
+void YVST3RunLoopKeeper::ReleaseLeftLoop() {
+  if (leftLoop != nullptr) std::exchange(leftLoop, nullptr)->release();
 }
 
 tresult YVST3RunLoopKeeper::queryInterface(const TUID iid, void** object) {
@@ -99,8 +114,14 @@ void YVST3RunLoopKeeper::onTimer() {
     YLocker gui(&YGuiTick::GetLock());
     YX11EventLoop* loop = YX11Gui::GetEventLoop();
     if (loop != nullptr && IsKeeping()) loop->OnHostTimer();
-    // Left from its own timer, which the host's loop allows; the window's
-    // last events (its close) were handled by the turn above.
-    if (loop == nullptr || !HasOpenUnhostedWindow()) registration.Leave();
+    // Unregistered from its own timer, which the host's loop allows; the
+    // window's last events (its close) were handled by the turn above. The
+    // loop's reference goes only after this call has returned to it.
+    if (loop == nullptr || !HasOpenUnhostedWindow()) {
+      Linux::IRunLoop* left = registration.Unregister();
+      if (left == nullptr) return;
+      ReleaseLeftLoop();
+      leftLoop = left;
+    }
   });
 }

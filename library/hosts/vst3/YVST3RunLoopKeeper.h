@@ -14,6 +14,10 @@
 // (ViewLeaves); the keeper registers with it, runs the GUI event loop's
 // host turns from it, and leaves it at the first timer that finds no such
 // window open, when a view is attached again, or at the module's exit.
+// Left from its own timer, it unregisters there but keeps the loop's
+// reference until its next call from outside that loop's callbacks (a view
+// attached or leaving, the module's exit): a host may destroy a loop at its
+// last release, and the loop is then still running the timer's call.
 //
 //   YVST3RunLoopKeeper::Get().ViewAttached();    // the view registered
 //   YVST3RunLoopKeeper::Get().ViewLeaves(loop);  // before the view leaves it
@@ -40,6 +44,10 @@ class YVST3RunLoopRegistration {
   void Register(YVST3::Linux::IEventHandler* events, YVST3::Linux::ITimerHandler* timer);
   // Unregisters and releases the loop.
   void Leave();
+  // Unregisters and gives the loop up without releasing it: its reference
+  // passes to the caller (a handler of the loop's own that may not release
+  // it before the loop's call returns). Null when no loop was held.
+  YVST3::Linux::IRunLoop* Unregister();
 
   YVST3::Linux::IRunLoop* GetLoop() const { return loop; }
   const std::vector<int>& GetDescriptors() const { return descriptors; }
@@ -67,7 +75,7 @@ class YVST3RunLoopKeeper final : public YVST3::Linux::IEventHandler, public YVST
   // registers with the loop (taking a reference of its own).
   void ViewLeaves(YVST3::Linux::IRunLoop* loop);
   // Leaves the loop it holds (the module's exit).
-  void Leave() { registration.Leave(); }
+  void Leave();
   bool IsKeeping() const { return registration.GetLoop() != nullptr; }
   int GetAttachedViews() const { return attachedViews; }
 
@@ -84,6 +92,11 @@ class YVST3RunLoopKeeper final : public YVST3::Linux::IEventHandler, public YVST
   YVST3RunLoopKeeper() = default;
   ~YVST3RunLoopKeeper() = default;
 
+  // Releases the loop left inside its own timer's call (outside it now).
+  void ReleaseLeftLoop();
+
   YVST3RunLoopRegistration registration;
+  // The loop left from its timer, its reference still held.
+  YVST3::Linux::IRunLoop* leftLoop = nullptr;
   int attachedViews = 0;
 };

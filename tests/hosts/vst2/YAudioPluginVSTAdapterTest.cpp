@@ -721,6 +721,31 @@ TEST(VST2Adapter, AFloodedEditQueueKeepsEveryGestureWholeForTheHost) {
             (std::vector<std::string>{"begin " + fresh, "automate " + fresh, "end " + fresh}));
 }
 
+// Gestures a block left open past the queue's records (HostAbandonedGestures)
+// turn every later lone value away only until processing resumes: then the
+// adapter gives their records back.
+TEST(VST2Adapter, GesturesLeftOpenByBlocksAreGivenBackWhenProcessingResumes) {
+  using Abandoned = HostAbandonedGestures;
+  Rig rig;
+  rig.Start();
+  std::thread([&] {
+    Abandoned::Begin(*rig.Adapter);
+    rig.Adapter->PerformEdit(int32_t(Abandoned::Lone), 0.5);
+  }).join();
+  rig.Host.editSequence.clear();
+  rig.Host.Dispatch(effIdle);
+  const std::string lone = std::to_string(Abandoned::Lone), fresh = std::to_string(Abandoned::Fresh);
+  const std::vector<std::string>& seen = rig.Host.editSequence;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "automate " + lone), 0) << "the records were not all taken";
+  rig.Host.Suspend();
+  rig.Host.Resume();
+  rig.Host.editSequence.clear();
+  std::thread([&] { Abandoned::After(*rig.Adapter); }).join();
+  rig.Host.Dispatch(effIdle);
+  EXPECT_EQ(rig.Host.editSequence,
+            (std::vector<std::string>{"automate " + lone, "begin " + fresh, "automate " + fresh, "end " + fresh}));
+}
+
 // The plug-in's own changes as the host sees them: a control held in the
 // editor keeps one gesture until its release, any other change is begin,
 // automate, end at once, and a whole-state change asks the host to read the

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -1010,6 +1011,65 @@ TEST_F(VST3Adapter, EditsMadeOnOtherThreadsReachTheHostInOrderOnItsUIThread) {
   EXPECT_EQ(Sequence(handler),
             (std::vector<std::string>{"perform 0 40",
                                       "restart " + std::to_string(kParamValuesChanged | kParamTitlesChanged)}));
+}
+
+// Gestures a block left open past the queue's records (HostAbandonedGestures)
+// turn every later lone value away only until the host's handler changes or
+// processing is switched on again: then the adapter gives their records back
+// (and ends the gestures the host had their begins of on the old handler).
+TEST_F(VST3Adapter, GesturesLeftOpenByBlocksAreGivenBackForANewHandlerOrAStart) {
+  using Abandoned = HostAbandonedGestures;
+  YVST3ComponentHandler second;
+  struct Case {
+    const char* Name;
+    std::function<void()> Restart;
+    YVST3ComponentHandler* After;
+  };
+  const Case cases[] = {
+      {"a new handler", [&] { ASSERT_EQ(controller->setComponentHandler(&second), kResultOk); }, &second},
+      {"processing switched on again",
+       [&] {
+         ASSERT_EQ(processor->setProcessing(0), kResultOk);
+         ASSERT_EQ(processor->setProcessing(1), kResultOk);
+       },
+       &handler},
+      {"activated again",
+       [&] {
+         ASSERT_EQ(processor->setProcessing(0), kResultOk);
+         ASSERT_EQ(component->setActive(0), kResultOk);
+         ASSERT_EQ(component->setActive(1), kResultOk);
+         ASSERT_EQ(processor->setProcessing(1), kResultOk);
+       },
+       &handler},
+  };
+  const std::string lone = std::to_string(Abandoned::Lone), fresh = std::to_string(Abandoned::Fresh);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Make(std::make_unique<VST3ListeningPlugin>());
+    std::thread([&] {
+      Abandoned::Begin(*adapter);
+      adapter->PerformEdit(int32_t(Abandoned::Lone), 0.5);
+    }).join();
+    ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
+    const std::vector<std::string> held = Sequence(handler);
+    EXPECT_EQ(std::count(held.begin(), held.end(), "perform " + lone + " 50"), 0) << "the records were not all taken";
+    handler.Clear();
+    c.Restart();
+    if (c.After != &handler) {
+      // The old handler's gestures are ended on it as it goes.
+      const std::vector<std::string> ended = Sequence(handler);
+      EXPECT_EQ(ended.size(), size_t(YHostEditQueue::MaxGestures));
+      EXPECT_EQ(std::count_if(ended.begin(), ended.end(),
+                              [](const std::string& call) { return call.starts_with("end "); }),
+                std::ptrdiff_t(YHostEditQueue::MaxGestures));
+    }
+    c.After->Clear();
+    std::thread([&] { Abandoned::After(*adapter); }).join();
+    ASSERT_EQ(controller->setComponentHandler(c.After), kResultOk);
+    EXPECT_EQ(Sequence(*c.After), (std::vector<std::string>{"perform " + lone + " 50", "begin " + fresh,
+                                                            "perform " + fresh + " 75", "end " + fresh}));
+    ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
+  }
 }
 
 // The queue flooded from another thread (HostEditFlood): the host gets no

@@ -62,7 +62,7 @@ int32_t YVST3TestRunLoop::RunOnce(int32_t timeoutMilliseconds) {
     auto live = std::find_if(timers.begin(), timers.end(), [&](const Timer& x) { return x.handler == t.handler; });
     if (live == timers.end() || live->due > now) continue;
     live->due = now + std::chrono::milliseconds(live->interval);
-    t.handler->onTimer();
+    CallHandler([&] { t.handler->onTimer(); });
     ++calls;
   }
   return calls;
@@ -81,7 +81,7 @@ int32_t YVST3TestRunLoop::RunDescriptorsOnce(int32_t timeoutMilliseconds) {
         const bool still = std::any_of(handlers.begin(), handlers.end(),
                                        [&](const Handler& live) { return live.handler == h.handler; });
         if (h.descriptor == p.fd && still) {
-          h.handler->onFDIsSet(p.fd);
+          CallHandler([&] { h.handler->onFDIsSet(p.fd); });
           ++calls;
         }
       }
@@ -97,7 +97,7 @@ int32_t YVST3TestRunLoop::FireTimers() {
     const bool still =
         std::any_of(timers.begin(), timers.end(), [&](const Timer& live) { return live.handler == t.handler; });
     if (!still) continue;
-    t.handler->onTimer();
+    CallHandler([&] { t.handler->onTimer(); });
     ++calls;
   }
   return calls;

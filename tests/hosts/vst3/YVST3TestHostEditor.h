@@ -29,7 +29,10 @@ class YVST3TestRunLoop final : public YVST3::Linux::IRunLoop {
 
   YVST3::tresult queryInterface(const YVST3::TUID iid, void** object) override;
   uint32_t addRef() override { return count.Add(); }
-  uint32_t release() override { return count.Remove(); }
+  uint32_t release() override {
+    if (calling > 0) ++releasesInCalls;
+    return count.Remove();
+  }
   YVST3::tresult registerEventHandler(YVST3::Linux::IEventHandler* handler, int fd) override;
   YVST3::tresult unregisterEventHandler(YVST3::Linux::IEventHandler* handler) override;
   YVST3::tresult registerTimer(YVST3::Linux::ITimerHandler* handler, uint64_t milliseconds) override;
@@ -49,9 +52,22 @@ class YVST3TestRunLoop final : public YVST3::Linux::IRunLoop {
   // "register fd", "unregister", "timer <ms>", "untimer" in call order.
   std::vector<std::string> Log;
   uint32_t References() const { return count.Value(); }
+  // Releases made while the loop was calling a handler: a host may destroy
+  // its loop at the last one, under the call it is still making.
+  int32_t ReleasesInCalls() const { return releasesInCalls; }
 
  private:
+  // Calls a handler, counted as a call of the loop's.
+  template <class Call>
+  void CallHandler(Call call) {
+    ++calling;
+    call();
+    --calling;
+  }
+
   YVST3RefCount count;
+  int32_t calling = 0;
+  int32_t releasesInCalls = 0;
   std::vector<Handler> handlers;
   std::vector<Timer> timers;
 };
@@ -79,9 +95,22 @@ class YVST3TestFrame final : public YVST3::IPlugFrame {
   // resizes to it and tells the view that size instead.
   std::function<YVST3::ViewRect(const YVST3::ViewRect& asked)> HostSize;
   uint32_t References() const { return count.Value(); }
+  // Releases made while the loop was calling a handler: a host may destroy
+  // its loop at the last one, under the call it is still making.
+  int32_t ReleasesInCalls() const { return releasesInCalls; }
 
  private:
+  // Calls a handler, counted as a call of the loop's.
+  template <class Call>
+  void CallHandler(Call call) {
+    ++calling;
+    call();
+    --calling;
+  }
+
   YVST3RefCount count;
+  int32_t calling = 0;
+  int32_t releasesInCalls = 0;
   YVST3TestRunLoop* loop;
 };
 

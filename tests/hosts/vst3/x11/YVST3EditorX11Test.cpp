@@ -31,6 +31,7 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/YMessageBox.h"
 #include "hosts/vst3/YAudioPluginVST3Editor.h"
+#include "hosts/vst3/YVST3PluginFactory.h"
 #include "x11/ModalBound.h"
 #include "x11/X11TestSupport.h"
 #include "x11/YX11EventLoop.h"
@@ -468,7 +469,10 @@ TEST_F(VST3EditorUnderX, WhileAWarningBoxIsOpenTheTickGoesOn) {
 // A warning's box that outlives its editor (the host removed and released
 // the view) still answers: the host's loop keeps the GUI's descriptors and a
 // timer while the box is open, a key closes it through that loop alone, and
-// the loop is let go once the box has closed.
+// the loop is let go once the box has closed: its handlers at once, its
+// reference never inside one of the loop's calls (a host may destroy its
+// loop at the last release), but at the keeper's next call from outside
+// them (here the module's exit).
 TEST_F(VST3EditorUnderX, ABoxThatOutlivesItsEditorStillAnswers) {
   Instance one(Module.get());
   ASSERT_EQ(one.Attach(), kResultOk);
@@ -491,6 +495,8 @@ TEST_F(VST3EditorUnderX, ABoxThatOutlivesItsEditorStillAnswers) {
   EXPECT_EQ(ShownWarningBox(), nullptr) << "the box never answered";
   EXPECT_TRUE(one.loop.Handlers().empty());
   EXPECT_TRUE(one.loop.Timers().empty());
+  EXPECT_EQ(one.loop.ReleasesInCalls(), 0) << "the loop was released inside its own call";
+  EXPECT_TRUE(ModuleExit());
   EXPECT_EQ(one.loop.References(), 1u);
 }
 
