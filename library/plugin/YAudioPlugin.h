@@ -952,7 +952,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   bool RefreshLatency();
   // Non-audio thread: reports the latency when it differs from the one the
   // host adapter last reported (every set-up computes it, only some report
-  // it: a load's does not). True when it reported.
+  // it: a load's does not). Takes the setup lock to read it (the caller holds
+  // no later lock of the order without it). True when it reported.
   bool ReportChangedLatency();
   // A handler other code connects to its own events: asks for a deferred
   // latency refresh a quarter second from now.

@@ -305,13 +305,19 @@ bool YAudioPlugin::RefreshLatency() {
 }
 
 bool YAudioPlugin::ReportChangedLatency() {
-  const int32_t before = TotalLatency;
-  TotalLatency = GetTotalLatency();
-  const int32_t latency = EnableLatencyReporting != 0 ? TotalLatency : 0;
-  // Against what the host was told last, not the latency last computed: a
-  // set-up in between (a load's) computes without telling.
-  const bool changed = PluginInterface != nullptr ? latency != PluginInterface->GetReportedLatencyValue()
-                                                  : TotalLatency != before;
+  int32_t latency = 0;
+  bool changed = false;
+  {
+    // Read while no set-up rebuilds the chain; the host is told after.
+    YLocker setup(&GetSetupLock());
+    const int32_t before = TotalLatency;
+    TotalLatency = GetTotalLatency();
+    latency = EnableLatencyReporting != 0 ? TotalLatency : 0;
+    // Against what the host was told last, not the latency last computed: a
+    // set-up in between (a load's) computes without telling.
+    changed = PluginInterface != nullptr ? latency != PluginInterface->GetReportedLatencyValue()
+                                         : TotalLatency != before;
+  }
   if (changed) ReportLatency(latency);
   return changed;
 }
