@@ -303,7 +303,7 @@ inline std::vector<uint8_t> WithModuleEntries(const std::vector<uint8_t>& chunk,
 }
 
 // The chunk with one more module of the type in the first row's free column:
-// a chain a user made longer (another spectral module doubles the latency).
+// a chain a user made longer (another spectral module raises the latency).
 inline std::vector<uint8_t> WithModuleAt(const std::vector<uint8_t>& chunk, int32_t column, const char* type) {
   YXmlNode document;
   Load(chunk, document);

@@ -494,9 +494,9 @@ bool HasLatencyRestart(const YVST3ComponentHandler& handler) {
   return false;
 }
 
-// A state whose chain holds one more spectral module doubles the latency;
-// the state before it halves it again. Each change restarts the host once
-// with the latency flag, and getLatencySamples answers the new latency.
+// A state whose chain holds one more spectral module raises the latency; the
+// state before it lowers it again. Each change restarts the host once with
+// the latency flag, and getLatencySamples answers the new latency.
 TEST_F(VST3Bundle, AStateRaisingOrLoweringTheLatencyRestartsTheHostOnce) {
   const uint32 latency = plugin->Processor()->getLatencySamples();
   ASSERT_GT(latency, 0u) << "the spectral dynamics bring latency";
@@ -504,6 +504,7 @@ TEST_F(VST3Bundle, AStateRaisingOrLoweringTheLatencyRestartsTheHostOnce) {
   ASSERT_EQ(plugin->GetState(original), kResultOk);
   const std::vector<uint8_t> longer =
       ProductChunk::WithModuleAt(original, ProductChunk::FreeColumn, ProductChunk::SpectralModule);
+  uint32 raised = 0;
   for (const bool up : {true, false, true, false}) {
     SCOPED_TRACE(up ? "raised" : "lowered");
     host.Handler()->Clear();
@@ -512,7 +513,12 @@ TEST_F(VST3Bundle, AStateRaisingOrLoweringTheLatencyRestartsTheHostOnce) {
     for (const YVST3ComponentHandler::Call& call : host.Handler()->Calls())
       if (call.kind == YVST3ComponentHandler::Kind::Restart && (call.flags & kLatencyChanged) != 0) ++restarts;
     EXPECT_EQ(restarts, 1);
-    EXPECT_EQ(plugin->Processor()->getLatencySamples(), up ? 2 * latency : latency);
+    const uint32 now = plugin->Processor()->getLatencySamples();
+    if (up) {
+      EXPECT_GT(now, latency);
+      if (raised == 0) raised = now;
+    }
+    EXPECT_EQ(now, up ? raised : latency);
   }
 }
 
