@@ -950,6 +950,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // and reports a changed latency to the plug-in interface. True when the
   // latency changed.
   bool RefreshLatency();
+  // Non-audio thread: reports the latency when it differs from the one the
+  // host adapter last reported (every set-up computes it, only some report
+  // it: a load's does not). Takes the setup lock to read it (the caller holds
+  // no later lock of the order without it). True when it reported.
+  bool ReportChangedLatency();
   // A handler other code connects to its own events: asks for a deferred
   // latency refresh a quarter second from now.
   void RequestDeferredSetup(YEventArgs* args);

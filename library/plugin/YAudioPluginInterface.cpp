@@ -434,12 +434,13 @@ void YAudioPluginInterface::OnTimer() {
     }
     const uint8_t request = LatencyChangedRequest.load();
     if (request == 0 || !Plugin) return;
-    int32_t latency = ComputeReportedLatency();
-    if (request == LatencyReportWhenChanged && latency == ComparedLatency) {
+    // Compared with what the host was told last: a set-up that reported
+    // asks for this look, and its own report is no change.
+    const int32_t latency = ComputeReportedLatency();
+    if (request == LatencyReportWhenChanged && latency == ReportedLatency) {
       LatencyChangedRequest.store(0);
       return;
     }
-    ComparedLatency = latency;
     const int32_t total = Plugin->GetTotalLatency();
     Plugin->TotalLatency = total;
     ReportLatency(Plugin->EnableLatencyReporting ? total : 0);

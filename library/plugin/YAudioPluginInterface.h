@@ -317,7 +317,6 @@ class YAudioPluginInterface : public YEventReceiver {
   int32_t HostInputChannels = 1;
   int32_t HostOutputChannels = 1;
   int32_t ReportedLatency = 0;
-  int32_t ComparedLatency = 0;
   uint8_t LatencyReported = 0;
   // Set by ProcessAudio when a block longer than the scratch needed it (the
   // block is silenced); the next set-up call grows the scratch, since the

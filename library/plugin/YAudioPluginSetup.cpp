@@ -295,13 +295,31 @@ bool YAudioPlugin::RefreshLatency() {
   }
   YLocker setup(&GetSetupLock());
   YLocker processing(&GetProcessingLock());
-  const int32_t before = TotalLatency;
   SetupLatencyCompensation();
-  TotalLatency = GetTotalLatency();
   CancelDeferredSetup();
-  if (TotalLatency == before || !MayChangeLatency()) return false;
-  ReportLatency(EnableLatencyReporting != 0 ? TotalLatency : 0);
-  return true;
+  if (!MayChangeLatency()) {
+    TotalLatency = GetTotalLatency();
+    return false;
+  }
+  return ReportChangedLatency();
+}
+
+bool YAudioPlugin::ReportChangedLatency() {
+  int32_t latency = 0;
+  bool changed = false;
+  {
+    // Read while no set-up rebuilds the chain; the host is told after.
+    YLocker setup(&GetSetupLock());
+    const int32_t before = TotalLatency;
+    TotalLatency = GetTotalLatency();
+    latency = EnableLatencyReporting != 0 ? TotalLatency : 0;
+    // Against what the host was told last, not the latency last computed: a
+    // set-up in between (a load's) computes without telling.
+    changed = PluginInterface != nullptr ? latency != PluginInterface->GetReportedLatencyValue()
+                                         : TotalLatency != before;
+  }
+  if (changed) ReportLatency(latency);
+  return changed;
 }
 
 // ---- sleep, oversampling, block sizes ----

@@ -110,6 +110,11 @@ bool YAudioPlugin::StoreLock(YSettingsArchive& archive) {
   processingLock.reset();
   setupLock.reset();
   StoreInProgress = wasInProgress;
+  // The loaded settings' latency, raised or lowered, reaches the host once
+  // the outermost load is done and no lock is held: the load's set-up
+  // computes it without telling.
+  if (loading && &top == this && !wasInProgress && (Options.LifeFlags & YPluginOptions::Initialized) != 0)
+    YGuard(StoreLockOperation, [&] { ReportChangedLatency(); });
   ShowReplacementLog();
   return completed;
 }

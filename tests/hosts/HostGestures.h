@@ -102,3 +102,33 @@ struct HostAbandonedGestures {
     adapter.EndEdit(int32_t(Fresh));
   }
 };
+
+// A gesture the host's UI thread begins (sent at once, with a value), then
+// another thread fills the queue with values of other parameters and ends
+// it (the tick's end of a quiet gesture): the end must find the place the
+// begin kept for it, or the host's gesture stays open.
+struct HostEditUIGesture {
+  static constexpr uint32_t Id = 0;
+
+  template <class Adapter>
+  static void Begin(Adapter& adapter) {
+    adapter.BeginEdit(int32_t(Id));
+    adapter.PerformEdit(int32_t(Id), 0.5);
+  }
+
+  template <class Adapter>
+  static void FloodAndEnd(Adapter& adapter) {
+    for (int32_t i = 0; i < YHostEditQueue::Capacity; ++i)
+      adapter.PerformEdit(int32_t(Id) + 1 + i % 2, double(i % 100) / 100.0);
+    adapter.EndEdit(int32_t(Id));
+  }
+
+  // The gesture's own calls among those recorded (the flood's values are
+  // gestureless).
+  static std::vector<HostEditCall> Own(const std::vector<HostEditCall>& calls) {
+    std::vector<HostEditCall> own;
+    for (const HostEditCall& call : calls)
+      if (call.Id == Id) own.push_back(call);
+    return own;
+  }
+};

@@ -302,6 +302,21 @@ inline std::vector<uint8_t> WithModuleEntries(const std::vector<uint8_t>& chunk,
   return Save(document);
 }
 
+// The chunk with one more module of the type in the first row's free column:
+// a chain a user made longer (another spectral module raises the latency).
+inline std::vector<uint8_t> WithModuleAt(const std::vector<uint8_t>& chunk, int32_t column, const char* type) {
+  YXmlNode document;
+  Load(chunk, document);
+  YXmlNode& entry = document.GetOrAddSubItem(YString("Plugins")).AddSubItem(YString("Plugin"));
+  entry.SetAttribute(YHashedName::FromAscii("X"), YVariant(int32_t(0)));
+  entry.SetAttribute(YHashedName::FromAscii("Y"), YVariant(column));
+  entry.SetAttribute(YHashedName::FromAscii("Name"), YVariant(YString::FromCString(type)));
+  return Save(document);
+}
+// A column the product's chain leaves free, and its spectral module's type.
+inline constexpr int32_t FreeColumn = 10;
+inline constexpr const char* SpectralModule = "SpectralDyn";
+
 // The chunk with `count` more full-range links (one unless told) on the
 // macro's element.
 inline std::vector<uint8_t> AddMacroLink(const std::vector<uint8_t>& chunk, const char* macro, const char* target,

@@ -102,6 +102,9 @@ class FixturePlugin : public YAudioPluginBase {
 #include <memory>
 
 #include "plugin/YAudioPlugin.h"
+#include "system/YHashedName.h"
+#include "system/YSettingsArchive.h"
+#include "system/YSettingsValues.h"
 
 // GainFixturePlugin: a YAudioPlugin with one automatable gain parameter
 // ("Gain", -24..24 dB, default 0) and no multiparameters, whose ProcessBasicPlugin multiplies every
@@ -149,6 +152,29 @@ class GainFixturePlugin : public YAudioPlugin {
   int32_t SettingsLoadedCount = 0;
   int32_t UpdateHookCount = 0;
   int32_t ProcessCount = 0;
+};
+
+// A fixture plug-in (GainFixturePlugin or one derived from it) whose latency
+// is a setting of its state, as a chain's modules are: with LatencyMs above
+// 0, LatencyMs milliseconds at the host's rate (else the base's latency),
+// stored as "LatencyMs": only a state or preset it loads changes it.
+//
+//   StoredLatencyPlugin<> plugin;   // plugin.LatencyMs = 2.0: 96 samples at 48 kHz
+template <class Base = GainFixturePlugin>
+class StoredLatencyPlugin : public Base {
+ public:
+  using Base::Base;
+  static constexpr char LatencyKey[] = "LatencyMs";
+
+  int32_t GetLatency() const override {
+    return LatencyMs > 0.0 ? int32_t(std::lround(LatencyMs * this->HostSampleRate / 1000.0)) : Base::GetLatency();
+  }
+  void Store(YSettingsArchive& archive) override {
+    YSettingsValues::StoreNumber(archive, YHashedName::FromAscii(LatencyKey), LatencyMs, 0.0);
+    Base::Store(archive);
+  }
+
+  double LatencyMs = 0.0;
 };
 
 // Attaches the plug-in to the interface as an adapter does and sets it up at

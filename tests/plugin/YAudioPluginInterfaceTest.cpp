@@ -312,6 +312,31 @@ TEST(AudioPluginInterfaceHost, SettersReportChanges) {
   EXPECT_FALSE(rig.Host.SetOffline(true));
 }
 
+// The tick's look after a set-up tells the host only a latency it was not
+// told: the set-up's own report is no change, one that came after it is.
+TEST(AudioPluginInterfaceHost, TheTickTellsOnlyALatencyTheHostWasNotTold) {
+  struct CountingInterface : FakePluginInterface {
+    void ReportLatency(int32_t samples) override {
+      ++Reports;
+      YAudioPluginInterface::ReportLatency(samples);
+    }
+    int32_t Reports = 0;
+  } face;
+  GainFixturePlugin& plugin = AttachForBlocks(face, std::make_unique<GainFixturePlugin>(), 512);
+  plugin.OwnLatency = 100;
+  face.UpdateChannelCount(false);
+  const int32_t reports = face.Reports;
+  EXPECT_EQ(face.GetReportedLatencyValue(), 100);
+  face.OnTimer();
+  EXPECT_EQ(face.Reports, reports) << "the set-up's report told again";
+  EXPECT_EQ(face.LatencyChangedRequest.load(), 0);
+  face.UpdateChannelCount(false);
+  plugin.OwnLatency = 50;
+  face.OnTimer();
+  EXPECT_EQ(face.Reports, reports + 2);
+  EXPECT_EQ(face.GetReportedLatencyValue(), 50);
+}
+
 TEST(AudioPluginInterfaceHost, LatencyIsReportedOnTheTick) {
   InterfaceRig rig;
   rig.Plugin->OwnLatency = 100;

@@ -267,6 +267,9 @@ void YAudioPluginVSTAdapter::CallHostEdit(YHostEditQueue::Kind kind, int32_t ind
 void YAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
   YGuard("YAudioPluginVSTAdapter::ReportLatency", [&] {
     YAudioPluginInterface::ReportLatency(samples);
+    // Only a change is announced: every set-up reports, and a host may
+    // answer the notice by switching the plug-in off and on again.
+    if (Effect.initialDelay == samples) return;
     // In place before the notice: the host reads it when audioMasterIOChanged
     // arrives, and a host asking meanwhile sees it already.
     Effect.initialDelay = samples;

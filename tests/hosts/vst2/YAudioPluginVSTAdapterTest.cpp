@@ -36,8 +36,8 @@
 namespace {
 
 // The gain plug-in, recording the MIDI it is handed and emitting the MIDI a
-// test asks for during its block.
-class VSTTestPlugin : public GainFixturePlugin {
+// test asks for during its block; its latency may be a setting of its state.
+class VSTTestPlugin : public StoredLatencyPlugin<> {
  public:
   VSTTestPlugin() {
     SetClassName(YString("Tarnwick"), YString("Dynamics"));
@@ -152,13 +152,98 @@ TEST(VST2Adapter, EffectRecordDescribesTheInstance) {
   EXPECT_EQ(rig.Adapter->FormatName.GetLength(), 3);
 }
 
+// The delay is in the record when the instance is made, told once; the
+// set-up's reports of the same latency are no change, and no notice.
 TEST(VST2Adapter, InitialDelayFollowsTheReportedLatency) {
   Rig rig({}, [](VSTTestPlugin& plugin) { plugin.OwnLatency = 96; });
-  const int32_t before = rig.Host.ioChangedCount;
+  EXPECT_EQ(rig.Host.GetEffect()->initialDelay, 96);
+  EXPECT_EQ(rig.Host.ioChangedCount.load(), 1);
   rig.Start();
   EXPECT_EQ(rig.Host.GetEffect()->initialDelay, rig.Plugin->GetReportedLatency());
   EXPECT_EQ(rig.Host.GetEffect()->initialDelay, 96);
-  EXPECT_GT(rig.Host.ioChangedCount.load(), before);
+  rig.Host.Suspend();
+  rig.Host.Resume();
+  EXPECT_EQ(rig.Host.ioChangedCount.load(), 1);
+}
+
+// Every change of the latency, up or down, whatever brings it, is in
+// initialDelay by the host's next idle, with one audioMasterIOChanged that
+// finds it in place; later idles and blocks bring no other. The plug-in's
+// latency is a setting of its state: 2 ms (96 samples at 48 kHz) or 4 ms.
+TEST(VST2Adapter, EveryLatencyChangeReachesTheHostOnceByTheNextIdle) {
+  Rig rig({}, [](VSTTestPlugin& plugin) { plugin.LatencyMs = 2.0; });
+  rig.Start(48000.0f);
+  ASSERT_EQ(rig.Host.GetEffect()->initialDelay, 96);
+  // The states of both latencies, saved without telling the host.
+  rig.Plugin->LatencyMs = 4.0;
+  const std::vector<uint8_t> longer = rig.Host.GetChunk(false);
+  rig.Plugin->LatencyMs = 2.0;
+  const std::vector<uint8_t> shorter = rig.Host.GetChunk(false);
+  auto presetOf = [](const std::vector<uint8_t>& chunk) {
+    auto document = std::make_unique<YXmlNode>();
+    ProductChunk::Load(chunk, *document);
+    return document;
+  };
+  auto offUIThread = [](const std::function<void()>& call) { std::thread(call).join(); };
+
+  struct Path {
+    const char* Name;
+    std::function<void(Rig&, bool longer)> Change;
+  };
+  const Path paths[] = {
+      {"a bank chunk", [&](Rig& r, bool up) { EXPECT_TRUE(r.Host.SetChunk(up ? longer : shorter, false)); }},
+      {"a program chunk", [&](Rig& r, bool up) { EXPECT_TRUE(r.Host.SetChunk(up ? longer : shorter, true)); }},
+      {"a chunk set from another thread",
+       [&](Rig& r, bool up) { offUIThread([&] { EXPECT_TRUE(r.Host.SetChunk(up ? longer : shorter, false)); }); }},
+      {"a preset the editor loads",
+       [&](Rig& r, bool up) { EXPECT_TRUE(r.Plugin->LoadPresetDocument(*presetOf(up ? longer : shorter))); }},
+      {"a preset loaded on the tick's thread",
+       [&](Rig& r, bool up) {
+         offUIThread([&] { EXPECT_TRUE(r.Plugin->LoadPresetDocument(*presetOf(up ? longer : shorter))); });
+       }},
+      {"the sample rate",
+       [](Rig& r, bool up) { r.Host.Dispatch(effSetSampleRate, 0, 0, nullptr, up ? 96000.0f : 48000.0f); }},
+      {"a set-up of the plug-in's own",
+       [](Rig& r, bool up) {
+         r.Plugin->LatencyMs = up ? 4.0 : 2.0;
+         r.Plugin->SetupAndReportLatency();
+       }},
+      {"the refresh on the tick's thread",
+       [&](Rig& r, bool up) {
+         r.Plugin->LatencyMs = up ? 4.0 : 2.0;
+         offUIThread([&] { r.Plugin->RefreshLatency(); });
+       }},
+      {"a suspend and resume",
+       [](Rig& r, bool up) {
+         r.Host.Suspend();
+         r.Plugin->LatencyMs = up ? 4.0 : 2.0;
+         r.Host.Resume();
+       }},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.Name);
+    for (const bool up : {true, false}) {
+      SCOPED_TRACE(up ? "raised" : "lowered");
+      const int32_t before = rig.Host.ioChangedCount.load();
+      path.Change(rig, up);
+      rig.Host.Dispatch(effIdle);
+      EXPECT_EQ(rig.Host.GetEffect()->initialDelay, up ? 192 : 96);
+      EXPECT_EQ(rig.Host.ioChangedCount.load(), before + 1);
+      EXPECT_EQ(rig.Host.ioChangedDelay.load(), up ? 192 : 96) << "the delay was in place at the notice";
+      // Nothing else comes of it.
+      Channels in = Ramp(2, 512), out = Ramp(2, 512);
+      rig.Host.ProcessReplacing(in, out, 512);
+      rig.Host.Dispatch(effIdle);
+      rig.Host.Dispatch(effEditIdle);
+      EXPECT_EQ(rig.Host.ioChangedCount.load(), before + 1);
+    }
+  }
+  // A state of the latency the host knows is no change.
+  const int32_t before = rig.Host.ioChangedCount.load();
+  EXPECT_TRUE(rig.Host.SetChunk(shorter, false));
+  rig.Host.Dispatch(effIdle);
+  EXPECT_EQ(rig.Host.ioChangedCount.load(), before);
+  EXPECT_EQ(rig.Host.CallbacksOffUIThread(), std::vector<int32_t>{});
 }
 
 // Edits, latency and display notices the plug-in asks for on another thread
@@ -692,6 +777,22 @@ TEST(VST2Adapter, AutomationFromAnotherThreadReachesTheHostAsWholeGestures) {
   EXPECT_GT(gestures, 0);
 }
 
+namespace {
+
+// The edits the test host recorded, as HostGestureFaults reads them.
+std::vector<HostEditCall> HostEditCalls(const YVST2TestHost& host) {
+  std::vector<HostEditCall> calls;
+  const std::pair<const char*, HostEditCall::Kind> prefixes[] = {{"begin ", HostEditCall::Kind::Begin},
+                                                                 {"automate ", HostEditCall::Kind::Value},
+                                                                 {"end ", HostEditCall::Kind::End}};
+  for (const std::string& call : host.editSequence)
+    for (const auto& [prefix, kind] : prefixes)
+      if (call.starts_with(prefix)) calls.push_back({kind, uint32_t(std::stoul(call.substr(std::strlen(prefix))))});
+  return calls;
+}
+
+}  // namespace
+
 // The queue flooded from another thread (HostEditFlood), the host's idle
 // calls taking what waits: no audioMasterAutomate outside its gesture, the
 // end of every begin, a whole new gesture after, and a display notice for
@@ -704,14 +805,7 @@ TEST(VST2Adapter, AFloodedEditQueueKeepsEveryGestureWholeForTheHost) {
   rig.Host.Dispatch(effIdle);
   std::thread([&] { HostEditFlood::Second(*rig.Adapter); }).join();
   rig.Host.Dispatch(effIdle);
-  std::vector<HostEditCall> calls;
-  const std::pair<const char*, HostEditCall::Kind> prefixes[] = {{"begin ", HostEditCall::Kind::Begin},
-                                                                 {"automate ", HostEditCall::Kind::Value},
-                                                                 {"end ", HostEditCall::Kind::End}};
-  for (const std::string& call : rig.Host.editSequence)
-    for (const auto& [prefix, kind] : prefixes)
-      if (call.starts_with(prefix)) calls.push_back({kind, uint32_t(std::stoul(call.substr(std::strlen(prefix))))});
-  EXPECT_EQ(HostGestureFaults(calls), std::vector<std::string>{});
+  EXPECT_EQ(HostGestureFaults(HostEditCalls(rig.Host)), std::vector<std::string>{});
   const std::vector<std::string>& seen = rig.Host.editSequence;
   EXPECT_NE(std::find(seen.begin(), seen.end(), "display"), seen.end()) << "the values left out were not read again";
   const std::string fresh = std::to_string(HostEditFlood::Fresh);
@@ -744,6 +838,22 @@ TEST(VST2Adapter, GesturesLeftOpenByBlocksAreGivenBackWhenProcessingResumes) {
   rig.Host.Dispatch(effIdle);
   EXPECT_EQ(rig.Host.editSequence,
             (std::vector<std::string>{"automate " + lone, "begin " + fresh, "automate " + fresh, "end " + fresh}));
+}
+
+// A gesture begun on the host's UI thread, ended on another thread after it
+// filled the queue (HostEditUIGesture): the UI thread's begin kept its end's
+// place, so the host gets the end at its next idle and no gesture stays open.
+TEST(VST2Adapter, AGestureBegunOnTheUIThreadFindsItsEndsPlaceInAFullQueue) {
+  Rig rig;
+  rig.Start();
+  rig.Host.editSequence.clear();
+  HostEditUIGesture::Begin(*rig.Adapter);
+  std::thread([&] { HostEditUIGesture::FloodAndEnd(*rig.Adapter); }).join();
+  rig.Host.Dispatch(effIdle);
+  const std::vector<std::string>& seen = rig.Host.editSequence;
+  const std::string id = std::to_string(HostEditUIGesture::Id);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "end " + id), seen.end()) << "the gesture's end was left out";
+  EXPECT_EQ(HostGestureFaults(HostEditUIGesture::Own(HostEditCalls(rig.Host))), std::vector<std::string>{});
 }
 
 // The plug-in's own changes as the host sees them: a control held in the

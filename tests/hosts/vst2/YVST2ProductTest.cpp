@@ -178,6 +178,41 @@ TEST(VST2Product, ChunkRoundTrip) {
   EXPECT_TRUE(second.SetChunk(chunk, false));
 }
 
+// A state whose chain holds one more spectral module raises the latency; the
+// state before it lowers it again. Each change is in initialDelay by the
+// host's next idle, with one audioMasterIOChanged that finds it in place.
+TEST(VST2Product, AStateRaisingOrLoweringTheLatencyIsToldByTheNextIdle) {
+  ASSERT_TRUE(LibraryBuilt());
+  YVST2TestHost host;
+  ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
+  host.Open(48000.0f, 256);
+  host.Resume();
+  const int32_t latency = host.GetEffect()->initialDelay;
+  ASSERT_GT(latency, 0) << "the spectral dynamics bring latency";
+  const std::vector<uint8_t> original = host.GetChunk(false);
+  const std::vector<uint8_t> longer =
+      ProductChunk::WithModuleAt(original, ProductChunk::FreeColumn, ProductChunk::SpectralModule);
+  int32_t raised = 0;
+  for (const bool up : {true, false, true, false}) {
+    SCOPED_TRACE(up ? "raised" : "lowered");
+    const int32_t before = host.ioChangedCount.load();
+    ASSERT_TRUE(host.SetChunk(up ? longer : original, false));
+    host.Dispatch(effIdle);
+    const int32_t delay = host.GetEffect()->initialDelay;
+    if (up) {
+      EXPECT_GT(delay, latency);
+      if (raised == 0) raised = delay;
+    }
+    EXPECT_EQ(delay, up ? raised : latency);
+    EXPECT_EQ(host.ioChangedCount.load(), before + 1);
+    EXPECT_EQ(host.ioChangedDelay.load(), delay);
+    std::vector<std::vector<float>> in(2, std::vector<float>(256)), out(2, std::vector<float>(256));
+    host.ProcessReplacing(in, out, 256);
+    host.Dispatch(effIdle);
+    EXPECT_EQ(host.GetEffect()->initialDelay, delay);
+  }
+}
+
 TEST(VST2Product, ArdourScannerReportsTheProduct) {
   ASSERT_TRUE(LibraryBuilt());
 #if defined(__SANITIZE_ADDRESS__)

@@ -344,6 +344,7 @@ intptr_t YVST2TestHost::Answer(int32_t opcode, int32_t index, intptr_t value, vo
       return 1;
     }
     case audioMasterIOChanged:
+      if (effect != nullptr) ioChangedDelay.store(effect->initialDelay);
       ++ioChangedCount;
       return 1;
     case audioMasterSizeWindow:

@@ -130,6 +130,9 @@ class YVST2TestHost {
   };
   std::vector<SizeRecord> sizeRequests;  // audioMasterSizeWindow
   std::atomic<int32_t> ioChangedCount{0};
+  // The effect record's initialDelay when the last audioMasterIOChanged came
+  // (-1 before the first).
+  std::atomic<int32_t> ioChangedDelay{-1};
   int32_t updateDisplayCount = 0;
   int32_t wantMidiCount = 0;
   int32_t versionQueries = 0;

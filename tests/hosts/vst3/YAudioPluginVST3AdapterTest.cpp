@@ -1072,6 +1072,22 @@ TEST_F(VST3Adapter, GesturesLeftOpenByBlocksAreGivenBackForANewHandlerOrAStart) 
   }
 }
 
+namespace {
+
+// The edits the handler recorded, as HostGestureFaults reads them.
+std::vector<HostEditCall> HostEditCalls(const YVST3ComponentHandler& handler) {
+  std::vector<HostEditCall> calls;
+  using Call = YVST3ComponentHandler::Kind;
+  for (const auto& call : handler.Calls()) {
+    if (call.kind == Call::BeginEdit) calls.push_back({HostEditCall::Kind::Begin, call.id});
+    if (call.kind == Call::PerformEdit) calls.push_back({HostEditCall::Kind::Value, call.id});
+    if (call.kind == Call::EndEdit) calls.push_back({HostEditCall::Kind::End, call.id});
+  }
+  return calls;
+}
+
+}  // namespace
+
 // The queue flooded from another thread (HostEditFlood): the host gets no
 // value outside its gesture and the end of every begin, with a whole new
 // gesture after; what was left out it is asked to read again.
@@ -1080,16 +1096,10 @@ TEST_F(VST3Adapter, AFloodedEditQueueKeepsEveryGestureWholeForTheHost) {
   ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
   std::thread([&] { HostEditFlood::Second(*adapter); }).join();
   ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
-  std::vector<HostEditCall> calls;
   bool reread = false;
-  using Call = YVST3ComponentHandler::Kind;
-  for (const auto& call : handler.Calls()) {
-    if (call.kind == Call::Restart) reread = reread || (call.flags & kParamValuesChanged) != 0;
-    if (call.kind == Call::BeginEdit) calls.push_back({HostEditCall::Kind::Begin, call.id});
-    if (call.kind == Call::PerformEdit) calls.push_back({HostEditCall::Kind::Value, call.id});
-    if (call.kind == Call::EndEdit) calls.push_back({HostEditCall::Kind::End, call.id});
-  }
-  EXPECT_EQ(HostGestureFaults(calls), std::vector<std::string>{});
+  for (const auto& call : handler.Calls())
+    if (call.kind == YVST3ComponentHandler::Kind::Restart) reread = reread || (call.flags & kParamValuesChanged) != 0;
+  EXPECT_EQ(HostGestureFaults(HostEditCalls(handler)), std::vector<std::string>{});
   EXPECT_TRUE(reread) << "the values left out were not read again";
   const std::vector<std::string> seen = Sequence(handler);
   const std::string fresh = std::to_string(HostEditFlood::Fresh);
@@ -1097,6 +1107,20 @@ TEST_F(VST3Adapter, AFloodedEditQueueKeepsEveryGestureWholeForTheHost) {
   ASSERT_GE(std::distance(begin, seen.end()), std::ptrdiff_t(3)) << "the new gesture was not sent";
   EXPECT_EQ(std::vector<std::string>(begin, begin + 3),
             (std::vector<std::string>{"begin " + fresh, "perform " + fresh + " 75", "end " + fresh}));
+}
+
+// A gesture begun on the host's UI thread, ended on another thread after it
+// filled the queue (HostEditUIGesture): the UI thread's begin kept its end's
+// place, so the host gets the end at the plug-in's next turn and no gesture
+// stays open.
+TEST_F(VST3Adapter, AGestureBegunOnTheUIThreadFindsItsEndsPlaceInAFullQueue) {
+  HostEditUIGesture::Begin(*adapter);
+  std::thread([&] { HostEditUIGesture::FloodAndEnd(*adapter); }).join();
+  ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
+  const std::vector<std::string> seen = Sequence(handler);
+  const std::string id = std::to_string(HostEditUIGesture::Id);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "end " + id), seen.end()) << "the gesture's end was left out";
+  EXPECT_EQ(HostGestureFaults(HostEditUIGesture::Own(HostEditCalls(handler))), std::vector<std::string>{});
 }
 
 TEST_F(VST3Adapter, ChannelContextSetsTrackNameAndColour) {
@@ -1794,6 +1818,97 @@ TEST_F(VST3Adapter, LatencyRestartsOnlyForARealChange) {
   std::thread([&] { adapter->ReportLatency(22); }).join();
   EXPECT_GT(controller->getParameterCount(), 0);
   EXPECT_TRUE(handler.Calls().empty()) << "the host knows 22 samples";
+}
+
+// Every change of the latency, up or down, whatever brings it, reaches the
+// host as one restartComponent (kLatencyChanged) by its next turn (here a
+// value it hands over), with getLatencySamples answering the new latency;
+// later blocks and turns bring no other. The plug-in's latency is a setting
+// of its state: 2 ms (96 samples at 48 kHz) or 4 ms.
+TEST_F(VST3Adapter, EveryLatencyChangeRestartsTheHostOnceByItsNextTurn) {
+  auto made = std::make_unique<StoredLatencyPlugin<VST3ListeningPlugin>>();
+  StoredLatencyPlugin<VST3ListeningPlugin>& stored = *made;
+  stored.LatencyMs = 2.0;
+  Make(std::move(made));
+  ASSERT_EQ(processor->getLatencySamples(), 96u);
+  // The states of both latencies, saved without telling the host.
+  auto save = [&] {
+    auto stream = MakeVST3Object<YVST3MemoryStream>();
+    EXPECT_EQ(component->getState(stream.Get()), kResultOk);
+    return stream->Bytes();
+  };
+  stored.LatencyMs = 4.0;
+  const std::vector<uint8_t> longer = save();
+  stored.LatencyMs = 2.0;
+  const std::vector<uint8_t> shorter = save();
+  auto load = [&](bool up, bool asController) {
+    auto stream = MakeVST3Object<YVST3MemoryStream>(up ? longer : shorter);
+    EXPECT_EQ(asController ? controller->setState(stream.Get()) : component->setState(stream.Get()), kResultOk);
+  };
+  auto loadPreset = [&](bool up) {
+    YXmlNode document;
+    ProductChunk::Load(up ? longer : shorter, document);
+    EXPECT_TRUE(stored.LoadPresetDocument(document));
+  };
+  auto setUp = [&](double rate) {
+    ASSERT_EQ(processor->setProcessing(0), kResultOk);
+    ASSERT_EQ(component->setActive(0), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, BlockLength, rate};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(1), kResultOk);
+    ASSERT_EQ(processor->setProcessing(1), kResultOk);
+  };
+  auto offUIThread = [](const std::function<void()>& call) { std::thread(call).join(); };
+  auto latencyRestarts = [&] {
+    int32_t restarts = 0;
+    for (const auto& call : handler.Calls())
+      if (call.kind == YVST3ComponentHandler::Kind::Restart && (call.flags & kLatencyChanged) != 0) ++restarts;
+    return restarts;
+  };
+  auto hostTurn = [&] { EXPECT_EQ(controller->setParamNormalized(0, controller->getParamNormalized(0)), kResultOk); };
+
+  struct Path {
+    const char* Name;
+    std::function<void(bool longer)> Change;
+  };
+  const Path paths[] = {
+      {"the component's state", [&](bool up) { load(up, false); }},
+      {"the controller's state", [&](bool up) { load(up, true); }},
+      {"a state set from another thread", [&](bool up) { offUIThread([&] { load(up, false); }); }},
+      {"a preset the editor loads", [&](bool up) { loadPreset(up); }},
+      {"a preset loaded on the tick's thread", [&](bool up) { offUIThread([&] { loadPreset(up); }); }},
+      {"the sample rate", [&](bool up) { setUp(up ? 96000.0 : 48000.0); }},
+      {"a set-up of the plug-in's own",
+       [&](bool up) {
+         stored.LatencyMs = up ? 4.0 : 2.0;
+         stored.SetupAndReportLatency();
+       }},
+      {"the refresh on the tick's thread",
+       [&](bool up) {
+         stored.LatencyMs = up ? 4.0 : 2.0;
+         offUIThread([&] { stored.RefreshLatency(); });
+       }},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.Name);
+    for (const bool up : {true, false}) {
+      SCOPED_TRACE(up ? "raised" : "lowered");
+      handler.Clear();
+      path.Change(up);
+      hostTurn();
+      EXPECT_EQ(latencyRestarts(), 1);
+      EXPECT_EQ(processor->getLatencySamples(), up ? 192u : 96u);
+      // Nothing else comes of it.
+      ASSERT_EQ(Process(BlockLength), kResultOk);
+      hostTurn();
+      EXPECT_EQ(latencyRestarts(), 1);
+    }
+  }
+  // A state of the latency the host knows is no change.
+  handler.Clear();
+  load(false, false);
+  hostTurn();
+  EXPECT_EQ(latencyRestarts(), 0);
 }
 
 TEST_F(VST3Adapter, AudioPassesThroughTheBlock) {

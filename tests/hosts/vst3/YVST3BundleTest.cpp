@@ -494,6 +494,34 @@ bool HasLatencyRestart(const YVST3ComponentHandler& handler) {
   return false;
 }
 
+// A state whose chain holds one more spectral module raises the latency; the
+// state before it lowers it again. Each change restarts the host once with
+// the latency flag, and getLatencySamples answers the new latency.
+TEST_F(VST3Bundle, AStateRaisingOrLoweringTheLatencyRestartsTheHostOnce) {
+  const uint32 latency = plugin->Processor()->getLatencySamples();
+  ASSERT_GT(latency, 0u) << "the spectral dynamics bring latency";
+  std::vector<uint8_t> original;
+  ASSERT_EQ(plugin->GetState(original), kResultOk);
+  const std::vector<uint8_t> longer =
+      ProductChunk::WithModuleAt(original, ProductChunk::FreeColumn, ProductChunk::SpectralModule);
+  uint32 raised = 0;
+  for (const bool up : {true, false, true, false}) {
+    SCOPED_TRACE(up ? "raised" : "lowered");
+    host.Handler()->Clear();
+    ASSERT_EQ(plugin->SetState(up ? longer : original), kResultOk);
+    int32_t restarts = 0;
+    for (const YVST3ComponentHandler::Call& call : host.Handler()->Calls())
+      if (call.kind == YVST3ComponentHandler::Kind::Restart && (call.flags & kLatencyChanged) != 0) ++restarts;
+    EXPECT_EQ(restarts, 1);
+    const uint32 now = plugin->Processor()->getLatencySamples();
+    if (up) {
+      EXPECT_GT(now, latency);
+      if (raised == 0) raised = now;
+    }
+    EXPECT_EQ(now, up ? raised : latency);
+  }
+}
+
 // "Tone", given a link to the follower's attack as a user makes one, moves
 // inside a block: the block meets a new timing, skips the detection and asks
 // for the detector; the tick prepares it and the follower measures again.
