@@ -170,6 +170,7 @@ void YAudioPluginBase::ClearParameters() {
     ParameterList.SetHostParameterCount(0);
     ClearPendingRamps();
     SimilarityCache.Clear();
+    NameResults.Clear();
     ParameterList.Clear();
   });
   // The names go in any case: a failed clear must not leave stale names.
@@ -222,9 +223,18 @@ int32_t YAudioPluginBase::FindParameter(const YString& name) {
   }
 
   if (QuietNameLookups.load() == 0) {
-    YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
-    warning << GetModulePath() << name;
-    ShowWarningBox(warning.GetText());
+    // A load tells its missing names once, when it ends; a resolution's rules
+    // miss on their way to the name's entry, and only its result counts.
+    if (YNameReport* report = GetRunningNameReport()) {
+      if (ResolvingNames == 0) {
+        NoteMissingName(*report, name);
+        ++report->MissedLookups;
+      }
+    } else {
+      YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
+      warning << GetModulePath() << name;
+      ShowWarningBox(warning.GetText());
+    }
   }
 
   YString banded("Band 1 ");
@@ -259,8 +269,86 @@ class HostListLookup : public YParameterNameLookup {
 
 int32_t YAudioPluginBase::ResolveParameterName(const YString& name, YString* resolvedName) {
   HostListLookup lookup(*this, ParameterList);
-  YParameterNameResolver resolver(lookup, GetSettingsContext().ReplacementLog, SimilarityCache);
-  return resolver.ResolveParameterName(name, resolvedName);
+  // Inside a load (not its provisional pass) each name is resolved once.
+  YNameReport* report = QuietNameLookups.load() == 0 ? GetRunningNameReport() : nullptr;
+  if (report != nullptr && NameResultsLoad != report->Load) {
+    NameResults.Clear();
+    NameResultsLoad = report->Load;
+  }
+  YParameterNameResolver resolver(lookup, GetSettingsContext().ReplacementLog, SimilarityCache,
+                                  report != nullptr ? &NameResults : nullptr);
+  struct Resolving {
+    Resolving() { ++ResolvingNames; }
+    ~Resolving() { --ResolvingNames; }
+  };
+  int32_t index = -1;
+  {
+    const Resolving resolving;
+    index = resolver.ResolveParameterName(name, resolvedName);
+  }
+  if (index < 0 && report != nullptr && ResolvingNames == 0) NoteMissingName(*report, name);
+  return index;
+}
+
+// ---- the missing names of a load ----
+
+YAudioPluginBase& YAudioPluginBase::GetNameReportOwner() {
+  YAudioPluginBase* owner = this;
+  while (owner->Parent != nullptr) owner = owner->Parent;
+  return *owner;
+}
+
+YAudioPluginBase::YNameReport* YAudioPluginBase::GetRunningNameReport() {
+  YAudioPluginBase& owner = GetNameReportOwner();
+  if (owner.NameReportThread.load() != std::this_thread::get_id()) return nullptr;
+  return owner.NameReport.Depth > 0 ? &owner.NameReport : nullptr;
+}
+
+void YAudioPluginBase::NoteMissingName(YNameReport& report, const YString& name) {
+  if (!report.AnyMissing) {
+    report.AnyMissing = true;
+    report.FirstName = name;
+    report.FirstModule = GetModulePath();
+  } else if (!(name == report.FirstName)) {
+    report.SeveralNames = true;
+  }
+}
+
+void YAudioPluginBase::BeginNameReport() {
+  YAudioPluginBase& owner = GetNameReportOwner();
+  // A load on another thread while one runs reports as outside a load.
+  if (owner.NameReport.Depth > 0 && owner.NameReportThread.load() != std::this_thread::get_id()) return;
+  if (owner.NameReport.Depth++ > 0) return;
+  const uint64_t load = owner.NameReport.Load + 1;
+  owner.NameReport = YNameReport{};
+  owner.NameReport.Depth = 1;
+  owner.NameReport.Load = load;
+  owner.NameReportThread.store(std::this_thread::get_id());
+}
+
+void YAudioPluginBase::EndNameReport() {
+  YAudioPluginBase& owner = GetNameReportOwner();
+  if (owner.NameReport.Depth == 0 || owner.NameReportThread.load() != std::this_thread::get_id()) return;
+  if (--owner.NameReport.Depth > 0) return;
+  owner.NameReportThread.store(std::thread::id());
+  const YNameReport report = owner.NameReport;
+  owner.NameReport = YNameReport{};
+  owner.NameReport.Load = report.Load;
+  owner.ShowNameReport(report);
+}
+
+void YAudioPluginBase::ShowNameReport(const YNameReport& report) {
+  if (!report.AnyMissing) return;
+  const int32_t dropped = CountUnresolvedLinks() + report.MissedLookups;
+  if (!report.SeveralNames && dropped <= 1) {
+    YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
+    warning << report.FirstModule << report.FirstName;
+    ShowWarningBox(warning.GetText());
+    return;
+  }
+  YFormat warning = YFormat::FromLiteral(MissingParametersWarning);
+  warning << report.FirstModule << report.FirstName << dropped;
+  ShowWarningBox(warning.GetText());
 }
 
 YString YAudioPluginBase::GetModulePath() const {
