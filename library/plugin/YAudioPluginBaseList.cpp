@@ -316,24 +316,26 @@ void YAudioPluginBase::NoteMissingName(YNameReport& report, const YString& name)
 
 void YAudioPluginBase::BeginNameReport() {
   YAudioPluginBase& owner = GetNameReportOwner();
+  std::thread::id running{};
   // A load on another thread while one runs reports as outside a load.
-  if (owner.NameReport.Depth > 0 && owner.NameReportThread.load() != std::this_thread::get_id()) return;
-  if (owner.NameReport.Depth++ > 0) return;
+  if (!owner.NameReportThread.compare_exchange_strong(running, std::this_thread::get_id())) {
+    if (running == std::this_thread::get_id()) ++owner.NameReport.Depth;
+    return;
+  }
   const uint64_t load = owner.NameReport.Load + 1;
   owner.NameReport = YNameReport{};
   owner.NameReport.Depth = 1;
   owner.NameReport.Load = load;
-  owner.NameReportThread.store(std::this_thread::get_id());
 }
 
 void YAudioPluginBase::EndNameReport() {
   YAudioPluginBase& owner = GetNameReportOwner();
-  if (owner.NameReport.Depth == 0 || owner.NameReportThread.load() != std::this_thread::get_id()) return;
+  if (owner.NameReportThread.load() != std::this_thread::get_id()) return;
   if (--owner.NameReport.Depth > 0) return;
-  owner.NameReportThread.store(std::thread::id());
   const YNameReport report = owner.NameReport;
   owner.NameReport = YNameReport{};
   owner.NameReport.Load = report.Load;
+  owner.NameReportThread.store(std::thread::id());
   owner.ShowNameReport(report);
 }
 

@@ -6,9 +6,11 @@
 // the entry that shares the most words with it. Every resolution that had to
 // rewrite or guess adds one line to the plug-in's replacement log.
 //
-// The resolver reaches the host list through YParameterNameLookup; the log and
-// the word cache belong to the caller (the plug-in context and the host
-// parameter list), which clears them when the list is rebuilt or cleared.
+// The resolver reaches the host list through YParameterNameLookup; the log,
+// the word cache and the results of a load belong to the caller (the plug-in
+// context and the host parameter list), which clears them when the list is
+// rebuilt or cleared (the results also when the load ends). None of them
+// locks; the plug-in hands the results only to its loading thread.
 
 #include <cstdint>
 #include <string>
