@@ -80,11 +80,11 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
 
   // The warning of FindParameter for a name that is not in the list.
   static constexpr char MissingParameterWarning[] = "Parameter doesn't exist! Module '{0}', parameter '{1}'";
-  // The one warning of a load in which more than one stored name found no
-  // parameter: the module and name of the first, and how many links (and
-  // other stored names) were left without their parameter.
+  // The one warning of a load in which more than one link (or stored name)
+  // found no parameter: the module and name of the first, and how many links
+  // were left without their parameter.
   static constexpr char MissingParametersWarning[] =
-      "Parameters don't exist! Module '{0}', parameter '{1}' and others: {2} links dropped";
+      "Parameters don't exist! Module '{0}', {2} links dropped, the first to parameter '{1}'";
 
   explicit YAudioPluginBase(const YPluginCreationInfo& creation);
   ~YAudioPluginBase() override;

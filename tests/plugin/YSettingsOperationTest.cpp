@@ -725,9 +725,9 @@ TEST_F(SettingsOperationTest, LinksToMissingParametersLoadAsBeforeAndAreToldOnce
         dropped += expected < 0 ? 1 : 0;
       }
     }
-    EXPECT_EQ(reports.Get(), std::vector<std::string>{"Parameters don't exist! Module 'SettingsTest', parameter "
-                                                      "'Gone' and others: " +
-                                                      std::to_string(dropped) + " links dropped"});
+    EXPECT_EQ(reports.Get(),
+              std::vector<std::string>{"Parameters don't exist! Module 'SettingsTest', " + std::to_string(dropped) +
+                                       " links dropped, the first to parameter 'Gone'"});
   }
 
   const struct {
