@@ -22,7 +22,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <thread>
+#include <unordered_set>
 
 #include "core/YEventKinds.h"
 #include "core/YLockable.h"
@@ -171,8 +173,8 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // links repeat is searched once. The outermost End shows one warning: the
   // MissingParameterWarning of the one name, or MissingParametersWarning
   // with the count of links left without a target (CountUnresolvedLinks)
-  // and the names missed outside a resolution. Nested; other threads look
-  // names up as outside a load.
+  // and the names missed outside a resolution (at least the count of names
+  // missed). Nested; other threads look names up as outside a load.
   void BeginNameReport();
   void EndNameReport();
   // Links of the plug-in whose stored target name found no parameter.
@@ -534,10 +536,10 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
     // Numbers the loads, so that a plug-in's NameResults of an earlier load
     // are never taken for this one's.
     uint64_t Load = 0;
-    bool AnyMissing = false;
     YString FirstName;
     YString FirstModule;
-    bool SeveralNames = false;
+    // Every name that found no parameter.
+    std::unordered_set<std::u16string> MissingNames;
     // Names FindParameter missed outside a resolution.
     int32_t MissedLookups = 0;
   };

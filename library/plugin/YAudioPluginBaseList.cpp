@@ -1,7 +1,10 @@
 // The host parameter list of YAudioPluginBase: building, clearing, names,
 // lookups and the name digest.
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "core/YBuffer.h"
 #include "core/YException.h"
@@ -305,13 +308,13 @@ YAudioPluginBase::YNameReport* YAudioPluginBase::GetRunningNameReport() {
 }
 
 void YAudioPluginBase::NoteMissingName(YNameReport& report, const YString& name) {
-  if (!report.AnyMissing) {
-    report.AnyMissing = true;
+  if (report.MissingNames.empty()) {
     report.FirstName = name;
     report.FirstModule = GetModulePath();
-  } else if (!(name == report.FirstName)) {
-    report.SeveralNames = true;
   }
+  std::u16string key(size_t(name.GetLength()), u'\0');
+  for (int32_t k = 0; k < name.GetLength(); ++k) key[size_t(k)] = name[k];
+  report.MissingNames.insert(std::move(key));
 }
 
 void YAudioPluginBase::BeginNameReport() {
@@ -332,7 +335,7 @@ void YAudioPluginBase::EndNameReport() {
   YAudioPluginBase& owner = GetNameReportOwner();
   if (owner.NameReportThread.load() != std::this_thread::get_id()) return;
   if (--owner.NameReport.Depth > 0) return;
-  const YNameReport report = owner.NameReport;
+  const YNameReport report = std::move(owner.NameReport);
   owner.NameReport = YNameReport{};
   owner.NameReport.Load = report.Load;
   owner.NameReportThread.store(std::thread::id());
@@ -340,9 +343,10 @@ void YAudioPluginBase::EndNameReport() {
 }
 
 void YAudioPluginBase::ShowNameReport(const YNameReport& report) {
-  if (!report.AnyMissing) return;
-  const int32_t dropped = CountUnresolvedLinks() + report.MissedLookups;
-  if (!report.SeveralNames && dropped <= 1) {
+  if (report.MissingNames.empty()) return;
+  const int32_t names = int32_t(report.MissingNames.size());
+  const int32_t dropped = std::max(CountUnresolvedLinks() + report.MissedLookups, names);
+  if (dropped <= 1) {
     YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
     warning << report.FirstModule << report.FirstName;
     ShowWarningBox(warning.GetText());
