@@ -16,7 +16,9 @@
 //   HostRefusalCase/case:9   SavePresetFile named "../../../escape1";
 //   HostRefusalCase/case:10  LoadGuiSettings of a GPU.xml rooted "x";
 //   HostRefusalCase/case:11  VST 3 setState, the product's state with 2048
-//                            more links on one macro.
+//                            more links on one macro;
+//   StateLinkLoad/names:n    VST 3 setState of the product's state with as
+//                            many more links as a state may hold (below).
 //
 // The time is the benchmark's own; `peak_MB` is the most heap the call held
 // at once beyond what was held before it (every malloc and free of the
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -221,6 +224,82 @@ void HostRefusalCase(benchmark::State& state) {
 
 }  // namespace
 
+// A state's links loaded, by what their names find: the product's own state
+// with more links on one macro, 2048 in all (as many as a state may hold;
+// the product's own are 22), naming
+//
+//   StateLinkLoad/names:0   one parameter the product has (the follower's attack);
+//   StateLinkLoad/names:1   one parameter it does not have (sharing no word
+//                           with any it has);
+//   StateLinkLoad/names:2   parameters it does not have, each its own name;
+//   StateLinkLoad/names:3   one outdated name the word similarity finds;
+//   StateLinkLoad/names:4   outdated names, each its own, that the word
+//                           similarity finds (each shares a number).
+//
+// `messages` counts the warnings one load shows (the missing names' summary).
+std::string StateLinkName(int64_t kind, int32_t i) {
+  if (kind == 0) return ProductChunk::FollowerAttack;
+  if (kind == 1) return "Nonexistent Thing";
+  if (kind == 3) return "Follower Attack of Mod 2";
+  if (kind == 4) return "Former parameter " + std::to_string(i);
+  // A word of letters of its own for each.
+  std::string word = "Absent";
+  for (int32_t n = i; n > 0; n /= 26) word += char('a' + n % 26);
+  return word;
+}
+
+// The links of the state's macros and modulators.
+int32_t CountStateLinks(YXmlNode& document) {
+  int32_t count = 0;
+  for (const char* list : {"MultiParameters", "LFOs"}) {
+    const YXmlNode* sources = document.FindSubItem(YString::FromCString(list));
+    for (const YXmlNode* source = sources != nullptr ? sources->GetFirstSubItem() : nullptr; source != nullptr;
+         source = source->GetNext()) {
+      for (const YXmlNode* link = source->GetFirstSubItem(); link != nullptr; link = link->GetNext())
+        count += link->GetName() == YString("Parameter") ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+std::vector<uint8_t> WithStateLinks(const std::vector<uint8_t>& chunk, int64_t kind) {
+  YXmlNode document;
+  ProductChunk::Load(chunk, document);
+  const int32_t added = YAudioPlugin::MaxStateLinks - CountStateLinks(document);
+  YXmlNode& macro = document.GetOrAddSubItem(YString("MultiParameters"))
+                        .GetOrAddSubItem(YString::FromCString(ProductChunk::ToneMacro));
+  for (int32_t i = 0; i < added; ++i) {
+    YXmlNode& link = macro.AddSubItem(YString("Parameter"));
+    link.SetAttribute(YHashedName::FromAscii("ParameterName"),
+                      YVariant(YString::FromCString(StateLinkName(kind, i).c_str())));
+    link.SetAttribute(YHashedName::FromAscii("FullRange"), YVariant(int32_t(1)));
+  }
+  return ProductChunk::Save(document);
+}
+
+std::atomic<int32_t> ShownWarnings{0};
+void CountWarning(const YString&) { ++ShownWarnings; }
+
+void StateLinkLoad(benchmark::State& state) {
+  Root();
+  SetWarningDisplay(&CountWarning);
+  {
+    VST3Product vst3;
+    const std::vector<uint8_t> bytes = WithStateLinks(vst3.State(), state.range(0));
+    bool taken = true;
+    int64_t loads = 0;
+    ShownWarnings = 0;
+    for (auto _ : state) {
+      taken = SetState(vst3, bytes) == kResultOk && taken;
+      ++loads;
+    }
+    if (!taken) state.SkipWithError("the state was not taken");
+    state.counters["messages"] = loads > 0 ? double(ShownWarnings.load()) / double(loads) : 0.0;
+  }
+  SetWarningDisplay(nullptr);
+}
+
 BENCHMARK(HostRefusalCase)->ArgName("case")->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK(StateLinkLoad)->ArgName("names")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return RunBenchmarksAndRemove(argc, argv, &Root); }

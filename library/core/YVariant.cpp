@@ -67,6 +67,22 @@ T ReadLittleEndian(const YBuffer& data, int64_t offset) {
   return value;
 }
 
+// The counted UTF-8 form of a text record, whole: the writer takes it for
+// texts holding a zero character, which the codec's decoding would end at.
+YString DecodeCountedUtf8(const unsigned char* bytes, int32_t count) {
+  const YCodec& utf8 = *YCodec::Find(YString("utf8"));
+  if (std::memchr(bytes, 0, size_t(count)) == nullptr) return utf8.Decode(YBuffer::Borrow(bytes, count));
+  YString text;
+  int32_t start = 0;
+  for (int32_t i = 0; i <= count; ++i) {
+    if (i < count && bytes[i] != 0) continue;
+    if (i > start) text.Append(utf8.Decode(YBuffer::Borrow(bytes + start, i - start)).View());
+    if (i < count) text.Append(u'\0');
+    start = i + 1;
+  }
+  return text;
+}
+
 }  // namespace
 
 // ---- construction, copy, release ----
@@ -485,8 +501,7 @@ int64_t YVariant::ReadRecord(const YBuffer& data, int64_t position) {
     case TagUtf8Text: {
       const int32_t count = ReadLittleEndian<int32_t>(data, payload);
       data.CheckRange(payload + 4, count);
-      const YBuffer bytes = YBuffer::Borrow(data.GetData() + payload + 4, count);
-      Text = YString24(YCodec::Find(YString("utf8"))->Decode(bytes));
+      Text = YString24(DecodeCountedUtf8(data.GetData() + payload + 4, count));
       return payload + 4 + count;
     }
     case TagBlock32:

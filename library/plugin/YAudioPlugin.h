@@ -1503,6 +1503,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Whether a link of a source, a MIDI controller link or a note controller
   // targets the parameter at the host index.
   bool IsParameterLinked(int32_t index) const override;
+  // The links, MIDI controller links and note controllers whose target name
+  // found no parameter (the count the end of a load reports).
+  int32_t CountUnresolvedLinks() const override;
   // A multiparameter's value named by its own identifier ("Param 10") becomes
   // its host-list name, which carries the multiparameter's group and name.
   bool TranslateParameterName(YString& name) override;

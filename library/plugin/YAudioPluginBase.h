@@ -22,6 +22,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <thread>
+#include <unordered_set>
 
 #include "core/YEventKinds.h"
 #include "core/YLockable.h"
@@ -79,6 +82,11 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
 
   // The warning of FindParameter for a name that is not in the list.
   static constexpr char MissingParameterWarning[] = "Parameter doesn't exist! Module '{0}', parameter '{1}'";
+  // The one warning of a load in which more than one link (or stored name)
+  // found no parameter: the module and name of the first, and how many links
+  // were left without their parameter.
+  static constexpr char MissingParametersWarning[] =
+      "Parameters don't exist! Module '{0}', {2} links dropped, the first to parameter '{1}'";
 
   explicit YAudioPluginBase(const YPluginCreationInfo& creation);
   ~YAudioPluginBase() override;
@@ -156,6 +164,32 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // lookups are provisional and repeated once every target exists.
   // Atomic: other threads may look names up while a load runs.
   std::atomic<int32_t> QuietNameLookups{0};
+
+  // ---- the missing names of a load ----
+  // Between the outermost Begin and its End (a settings load, on the loading
+  // thread), the names FindParameter misses are collected on the outermost
+  // plug-in instead of each shown, and every plug-in of it keeps the result
+  // of each stored name it resolved (ResolveParameterName), so a name many
+  // links repeat is searched once. The outermost End shows one warning: the
+  // MissingParameterWarning of the one name, or MissingParametersWarning
+  // with the count of links left without a target (CountUnresolvedLinks)
+  // and the names missed outside a resolution (at least the count of names
+  // missed). Nested; other threads look names up as outside a load.
+  void BeginNameReport();
+  void EndNameReport();
+  // Links of the plug-in whose stored target name found no parameter.
+  virtual int32_t CountUnresolvedLinks() const { return 0; }
+  // Opens a report for its scope.
+  class YNameReportScope {
+   public:
+    explicit YNameReportScope(YAudioPluginBase& plugin) : Plugin(plugin) { Plugin.BeginNameReport(); }
+    ~YNameReportScope() { Plugin.EndNameReport(); }
+    YNameReportScope(const YNameReportScope&) = delete;
+    YNameReportScope& operator=(const YNameReportScope&) = delete;
+
+   private:
+    YAudioPluginBase& Plugin;
+  };
   // The entry of a stored name that may come from an older version: found
   // as it is, or rewritten by the renaming rules and, last, by word
   // similarity; every rewrite is logged in the context's replacement log.
@@ -495,6 +529,30 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // PostDeferredProgramChange's post, once it found one waiting.
   void PostWaitingProgramChange();
 
+  // The missing names of the load that runs (BeginNameReport), kept on the
+  // outermost plug-in and touched only by the loading thread.
+  struct YNameReport {
+    int32_t Depth = 0;
+    // Numbers the loads, so that a plug-in's NameResults of an earlier load
+    // are never taken for this one's.
+    uint64_t Load = 0;
+    YString FirstName;
+    YString FirstModule;
+    // Every name that found no parameter.
+    std::unordered_set<std::u16string> MissingNames;
+    // Names FindParameter missed outside a resolution.
+    int32_t MissedLookups = 0;
+  };
+  YNameReport NameReport;
+  std::atomic<std::thread::id> NameReportThread{};
+  // Resolutions running on this thread: their rules' lookups miss on the way.
+  static inline thread_local int32_t ResolvingNames = 0;
+  YAudioPluginBase& GetNameReportOwner();
+  // The report running on this thread (the outermost plug-in's), or null.
+  YNameReport* GetRunningNameReport();
+  void NoteMissingName(YNameReport& report, const YString& name);
+  void ShowNameReport(const YNameReport& report);
+
  public:
   // The plug-in's undo history; recording stays suspended (counter 1) until
   // initialisation ends.
@@ -502,6 +560,10 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // Word profiles of the entry names for ResolveParameterName; emptied with
   // the list.
   YParameterSimilarityCache SimilarityCache;
+  // The stored names resolved during the load that NameResultsLoad numbers
+  // (see BeginNameReport); emptied with the list.
+  YParameterNameResults NameResults;
+  uint64_t NameResultsLoad = 0;
 
   // ---- the block path's fields ----
   // What every block reads and writes of this layer's state, last among its

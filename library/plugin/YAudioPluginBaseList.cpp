@@ -1,7 +1,10 @@
 // The host parameter list of YAudioPluginBase: building, clearing, names,
 // lookups and the name digest.
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "core/YBuffer.h"
 #include "core/YException.h"
@@ -170,6 +173,7 @@ void YAudioPluginBase::ClearParameters() {
     ParameterList.SetHostParameterCount(0);
     ClearPendingRamps();
     SimilarityCache.Clear();
+    NameResults.Clear();
     ParameterList.Clear();
   });
   // The names go in any case: a failed clear must not leave stale names.
@@ -222,9 +226,18 @@ int32_t YAudioPluginBase::FindParameter(const YString& name) {
   }
 
   if (QuietNameLookups.load() == 0) {
-    YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
-    warning << GetModulePath() << name;
-    ShowWarningBox(warning.GetText());
+    // A load tells its missing names once, when it ends; a resolution's rules
+    // miss on their way to the name's entry, and only its result counts.
+    if (YNameReport* report = GetRunningNameReport()) {
+      if (ResolvingNames == 0) {
+        NoteMissingName(*report, name);
+        ++report->MissedLookups;
+      }
+    } else {
+      YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
+      warning << GetModulePath() << name;
+      ShowWarningBox(warning.GetText());
+    }
   }
 
   YString banded("Band 1 ");
@@ -259,8 +272,89 @@ class HostListLookup : public YParameterNameLookup {
 
 int32_t YAudioPluginBase::ResolveParameterName(const YString& name, YString* resolvedName) {
   HostListLookup lookup(*this, ParameterList);
-  YParameterNameResolver resolver(lookup, GetSettingsContext().ReplacementLog, SimilarityCache);
-  return resolver.ResolveParameterName(name, resolvedName);
+  // Inside a load (not its provisional pass) each name is resolved once.
+  YNameReport* report = QuietNameLookups.load() == 0 ? GetRunningNameReport() : nullptr;
+  if (report != nullptr && NameResultsLoad != report->Load) {
+    NameResults.Clear();
+    NameResultsLoad = report->Load;
+  }
+  YParameterNameResolver resolver(lookup, GetSettingsContext().ReplacementLog, SimilarityCache,
+                                  report != nullptr ? &NameResults : nullptr);
+  struct Resolving {
+    Resolving() { ++ResolvingNames; }
+    ~Resolving() { --ResolvingNames; }
+  };
+  int32_t index = -1;
+  {
+    const Resolving resolving;
+    index = resolver.ResolveParameterName(name, resolvedName);
+  }
+  if (index < 0 && report != nullptr && ResolvingNames == 0) NoteMissingName(*report, name);
+  return index;
+}
+
+// ---- the missing names of a load ----
+
+YAudioPluginBase& YAudioPluginBase::GetNameReportOwner() {
+  YAudioPluginBase* owner = this;
+  while (owner->Parent != nullptr) owner = owner->Parent;
+  return *owner;
+}
+
+YAudioPluginBase::YNameReport* YAudioPluginBase::GetRunningNameReport() {
+  YAudioPluginBase& owner = GetNameReportOwner();
+  if (owner.NameReportThread.load() != std::this_thread::get_id()) return nullptr;
+  return owner.NameReport.Depth > 0 ? &owner.NameReport : nullptr;
+}
+
+void YAudioPluginBase::NoteMissingName(YNameReport& report, const YString& name) {
+  if (report.MissingNames.empty()) {
+    report.FirstName = name;
+    report.FirstModule = GetModulePath();
+  }
+  std::u16string key(size_t(name.GetLength()), u'\0');
+  for (int32_t k = 0; k < name.GetLength(); ++k) key[size_t(k)] = name[k];
+  report.MissingNames.insert(std::move(key));
+}
+
+void YAudioPluginBase::BeginNameReport() {
+  YAudioPluginBase& owner = GetNameReportOwner();
+  std::thread::id running{};
+  // A load on another thread while one runs reports as outside a load.
+  if (!owner.NameReportThread.compare_exchange_strong(running, std::this_thread::get_id())) {
+    if (running == std::this_thread::get_id()) ++owner.NameReport.Depth;
+    return;
+  }
+  const uint64_t load = owner.NameReport.Load + 1;
+  owner.NameReport = YNameReport{};
+  owner.NameReport.Depth = 1;
+  owner.NameReport.Load = load;
+}
+
+void YAudioPluginBase::EndNameReport() {
+  YAudioPluginBase& owner = GetNameReportOwner();
+  if (owner.NameReportThread.load() != std::this_thread::get_id()) return;
+  if (--owner.NameReport.Depth > 0) return;
+  const YNameReport report = std::move(owner.NameReport);
+  owner.NameReport = YNameReport{};
+  owner.NameReport.Load = report.Load;
+  owner.NameReportThread.store(std::thread::id());
+  owner.ShowNameReport(report);
+}
+
+void YAudioPluginBase::ShowNameReport(const YNameReport& report) {
+  if (report.MissingNames.empty()) return;
+  const int32_t names = int32_t(report.MissingNames.size());
+  const int32_t dropped = std::max(CountUnresolvedLinks() + report.MissedLookups, names);
+  if (dropped <= 1) {
+    YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
+    warning << report.FirstModule << report.FirstName;
+    ShowWarningBox(warning.GetText());
+    return;
+  }
+  YFormat warning = YFormat::FromLiteral(MissingParametersWarning);
+  warning << report.FirstModule << report.FirstName << dropped;
+  ShowWarningBox(warning.GetText());
 }
 
 YString YAudioPluginBase::GetModulePath() const {

@@ -258,6 +258,29 @@ void YAudioPlugin::ResolveLinkTargets() {
   }
 }
 
+int32_t YAudioPlugin::CountUnresolvedLinks() const {
+  auto unresolved = [](YModulationSource& source) {
+    YLocker lock(&source.GetLock());
+    int32_t count = 0;
+    for (const YParameterLink* link : source.GetLinks()) {
+      if (link != nullptr && !link->GetTargetName().IsEmpty() && link->GetTargetIndex() < 0) ++count;
+    }
+    return count;
+  };
+  int32_t count = 0;
+  for (YModulationSource* source : LinkSources) {
+    if (source != nullptr) count += unresolved(*source);
+  }
+  if (NoteSource != nullptr) count += unresolved(*NoteSource);
+  for (const YMIDIController* link : Controllers) {
+    if (link != nullptr && !link->ParameterName.IsEmpty() && link->TargetIndex < 0) ++count;
+  }
+  for (const YMIDINoteController* controller : NoteControllers) {
+    if (controller != nullptr && !controller->ParameterName.IsEmpty() && controller->TargetIndex < 0) ++count;
+  }
+  return count;
+}
+
 bool YAudioPlugin::IsParameterLinked(int32_t index) const {
   if (index < 0) return false;
   auto linked = [index](YModulationSource& source) {

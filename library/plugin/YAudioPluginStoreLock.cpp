@@ -46,6 +46,9 @@ bool YAudioPlugin::StoreLock(YSettingsArchive& archive) {
   if (loading) OnEditorClosing();
   const bool wasInProgress = StoreInProgress;
   StoreInProgress = true;
+  // The names the load misses are told once, after its last resolution.
+  std::optional<YNameReportScope> names;
+  if (loading) names.emplace(top);
 
   YAudioPlugin& lockOwner = SharesTopLocks ? top : *this;
   std::optional<YLocker> setupLock, processingLock, listLock;
@@ -302,6 +305,8 @@ bool YAudioPlugin::LoadSettingsDocument(YXmlNode& document) { return LoadDocumen
 bool YAudioPlugin::LoadStateDocument(YXmlNode& document) { return LoadDocument(document, true); }
 
 bool YAudioPlugin::LoadDocument(YXmlNode& document, bool wholeState) {
+  // A load that is undone again tells its missing names once.
+  const YNameReportScope names(GetOutermostPlugin());
   if (!YAudioPlugin::CanApplySettingsDocument(document)) {
     LastStoreFailure = YString(UnusableSettingsMessage);
     return false;

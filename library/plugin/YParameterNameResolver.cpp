@@ -1,6 +1,10 @@
 #include "plugin/YParameterNameResolver.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/YFormat.h"
 #include "core/YStringCompare.h"
@@ -159,15 +163,135 @@ int32_t CountEqualWordPairs(const YStringArray& a, const YStringArray& b) {
   return pairs > INT32_MAX ? INT32_MAX : int32_t(pairs);
 }
 
+namespace {
+
+// The text as the similarity and the substring search compare it: accents
+// folded, case kept.
+std::u16string FoldedText(const YString& word) {
+  std::u16string folded(size_t(word.GetLength()), u'\0');
+  for (int32_t k = 0; k < word.GetLength(); ++k) folded[size_t(k)] = RemoveAccent(word[k]);
+  return folded;
+}
+
+// Calls word(start, length) for each run of word characters of the folded
+// text, in order.
+template <typename Word>
+void ForEachFoldedWord(std::u16string_view text, Word&& word) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && !IsWordCharacter(text[i])) ++i;
+    const size_t start = i;
+    while (i < text.size() && IsWordCharacter(text[i])) ++i;
+    if (i > start) word(start, i - start);
+  }
+}
+
+// The name's code units, as a key.
+std::u16string NameKey(const YString& name) {
+  std::u16string key(size_t(name.GetLength()), u'\0');
+  for (int32_t k = 0; k < name.GetLength(); ++k) key[size_t(k)] = name[k];
+  return key;
+}
+
+}  // namespace
+
+const std::vector<YParameterSimilarityCache::WordEntry>* YParameterSimilarityCache::FindWord(
+    const YString& word) const {
+  const auto found = Words.find(FoldedText(word));
+  return found == Words.end() ? nullptr : &found->second;
+}
+
+int32_t YParameterSimilarityCache::FindEntryHolding(const YString& text) const {
+  const std::u16string folded = FoldedText(text);
+  const int32_t count = GetCount();
+  // A text holding a NUL could match across two names: searched name by name.
+  if (folded.find(u'\0') != std::u16string::npos) {
+    const YTextSearch search(text, true);
+    for (int32_t i = 0; i < count; ++i) {
+      if (search.Find(Names[size_t(i)]) >= 0) return i;
+    }
+    return -1;
+  }
+  // An occurrence holds the text's longest word inside a word of the name it
+  // lies in: only the names with such a word are searched.
+  std::u16string_view longest;
+  ForEachFoldedWord(folded, [&](size_t start, size_t length) {
+    if (length > longest.size()) longest = std::u16string_view(folded).substr(start, length);
+  });
+  if (longest.empty()) {
+    const size_t at = FoldedNames.find(folded);
+    if (at == std::u16string::npos) return -1;
+    return int32_t(std::upper_bound(NameStarts.begin(), NameStarts.end(), int32_t(at)) - NameStarts.begin()) - 1;
+  }
+  std::vector<int32_t> candidates;
+  for (const auto& [word, entries] : NameWords) {
+    if (word.find(longest) != std::u16string::npos)
+      candidates.insert(candidates.end(), entries.begin(), entries.end());
+  }
+  std::sort(candidates.begin(), candidates.end());
+  const std::u16string_view names(FoldedNames);
+  int32_t previous = -1;
+  for (const int32_t i : candidates) {
+    if (i == previous) continue;
+    previous = i;
+    const size_t start = size_t(NameStarts[size_t(i)]);
+    const size_t end = i + 1 < count ? size_t(NameStarts[size_t(i) + 1]) - 1 : FoldedNames.size() - 1;
+    if (names.substr(start, end - start).find(folded) != std::u16string_view::npos) return i;
+  }
+  return -1;
+}
+
 void YParameterSimilarityCache::Fill(const YParameterNameLookup& lookup) {
-  Profiles.clear();
+  Clear();
   const int32_t count = lookup.GetEntryCount();
   Profiles.reserve(size_t(count > 0 ? count : 0));
+  Names.reserve(size_t(count > 0 ? count : 0));
+  NameStarts.reserve(size_t(count > 0 ? count : 0));
   for (int32_t i = 0; i < count; ++i) {
+    Names.push_back(lookup.GetEntryName(i));
+    NameStarts.push_back(int32_t(FoldedNames.size()));
+    const std::u16string folded = FoldedText(Names.back());
+    FoldedNames += folded;
+    FoldedNames += u'\0';
+    ForEachFoldedWord(folded, [&](size_t start, size_t length) {
+      std::vector<int32_t>& entries = NameWords[folded.substr(start, length)];
+      if (entries.empty() || entries.back() != i) entries.push_back(i);
+    });
     YStringArray words;
-    BuildSimilarityProfile(lookup.GetEntryName(i), words);
+    BuildSimilarityProfile(Names.back(), words);
+    for (const YString& word : words) {
+      std::vector<WordEntry>& entries = Words[FoldedText(word)];
+      if (!entries.empty() && entries.back().Index == i) {
+        ++entries.back().Count;
+      } else {
+        entries.push_back({i, 1});
+      }
+    }
     Profiles.push_back(std::move(words));
   }
+}
+
+void YParameterSimilarityCache::Clear() {
+  Profiles.clear();
+  Names.clear();
+  Words.clear();
+  FoldedNames.clear();
+  NameStarts.clear();
+  NameWords.clear();
+}
+
+const YParameterNameResults::Result* YParameterNameResults::Find(const YString& name, int32_t entryCount) const {
+  if (entryCount != EntryCount) return nullptr;
+  const auto found = Results.find(NameKey(name));
+  return found == Results.end() ? nullptr : &found->second;
+}
+
+void YParameterNameResults::Add(const YString& name, int32_t entryCount, int32_t index, const YString& logText) {
+  if (entryCount != EntryCount) {
+    Results.clear();
+    EntryCount = entryCount;
+  }
+  Results[NameKey(name)] = Result{index, logText};
 }
 
 // ---- resolution ----
@@ -201,6 +325,22 @@ void YParameterNameResolver::MoveParentheses(YString& name) {
 }
 
 int32_t YParameterNameResolver::ResolveParameterName(YString name, YString* resolvedName) {
+  const int32_t entryCount = Lookup.GetEntryCount();
+  const YParameterNameResults::Result* known = Results != nullptr ? Results->Find(name, entryCount) : nullptr;
+  int32_t index = -1;
+  if (known != nullptr) {
+    index = known->Index;
+    Log.Append(known->LogText);
+  } else {
+    const int32_t logStart = Log.GetLength();
+    index = Resolve(name);
+    if (Results != nullptr) Results->Add(name, entryCount, index, Log.Mid(logStart, Log.GetLength() - logStart));
+  }
+  if (index >= 0 && resolvedName != nullptr) *resolvedName = Lookup.GetEntryName(index);
+  return index;
+}
+
+int32_t YParameterNameResolver::Resolve(const YString& name) {
   int32_t index = Lookup.FindParameter(name);
   if (index < 0) {
     YString translated = name;
@@ -221,7 +361,6 @@ int32_t YParameterNameResolver::ResolveParameterName(YString name, YString* reso
     index = Rewrite(working, bySimilarity);
     if (index >= 0) AppendLogLine(name, index, bySimilarity);
   }
-  if (index >= 0 && resolvedName != nullptr) *resolvedName = Lookup.GetEntryName(index);
   return index;
 }
 
@@ -267,34 +406,50 @@ int32_t YParameterNameResolver::Rewrite(YString& name, bool& bySimilarity) {
     if (index >= 0) return index;
   }
 
-  // An empty name is part of every entry name and says nothing about which.
-  if (!name.IsEmpty()) {
-    const YTextSearch search(name, true);
-    const int32_t count = Lookup.GetEntryCount();
-    for (int32_t i = 0; i < count; ++i) {
-      if (search.Find(Lookup.GetEntryName(i)) >= 0) return i;
-    }
-  }
+  index = FindBySubstring(name);
+  if (index >= 0) return index;
 
   index = FindBySimilarity(name);
   bySimilarity = index >= 0;
   return index;
 }
 
-// The entry sharing the most words with the name; the earlier one on equal
-// scores; -1 when no entry shares a word (or the list is empty), so that a
-// link or controller is never bound to an unrelated parameter.
+// The first entry whose name contains the name; -1 when none does. An empty
+// name is part of every entry name and says nothing about which.
+int32_t YParameterNameResolver::FindBySubstring(const YString& name) {
+  const int32_t count = Lookup.GetEntryCount();
+  if (name.IsEmpty() || count <= 0) return -1;
+  if (Cache.GetCount() != count) Cache.Fill(Lookup);
+  return Cache.FindEntryHolding(name);
+}
+
+// The entry sharing the most words with the name (as CountEqualWordPairs
+// counts them); the earlier one on equal scores; -1 when no entry shares a
+// word (or the list is empty), so that a link or controller is never bound to
+// an unrelated parameter. Only the entries the word index names for the
+// name's words are scored.
 int32_t YParameterNameResolver::FindBySimilarity(const YString& name) {
   const int32_t count = Lookup.GetEntryCount();
   if (count <= 0) return -1;
   if (Cache.GetCount() != count) Cache.Fill(Lookup);
   YStringArray words;
   BuildSimilarityProfile(name, words);
+  std::vector<int64_t> scores;
+  std::vector<int32_t> scored;
+  for (const YString& word : words) {
+    const std::vector<YParameterSimilarityCache::WordEntry>* entries = Cache.FindWord(word);
+    if (entries == nullptr) continue;
+    if (scores.empty()) scores.assign(size_t(count), 0);
+    for (const YParameterSimilarityCache::WordEntry& entry : *entries) {
+      if (scores[size_t(entry.Index)] == 0) scored.push_back(entry.Index);
+      scores[size_t(entry.Index)] += entry.Count;
+    }
+  }
   int32_t best = -1;
-  int32_t bestScore = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t score = CountEqualWordPairs(words, Cache.GetProfile(i));
-    if (score > bestScore) {
+  int64_t bestScore = 0;
+  for (const int32_t i : scored) {
+    const int64_t score = std::min<int64_t>(scores[size_t(i)], INT32_MAX);
+    if (score > bestScore || (score == bestScore && i < best)) {
       bestScore = score;
       best = i;
     }

@@ -6,11 +6,15 @@
 // the entry that shares the most words with it. Every resolution that had to
 // rewrite or guess adds one line to the plug-in's replacement log.
 //
-// The resolver reaches the host list through YParameterNameLookup; the log and
-// the word cache belong to the caller (the plug-in context and the host
-// parameter list), which clears them when the list is rebuilt or cleared.
+// The resolver reaches the host list through YParameterNameLookup; the log,
+// the word cache and the results of a load belong to the caller (the plug-in
+// context and the host parameter list), which clears them when the list is
+// rebuilt or cleared (the results also when the load ends). None of them
+// locks; the plug-in hands the results only to its loading thread.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/YString.h"
@@ -35,19 +39,68 @@ class YParameterNameLookup {
   ~YParameterNameLookup() = default;
 };
 
-// The words of every entry name, built on the first similarity guess and kept
-// until the caller clears it (when the host list is cleared).
+// The names and words of every entry, built on the first guess (the
+// substring search or the word similarity) and kept until the caller clears
+// it (when the host list is cleared). An index from each word (accents
+// folded) to the entries holding it lets a guess score only the entries that
+// share a word with the name: a name that shares none costs no more than its
+// own words.
 class YParameterSimilarityCache {
  public:
+  // An entry holding a word, and how often it holds it.
+  struct WordEntry {
+    int32_t Index;
+    int32_t Count;
+  };
+
   bool IsEmpty() const { return Profiles.empty(); }
   int32_t GetCount() const { return int32_t(Profiles.size()); }
   const YStringArray& GetProfile(int32_t index) const { return Profiles[size_t(index)]; }
+  const YString& GetName(int32_t index) const { return Names[size_t(index)]; }
+  // The entries holding the word (accents folded), in list order; null when
+  // none does.
+  const std::vector<WordEntry>* FindWord(const YString& word) const;
+  // The first entry whose name holds the text (accents folded, case kept: as
+  // YTextSearch with case), or -1; one search over every name at once.
+  int32_t FindEntryHolding(const YString& text) const;
   // Builds one profile per entry of the lookup's list.
   void Fill(const YParameterNameLookup& lookup);
-  void Clear() { Profiles.clear(); }
+  void Clear();
 
  private:
   std::vector<YStringArray> Profiles;
+  std::vector<YString> Names;
+  std::unordered_map<std::u16string, std::vector<WordEntry>> Words;
+  // Every name with its accents folded, each followed by a NUL, and where
+  // each starts; the words of the folded names and the entries holding each.
+  std::u16string FoldedNames;
+  std::vector<int32_t> NameStarts;
+  std::unordered_map<std::u16string, std::vector<int32_t>> NameWords;
+};
+
+// The results of the stored names resolved while a load runs, so that a
+// name that many links (or several passes) repeat is resolved once: the
+// entry index (or -1) and the log text the resolution wrote. Valid for one
+// list: the caller clears it with the list and when the load ends, and it
+// empties itself when the list's length changes.
+class YParameterNameResults {
+ public:
+  struct Result {
+    int32_t Index;
+    YString LogText;
+  };
+  // The result of the name for a list of that length; null when unknown.
+  const Result* Find(const YString& name, int32_t entryCount) const;
+  void Add(const YString& name, int32_t entryCount, int32_t index, const YString& logText);
+  void Clear() {
+    Results.clear();
+    EntryCount = -1;
+  }
+  bool IsEmpty() const { return Results.empty(); }
+
+ private:
+  std::unordered_map<std::u16string, Result> Results;
+  int32_t EntryCount = -1;
 };
 
 // The words of a name: runs of letters and digits ("Output Gain (Band 2)" gives
@@ -64,8 +117,11 @@ class YParameterNameResolver {
   // Ends a log line whose entry was chosen by word similarity.
   static constexpr YTextView LogSimilarityMark = "   (similarity!)";
 
-  YParameterNameResolver(YParameterNameLookup& lookup, YString& replacementLog, YParameterSimilarityCache& cache)
-      : Lookup(lookup), Log(replacementLog), Cache(cache) {}
+  // With results, a name resolved before for the same list gives its result
+  // (and its log text again) without another search.
+  YParameterNameResolver(YParameterNameLookup& lookup, YString& replacementLog, YParameterSimilarityCache& cache,
+                         YParameterNameResults* results = nullptr)
+      : Lookup(lookup), Log(replacementLog), Cache(cache), Results(results) {}
 
   // The entry index for a stored name, or -1 when nothing fits (an empty list,
   // or no entry sharing a word with the rewritten name). With resolvedName
@@ -78,11 +134,14 @@ class YParameterNameResolver {
   static void MoveParentheses(YString& name);
 
  private:
+  int32_t Resolve(const YString& name);
   int32_t Rewrite(YString& name, bool& bySimilarity);
+  int32_t FindBySubstring(const YString& name);
   int32_t FindBySimilarity(const YString& name);
   void AppendLogLine(const YString& requested, int32_t index, bool bySimilarity);
 
   YParameterNameLookup& Lookup;
   YString& Log;
   YParameterSimilarityCache& Cache;
+  YParameterNameResults* Results;
 };

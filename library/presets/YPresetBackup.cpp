@@ -22,19 +22,60 @@ constexpr char StoreExtension[] = ".presets";
 constexpr char LegacyStoreEnding[] = "presets.xml";
 constexpr char DefinitionRoot[] = "PresetBackup";
 constexpr char MergeWithoutNames[] = "Cannot merge presets without names.";
+// The lines of refused entries, each ending the line it starts.
+constexpr char NotAStoreLine[] = "Not restored, not a preset file inside the preset folders: {0}\n";
+constexpr char TooLargeLine[] = "Not restored, larger than a preset file may be: {0}\n";
+constexpr char RestoreFailedLine[] = "Not restored, failed with the message below: {0}\n{1}\n";
+// Heads the refused entries' lines in the report.
+constexpr char RefusedCountLine[] = "{0} preset files were not restored:\n";
 
 bool EndsWithNoCase(const YString& text, YTextView tail) {
   const int32_t start = text.GetLength() - tail.Length;
   return start >= 0 && CompareNoCase(text.Mid(start, tail.Length).View(), tail) == 0;
 }
 
+// Control characters of a name (a NUL, a line break) as "\xNN": the report
+// names every entry whole and on its own line.
+YString VisiblePath(const YString& path) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  YString visible;
+  visible.Reserve(path.GetLength());
+  for (int32_t i = 0; i < path.GetLength(); ++i) {
+    const char16_t c = path[i];
+    if (c >= 0x20 && c != 0x7F) {
+      visible.Append(c);
+      continue;
+    }
+    visible.Append(YTextView("\\x"));
+    visible.Append(char16_t(Hex[c >> 4]));
+    visible.Append(char16_t(Hex[c & 15]));
+  }
+  return visible;
+}
+
 YString JoinedPaths(const YStringArray& paths) {
   YString joined;
   for (int32_t i = 0; i < paths.GetCount(); ++i) {
     if (i > 0) joined.Append(YTextView(", "));
-    joined.Append(paths[i].View());
+    joined.Append(VisiblePath(paths[i]).View());
   }
   return joined;
+}
+
+// One refused entry: its line names the archived path whole.
+void Refuse(YPresetRestoreReport& report, const char* reason, const YString& archived) {
+  YFormat line{YString::FromCString(reason)};
+  line << VisiblePath(archived);
+  report.Errors.Append(line.GetText().View());
+  ++report.Refused;
+}
+
+// One refused entry whose restore raised: the path, then the message.
+void RefuseFailed(YPresetRestoreReport& report, const YString& archived, const YString& message) {
+  YFormat line{YString(RestoreFailedLine)};
+  line << VisiblePath(archived) << message;
+  report.Errors.Append(line.GetText().View());
+  ++report.Refused;
 }
 
 void WriteStoreFile(const YString& path, YMemoryStream& data) {
@@ -43,37 +84,10 @@ void WriteStoreFile(const YString& path, YMemoryStream& data) {
   output.Commit();
 }
 
-// Restores one archived store; entry errors go to the report.
-void RestoreEntry(YLargeResourceLibrary& archive, const YXmlNode& entry, const YString& root,
-                  YPresetRestoreReport& report) {
-  const YString archived = entry.GetRequiredAttribute(YLargeResourceLibrary::PathName()).ToString();
-  if (!IsRestorablePresetPath(archived)) {
-    YFormat line(YString("Not restored, not a preset file inside the preset folders: {0}\n"));
-    line << archived;
-    report.Errors.Append(line.GetText().View());
-    return;
-  }
-  std::unique_ptr<YLargeResourceFile> stream = archive.OpenFile(entry);
-  // An archived store is held in memory: one larger than a store file may be
-  // is refused before more of it is read.
-  YMemoryStream data;
-  if (YStream::CopyTo(*stream, data, PresetStoreLimits.FileSize + 1) > PresetStoreLimits.FileSize) {
-    YFormat line(YString("Not restored, larger than a preset file may be: {0}\n"));
-    line << archived;
-    report.Errors.Append(line.GetText().View());
-    return;
-  }
-  stream.reset();
-  const YString path = RestoredPresetPath(archived);
-  const YString target = YFile::CombinePath(root, path);
-  YFile::CreateFullPath(YFile::GetPath(target));
-
-  if (!YFile::Exists(target)) {
-    WriteStoreFile(target, data);
-    ++report.Written;
-    report.Processed.Add(path);
-    return;
-  }
+// Merges the archived store into the existing target after putting the
+// target aside. A store with unnamed presets replaces the target whole.
+void MergeIntoExisting(const YString& root, const YString& path, const YString& target, YMemoryStream& data,
+                       YPresetRestoreReport& report) {
   YXmlNode archivedStore;
   data.Seek(0, 0);
   LoadFromStream(archivedStore, data, PresetStoreLimits);
@@ -82,21 +96,61 @@ void RestoreEntry(YLargeResourceLibrary& archive, const YXmlNode& entry, const Y
   const YString safety = YFile::CombinePath(YFile::CombinePath(root, YString(PresetBackupSafetyFolder)), path);
   YFile::CreateFullPath(YFile::GetPath(safety));
   YFile::CopyFile(target, safety);
+  int32_t merged = 0;
   try {
-    if (MergePresetFolder(existing, archivedStore, 0, PresetMergeReplace) > 0) {
-      ++report.Written;
-      SaveXmlTextToFile(existing, target, false);
-    }
+    merged = MergePresetFolder(existing, archivedStore, 0, PresetMergeReplace);
   } catch (const YException& error) {
-    if (error.GetMessage() == YString(MergeWithoutNames)) {
-      WriteStoreFile(target, data);
-      ++report.Written;
-    } else {
-      report.Errors.Append(error.GetMessage().View());
-      report.Errors.Append(u'\n');
-    }
+    if (!(error.GetMessage() == YString(MergeWithoutNames))) throw;
+    WriteStoreFile(target, data);
+    ++report.Written;
+    return;
+  }
+  if (merged == 0) return;
+  SaveXmlTextToFile(existing, target, false);
+  ++report.Written;
+}
+
+// Restores one archived store whose path may be restored; raises when it
+// cannot (the caller refuses the entry).
+void RestoreArchivedStore(YLargeResourceLibrary& archive, const YXmlNode& entry, const YString& root,
+                          const YString& archived, YPresetRestoreReport& report) {
+  std::unique_ptr<YLargeResourceFile> stream = archive.OpenFile(entry);
+  // An archived store is held in memory: one larger than a store file may be
+  // is refused before more of it is read.
+  YMemoryStream data;
+  if (YStream::CopyTo(*stream, data, PresetStoreLimits.FileSize + 1) > PresetStoreLimits.FileSize) {
+    Refuse(report, TooLargeLine, archived);
+    return;
+  }
+  stream.reset();
+  const YString path = RestoredPresetPath(archived);
+  const YString target = YFile::CombinePath(root, path);
+  YFile::CreateFullPath(YFile::GetPath(target));
+  if (YFile::Exists(target)) {
+    MergeIntoExisting(root, path, target, data, report);
+  } else {
+    WriteStoreFile(target, data);
+    ++report.Written;
   }
   report.Processed.Add(path);
+}
+
+// Restores or refuses one archived entry; nothing it meets ends the restore.
+void RestoreEntry(YLargeResourceLibrary& archive, const YXmlNode& entry, const YString& root,
+                  YPresetRestoreReport& report) {
+  const YHashedName& pathName = YLargeResourceLibrary::PathName();
+  const YString archived = entry.GetAttributeText(pathName, YString());
+  try {
+    // An entry without "path" raises here, as the library's readers do.
+    entry.GetRequiredAttribute(pathName);
+    if (!IsRestorablePresetPath(archived)) {
+      Refuse(report, NotAStoreLine, archived);
+      return;
+    }
+    RestoreArchivedStore(archive, entry, root, archived, report);
+  } catch (const YException& error) {
+    RefuseFailed(report, archived, error.GetMessage());
+  }
 }
 
 }  // namespace
@@ -159,9 +213,13 @@ void RestorePresetBackup(const YString& root, const YString& archive, YPresetRes
 }
 
 YString FormatRestoreReport(const YPresetRestoreReport& report) {
-  if (!report.Errors.IsEmpty()) {
+  if (report.Refused > 0 || !report.Errors.IsEmpty()) {
+    YFormat refused{YString(RefusedCountLine)};
+    refused << report.Refused;
+    YString errors = refused.GetText();
+    errors.Append(report.Errors.View());
     YFormat text(YString("There have been errors:\n\n{0}\nProcessed {1} preset files:\n\n{2}"));
-    text << report.Errors << report.Written << JoinedPaths(report.Processed);
+    text << errors << report.Written << JoinedPaths(report.Processed);
     return text.GetText();
   }
   YFormat text(YString("Restore has been successful, processed {0} preset files:\n\n{1}"));

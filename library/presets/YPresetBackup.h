@@ -50,17 +50,29 @@ void BuildPresetBackup(const YString& root, const YString& target, YStringArray&
 YString FormatBackupReport(const YStringArray& paths);
 
 struct YPresetRestoreReport {
-  // One line per entry that was not restored or failed to merge.
+  // The lines of the refused entries, each naming its archived path whole
+  // (control characters as "\xNN"), with the reason or the error's message.
   YString Errors;
+  // The restored paths, written or merged (a merge that changed nothing too).
   YStringArray Processed;
+  // The store files written.
   int32_t Written = 0;
+  // The entries refused: not restorable, too large, or failing as they were
+  // restored (a missing "path", data that is no document, a name the file
+  // system refuses, a failed write).
+  int32_t Refused = 0;
 };
 
-// Restores the archive's stores below the root. Entry errors go to the
-// report; a damaged archive, an entry without "path", data that is no
-// document and failed file operations raise (what was restored stays).
+// Restores the archive's stores below the root, each entry on its own: one
+// that cannot be restored is refused in the report and the next one goes on,
+// and a refused entry leaves its target as it was. Only an archive that
+// cannot be opened raises ("Resource library file is corrupt." and the file
+// errors); what was restored before stays.
 void RestorePresetBackup(const YString& root, const YString& archive, YPresetRestoreReport& report);
-// The restore's report text: the errors first when there were any.
+// The restore's report text: "There have been errors:\n\n{0}\nProcessed {1}
+// preset files:\n\n{2}" when an entry was refused ({0} counts the refused
+// entries and lists their lines), else "Restore has been successful,
+// processed {0} preset files:\n\n{1}".
 YString FormatRestoreReport(const YPresetRestoreReport& report);
 // Whether an archived path may be restored: a relative path inside the root
 // (no "..", no drive, no backslash) naming a store.

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ReportCapture.h"
+#include "core/YStringCompare.h"
 
 namespace {
 
@@ -199,9 +201,9 @@ TEST(YParameterNameResolverTest, SimilarityCacheIsBuiltOnceAndFollowsTheList) {
   EXPECT_EQ(cache.GetCount(), 2);
   const int readsAfterFirst = list.NameReads;
   EXPECT_EQ(resolver.ResolveParameterName(Text("Cutoff Filter")), 0);
-  // The second guess reads only the chosen entry's name for the log and the
-  // result, and each entry once for the substring search; no profile again.
-  EXPECT_EQ(list.NameReads - readsAfterFirst, 2 + 1);
+  // The second guess reads only the chosen entry's name for the log: the
+  // substring search and the scores read the cache; no profile again.
+  EXPECT_EQ(list.NameReads - readsAfterFirst, 1);
 
   // A list of another length is never scored against an old cache.
   list.Names.push_back("Cutoff Filter Drive");
@@ -264,6 +266,130 @@ TEST(YParameterNameResolverTest, WordsAndEqualPairs) {
   EXPECT_EQ(Utf8Of(words[0]), "Output");
   EXPECT_EQ(Utf8Of(words[2]), "Band");
   EXPECT_EQ(Utf8Of(words[3]), "2");
+}
+
+// The word index chooses what scoring every entry chose: the entry with the
+// most equal word pairs (CountEqualWordPairs), the earliest on equal scores,
+// none without a shared word. Names of a small vocabulary (accented and
+// cased variants, repeated words) against lists of many sizes.
+TEST(YParameterNameResolverTest, TheWordIndexChoosesAsScoringEveryEntryDid) {
+  const char* const words[] = {"Gain", "gain", "Mix", "Dr\xE9ve", "Dreve", "Rate", "2", "12", "Wet", "Low", "High"};
+  const int32_t wordCount = int32_t(std::size(words));
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  auto phrase = [&](int32_t most) {
+    std::string text;
+    const int32_t n = 1 + int32_t(next(uint32_t(most)));
+    for (int32_t k = 0; k < n; ++k)
+      text += std::string(k > 0 ? (next(2) == 0 ? " " : " - ") : "") + words[next(wordCount)];
+    return text;
+  };
+  int compared = 0;
+  for (int32_t round = 0; round < 300; ++round) {
+    std::vector<std::string> entries;
+    const int32_t size = 1 + int32_t(next(40));
+    for (int32_t i = 0; i < size; ++i) entries.push_back(phrase(4));
+    const std::string stored = phrase(3) + " old";
+    // Only names that reach the similarity: no entry holds the name.
+    bool contained = false;
+    for (const std::string& entry : entries) contained = contained || entry.find(stored) != std::string::npos;
+    if (contained) continue;
+    YStringArray storedWords;
+    BuildSimilarityProfile(Text(stored), storedWords);
+    int32_t expected = -1;
+    int32_t bestScore = 0;
+    for (int32_t i = 0; i < size; ++i) {
+      YStringArray entryWords;
+      BuildSimilarityProfile(Text(entries[size_t(i)]), entryWords);
+      const int32_t score = CountEqualWordPairs(storedWords, entryWords);
+      if (score > bestScore) {
+        bestScore = score;
+        expected = i;
+      }
+    }
+    FakeList list(entries);
+    YString log;
+    YParameterSimilarityCache cache;
+    EXPECT_EQ(YParameterNameResolver(list, log, cache).ResolveParameterName(Text(stored)), expected)
+        << stored << " among " << size;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+}
+
+// The search for a part of a name finds what reading every name found: the
+// first entry holding the part, accents folded and case kept, also a part
+// that cuts words or holds only separators.
+TEST(YParameterNameResolverTest, ThePartOfANameFindsTheFirstEntryHoldingIt) {
+  const char* const words[] = {"Gain", "gain", "Mix", "Dr\xE9ve", "Dreve", "Rate", "2", "12", "Wet", "Low"};
+  uint32_t seed = 777;
+  auto next = [&](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  auto folded = [](const std::string& text) {
+    std::u16string out;
+    for (char c : text) out += RemoveAccent(char16_t(static_cast<unsigned char>(c)));
+    return out;
+  };
+  int searched = 0;
+  for (int32_t round = 0; round < 400; ++round) {
+    std::vector<std::string> entries;
+    const int32_t size = 1 + int32_t(next(30));
+    for (int32_t i = 0; i < size; ++i) {
+      std::string entry;
+      const int32_t n = 1 + int32_t(next(4));
+      for (int32_t k = 0; k < n; ++k)
+        entry += std::string(k > 0 ? (next(2) == 0 ? " " : " - ") : "") + words[next(std::size(words))];
+      entries.push_back(entry);
+    }
+    const std::string& from = entries[next(uint32_t(size))];
+    const size_t start = next(uint32_t(from.size()));
+    const std::string part = from.substr(start, 1 + next(uint32_t(from.size() - start)));
+    int32_t expected = -1;
+    for (int32_t i = 0; i < size && expected < 0; ++i) expected = entries[size_t(i)] == part ? i : -1;
+    for (int32_t i = 0; i < size && expected < 0; ++i)
+      expected = folded(entries[size_t(i)]).find(folded(part)) != std::u16string::npos ? i : -1;
+    FakeList list(entries);
+    YString log;
+    YParameterSimilarityCache cache;
+    EXPECT_EQ(YParameterNameResolver(list, log, cache).ResolveParameterName(Text(part)), expected)
+        << "'" << part << "' among " << size;
+    ++searched;
+  }
+  EXPECT_EQ(searched, 400);
+}
+
+// Inside a load the results of the names resolved before are kept: a name
+// given again finds the same entry and writes the same log line, without a
+// lookup or a name read; a list of another length is searched again.
+TEST(YParameterNameResolverTest, ResultsOfALoadAnswerARepeatedName) {
+  FakeList list({"Filter Cutoff", "Filter Resonance", "Mix"});
+  YString log;
+  YParameterSimilarityCache cache;
+  YParameterNameResults results;
+  YParameterNameResolver resolver(list, log, cache, &results);
+  const char* const names[] = {"Cutoff of Filter", "Missing", "Mix"};
+  for (const char* name : names) resolver.ResolveParameterName(Text(name));
+  const std::string firstLog = Utf8Of(log);
+  const int warnings = list.Warnings;
+  const int reads = list.NameReads;
+  YString resolved;
+  EXPECT_EQ(resolver.ResolveParameterName(Text("Cutoff of Filter"), &resolved), 0);
+  EXPECT_EQ(Utf8Of(resolved), "Filter Cutoff");
+  EXPECT_EQ(resolver.ResolveParameterName(Text("Missing")), -1);
+  EXPECT_EQ(resolver.ResolveParameterName(Text("Mix")), 2);
+  EXPECT_EQ(Utf8Of(log), firstLog + "Cutoff of Filter   >>>>   Filter Cutoff   (similarity!)\n");
+  EXPECT_EQ(list.Warnings, warnings);
+  EXPECT_EQ(list.NameReads - reads, 1) << "the found entry's name only, for the caller";
+
+  list.Names.push_back("Missing Parameter");
+  EXPECT_EQ(resolver.ResolveParameterName(Text("Missing")), 3);
+  results.Clear();
+  EXPECT_TRUE(results.IsEmpty());
 }
 
 }  // namespace

@@ -651,3 +651,102 @@ TEST_F(SettingsOperationTest, WhatTheSaverLeavesOutIsNoPartTheStateLacks) {
     }
   }
 }
+
+namespace {
+
+// The target names of the links the test adds to a state, in turn: present
+// ones, an outdated one the word similarity finds, one missing name many
+// links repeat and missing names of their own.
+std::string StoredTargetName(int32_t i) {
+  switch (i % 5) {
+    case 0:
+      return "Mix";
+    case 1:
+      return "Tone old";
+    case 2:
+      return "Gone";
+    case 3:
+      return "Tone";
+    default:
+      return "Missing " + std::to_string(i);
+  }
+}
+
+// The state with `count` more links on the first macro and on the modulator.
+void AddStoredLinks(YXmlNode& document, int32_t count) {
+  YXmlNode* macro = document.FindSubItem(YString("MultiParameters"))->FindSubItem(YString("MultiParameter0"));
+  YXmlNode* lfo = document.FindSubItem(YString("LFOs"))->GetFirstSubItem();
+  for (int32_t i = 0; i < count; ++i) {
+    for (YXmlNode* source : {macro, lfo}) {
+      YXmlNode& link = source->AddSubItem(YString("Parameter"));
+      link.SetAttribute(YHashedName::FromAscii("ParameterName"),
+                        YVariant(YString::FromCString(StoredTargetName(i).c_str())));
+      link.SetAttribute(YHashedName::FromAscii("FullRange"), YVariant(int32_t(1)));
+    }
+  }
+}
+
+}  // namespace
+
+// Links naming parameters the plug-in does not have: a host state with many
+// of them loads every link to the same target as before (present names, a
+// renamed one found by word similarity, missing ones bound to nothing), and
+// says so once: one line naming how many links were dropped. One missing
+// link is told as the lookup tells it; links that all find a parameter, a
+// renamed one too, are not told at all.
+TEST_F(SettingsOperationTest, LinksToMissingParametersLoadAsBeforeAndAreToldOnce) {
+  SettingsTestPlugin plugin(2, 1);
+  plugin.StoresEveryModulationElement = true;
+  plugin.Initialize();
+  NameAndLinkTheMacros(plugin);
+  YXmlNode original(YString("Testsettings"));
+  ASSERT_TRUE(plugin.SaveTo(original));
+  constexpr int32_t Count = 40;
+  YXmlNode many(YString("Testsettings"));
+  many.CopyFrom(original);
+  AddStoredLinks(many, Count);
+
+  {
+    ReportCapture reports;
+    ASSERT_TRUE(plugin.LoadStateDocument(many)) << Utf8Of(plugin.LastStoreFailure);
+    const int32_t mix = plugin.IndexOfParameter(&plugin.Mix);
+    const int32_t tone = plugin.IndexOfParameter(&plugin.Tone);
+    int32_t dropped = 0;
+    for (YModulationSource* source : {static_cast<YModulationSource*>(plugin.MultiParameters[0]),
+                                      static_cast<YModulationSource*>(plugin.Modulators[0].get())}) {
+      ASSERT_EQ(source->GetLinks().GetCount(), Count + 1);
+      for (int32_t i = 0; i < Count; ++i) {
+        const YParameterLink& link = *source->GetLinks()[i + 1];
+        const std::string name = StoredTargetName(i);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Utf8Of(link.GetTargetName()), name) << "a link keeps its stored name";
+        const int32_t expected = name == "Mix" ? mix : name == "Tone" || name == "Tone old" ? tone : -1;
+        EXPECT_EQ(link.GetTargetIndex(), expected);
+        dropped += expected < 0 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(reports.Get(),
+              std::vector<std::string>{"Parameters don't exist! Module 'SettingsTest', " + std::to_string(dropped) +
+                                       " links dropped, the first to parameter 'Gone'"});
+  }
+
+  const struct {
+    const char* Added;
+    std::vector<std::string> Told;
+  } cases[] = {
+      {"Gone", {"Parameter doesn't exist! Module 'SettingsTest', parameter 'Gone'"}},
+      {"Tone old", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Added);
+    YXmlNode document(YString("Testsettings"));
+    document.CopyFrom(original);
+    YXmlNode& link = document.FindSubItem(YString("MultiParameters"))
+                         ->FindSubItem(YString("MultiParameter0"))
+                         ->AddSubItem(YString("Parameter"));
+    link.SetAttribute(YHashedName::FromAscii("ParameterName"), YVariant(YString::FromCString(c.Added)));
+    ReportCapture reports;
+    ASSERT_TRUE(plugin.LoadStateDocument(document)) << Utf8Of(plugin.LastStoreFailure);
+    EXPECT_EQ(reports.Get(), c.Told);
+  }
+}

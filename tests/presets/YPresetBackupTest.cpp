@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -219,8 +220,12 @@ TEST_F(PresetBackupTest, BackupsRefuseLinksToAnythingButARegularFile) {
   Backup();
   std::filesystem::create_directories(StoreRoot + "/PRESETBACKUP");
   hostile.ExpectRefused(StoreRoot + "/PRESETBACKUP/A.presets", [&]() -> std::optional<std::string> {
+    // The entry is refused in the report, the restore goes on.
     YPresetRestoreReport report;
-    return StreamTest::RaisedMessage([&] { Restore(report); });
+    std::string said = StreamTest::RaisedMessage([&] { Restore(report); });
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(report.Refused, 1);
+    return NarrowAscii(FormatRestoreReport(report));
   });
 }
 
@@ -228,21 +233,29 @@ TEST_F(PresetBackupTest, BackupsRefuseLinksToAnythingButARegularFile) {
 // lie outside its data.
 class ForeignArchiveTest : public PresetBackupTest {
  protected:
+  // The path as archived: the text may hold a NUL.
+  static YString ArchivedPath(const std::string& path) {
+    YString text;
+    for (char c : path) text.Append(char16_t(static_cast<unsigned char>(c)));
+    return text;
+  }
   void Write(const std::vector<std::pair<std::string, std::string>>& files, int64_t forgedStart = -1) {
     YXmlNode store;
     Parse(store, "<Xpresets><preset name='x'/></Xpresets>");
     YMemoryStream packed;
     SaveToStream(store, packed, true);
     const std::string bytes(reinterpret_cast<const char*>(packed.GetData()), size_t(packed.GetSize()));
-    for (const auto& [path, content] : files) {
-      std::filesystem::create_directories(std::filesystem::path(Root + "/src/" + path).parent_path());
-      WriteFile(Root + "/src/" + path, content.empty() ? bytes : content);
-    }
+    // Each entry's content lies in a file of its own number: an archived
+    // path need not be one this system can create.
+    std::filesystem::create_directories(Root + "/src");
     YXmlNode definition{YString("PresetBackup")};
-    for (const auto& [path, content] : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
+      const auto& [path, content] = files[i];
+      const std::string source = Root + "/src/" + std::to_string(i);
+      WriteFile(source, content.empty() ? bytes : content);
       YXmlNode& file = definition.AddSubItem(YString("file"));
-      file.SetAttribute(PresetTest::Key("path"), YVariant(ToYString(path)));
-      file.SetAttribute(PresetTest::Key("srcpath"), YVariant(ToYString(Root + "/src/" + path)));
+      file.SetAttribute(PresetTest::Key("path"), YVariant(ArchivedPath(path)));
+      file.SetAttribute(PresetTest::Key("srcpath"), YVariant(ToYString(source)));
     }
     YFileResourceSource source;
     YFileStream output(ToYString(Archive()), StreamOpenWrite | StreamOpenCreate);
@@ -273,6 +286,7 @@ TEST_F(ForeignArchiveTest, OnlyStoresInsideTheFolderAreRestored) {
   YPresetRestoreReport report;
   EXPECT_EQ(NarrowAscii(Restore(report)),
             "There have been errors:\n\n"
+            "6 preset files were not restored:\n"
             "Not restored, not a preset file inside the preset folders: ../x.presets\n"
             "Not restored, not a preset file inside the preset folders: sub/../../y.presets\n"
             "Not restored, not a preset file inside the preset folders: /abs.presets\n"
@@ -291,11 +305,54 @@ TEST_F(ForeignArchiveTest, OnlyStoresInsideTheFolderAreRestored) {
             "Unsafe file path in resource library (../x.presets).");
 }
 
-TEST_F(ForeignArchiveTest, AnEntryOutsideTheDataIsACorruptArchive) {
+// Places outside the archive's data are refused entry by entry, as any entry
+// that cannot be read.
+TEST_F(ForeignArchiveTest, AnEntryOutsideTheDataIsRefused) {
   Write({{"Prog/Fine.presets", ""}}, int64_t(1) << 40);
   YPresetRestoreReport report;
-  EXPECT_EQ(StreamTest::RaisedMessage([&] { Restore(report); }), "Resource library file is corrupt.");
+  EXPECT_EQ(NarrowAscii(Restore(report)),
+            "There have been errors:\n\n1 preset files were not restored:\n"
+            "Not restored, failed with the message below: Prog/Fine.presets\nResource library file is corrupt.\n"
+            "\nProcessed 0 preset files:\n\n");
   EXPECT_FALSE(Exists("Prog/Fine.presets"));
+}
+
+// Each entry is restored or refused on its own: a name the file system
+// refuses (a part over 255 bytes), a name holding a NUL, an existing store
+// that is no document; the entries after them are still restored, the
+// report counts both and names every refused entry whole, and a refused
+// entry leaves its target as it was.
+TEST_F(ForeignArchiveTest, EachEntryIsRestoredOrRefusedOnItsOwn) {
+  const std::string longName = "Prog/" + std::string(300, 'n') + ".presets";
+  WriteFile(StoreRoot + "/Damaged.presets", "no document");
+  Write({{longName, ""},
+         {std::string("Prog/N\0ul.presets", 17), ""},
+         {"Prog/A.presets", ""},
+         {"Damaged.presets", ""},
+         {"Prog/New\nline.presets", ""},
+         {"Prog/C.presets", ""}});
+  YPresetRestoreReport report;
+  const std::string text = NarrowAscii(Restore(report));
+  EXPECT_EQ(report.Written, 3);
+  EXPECT_EQ(report.Refused, 3);
+  EXPECT_EQ(text.rfind("There have been errors:\n\n3 preset files were not restored:\n", 0), 0u) << text;
+  const std::string longLine = "Not restored, failed with the message below: " + longName + "\n";
+  EXPECT_NE(text.find(longLine), std::string::npos) << text;
+  EXPECT_NE(text.find("File name too long"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nNot restored, not a preset file inside the preset folders: Prog/N\\x00ul.presets\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nNot restored, failed with the message below: Damaged.presets\n"), std::string::npos) << text;
+  const std::string processed =
+      "\nProcessed 3 preset files:\n\nProg/A.presets, Prog/New\\x0Aline.presets, Prog/C.presets";
+  EXPECT_EQ(text.substr(text.size() - std::min(text.size(), processed.size())), processed) << text;
+  EXPECT_EQ(text.find("successful"), std::string::npos);
+
+  EXPECT_EQ(Stored("Prog/A.presets"), "preset(name=x)");
+  EXPECT_EQ(Stored("Prog/New\nline.presets"), "preset(name=x)");
+  EXPECT_EQ(Stored("Prog/C.presets"), "preset(name=x)");
+  EXPECT_FALSE(Exists("Prog/N"));
+  EXPECT_EQ(ReadFile(StoreRoot + "/Damaged.presets"), "no document");
 }
 
 TEST(PresetBackupPaths, RestorableAndRestoredNames) {

@@ -424,13 +424,15 @@ TEST(YVariantRecordTest, CompressedBlockSurvivesTheTextForm) {
 }  // namespace
 
 // A text holding a zero character must not end its record early: the records
-// after it still read back whole.
+// after it still read back whole, and so does the text (names read from a
+// foreign file are shown as they are).
 TEST(YVariantRecordTest, TextWithAZeroCharacterKeepsTheFollowingRecords) {
   const std::vector<YVariant> values = {Wide(std::u16string(u"ab\0cd", 5)), YVariant(int32_t(-70000))};
   const Bytes all = WriteRecords(values);
   const YBuffer data = Block(all);
   YVariant text, number;
   const int64_t next = text.ReadRecord(data, 0);
+  EXPECT_EQ(text.ToString(), YString::FromUtf16(u"ab\0cd", 5));
   EXPECT_EQ(number.ReadRecord(data, next), int64_t(all.size()));
   EXPECT_EQ(number.GetInt64(), -70000);
 }
