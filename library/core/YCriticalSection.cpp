@@ -30,9 +30,17 @@ class YBackOff {
     Sleep = Sleep == 0 ? FirstSleep : std::min(Sleep * 2, LongestSleep);
     std::this_thread::sleep_for(std::chrono::microseconds(Sleep));
   }
-  // The heir's waits once it has marked the word: short sleeps, so that it
-  // takes a handed word soon (the blocks' tries are refused until it does).
-  void PauseMarked() { std::this_thread::sleep_for(std::chrono::microseconds(MarkedSleep)); }
+  // The heir's waits once it has marked the word: short sleeps, ended on
+  // time (a sleep's usual slack is longer than the gap between the blocks
+  // of a lock held most of its period), so that it takes a handed word soon:
+  // the blocks' tries are refused until it does.
+  void PauseMarked() {
+    if (PreviousSlack < 0) PreviousSlack = int64_t(PlatformSetThreadTimerSlack(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(MarkedSleep));
+  }
+  ~YBackOff() {
+    if (PreviousSlack >= 0) PlatformSetThreadTimerSlack(uint64_t(PreviousSlack));
+  }
   void Restart() {
     Checks = 0;
     Sleep = 0;
@@ -52,6 +60,9 @@ class YBackOff {
   std::chrono::steady_clock::time_point Start;
   // Microseconds of the last sleep; 0 while spinning.
   int32_t Sleep = 0;
+  // The thread's timer slack before its first marked pause, set back at the
+  // end of the wait; -1 while unchanged.
+  int64_t PreviousSlack = -1;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -342,6 +343,9 @@ struct Entrant {
   std::atomic<bool> In{false};
   std::atomic<bool> Done{false};
   int32_t Holds = 0;
+  // The thread's timer slack before its wait and after it (a waiter may
+  // shorten it while it waits).
+  int32_t SlackBefore = -1, SlackAfter = -2;
   std::thread Thread;
 
   template <typename Rig>
@@ -349,7 +353,9 @@ struct Entrant {
     Thread = std::thread([rig, this] {
       YCriticalSection& section = rig->Section;
       Tid.store(int32_t(syscall(SYS_gettid)));
+      SlackBefore = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
       section.Enter();
+      SlackAfter = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
       In.store(true);
       section.Enter();
       if (section.Lock(false, YLockable::Exclusive, false)) {
@@ -417,7 +423,8 @@ TEST(YLockCriticalSection, AWaiterBackingOffKeepsNoTryOutOfAFreeLock) {
 // signal the lock stays held for it (another thread's try is refused by a
 // holder, not by a free lock with a mark), and it takes the lock as its
 // holder when it goes on, entering again and trying as any holder; its last
-// release leaves the lock free and unmarked.
+// release leaves the lock free and unmarked. The heir's thread has the timer
+// slack it had before its wait.
 TEST(YLockCriticalSection, AWaiterKeptOutByTriesIsHandedTheLockByTheTriedHoldsRelease) {
   auto rig = std::make_shared<HandOverRig>();
   YCriticalSection& section = rig->Section;
@@ -440,6 +447,7 @@ TEST(YLockCriticalSection, AWaiterKeptOutByTriesIsHandedTheLockByTheTriedHoldsRe
   ASSERT_TRUE(heir.Finish()) << "the waiter never took the lock";
   EXPECT_TRUE(heir.In.load());
   EXPECT_EQ(heir.Holds, 3);
+  EXPECT_EQ(heir.SlackAfter, heir.SlackBefore);
   EXPECT_FALSE(section.IsWanted());
   EXPECT_FALSE(section.IsHeld());
   EXPECT_TRUE(FreeForOtherThreads(section));
