@@ -142,8 +142,8 @@ bool YCriticalSection::TakeAsHeir(uint32_t& seen) {
 
 // A tried hold's release that found the heir's mark: the word stays held,
 // for the heir, and only the holder and the heir change a tried word, so one
-// store hands it over. No wake-up: the heir looks again within its back-off's
-// longest sleep, and the audio thread makes no system call.
+// store hands it over. No wake-up: the heir looks again within its marked
+// pause, and the audio thread makes no system call.
 void YCriticalSection::HandOver() { State.store(Held | Wanted, std::memory_order_release); }
 
 void YCriticalSection::WakeOne() { State.notify_one(); }
