@@ -11,9 +11,10 @@
 // got, and its wait at that moment counts as one that lasted until then).
 //
 // gui_wait_max_ms and refused_share (the share of the audio thread's tries
-// refused) are the figures weighed against each other; refused_free counts
-// the refused tries that found the lock free (nobody holding it, the GUI
-// thread out by its own marks), which must stay 0.
+// refused) are the figures weighed against each other: after the runs a
+// table shows them side by side. refused_free counts the refused tries that
+// found the lock free (nobody holding it, the GUI thread out by its own
+// marks), which must stay 0.
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -171,6 +173,24 @@ class WaitsRun {
   RunFigures Figures, GuiFigures;
 };
 
+// Each run's figures, for the table after the runs.
+struct TableRow {
+  int64_t HoldPercent, BusyLoops;
+  RunFigures Figures;
+};
+std::vector<TableRow> Table;
+
+void PrintTable() {
+  if (Table.empty()) return;
+  std::printf("\n%6s %10s %15s %14s %8s\n", "held", "busy loops", "longest wait", "tries refused", "entries");
+  for (const TableRow& row : Table) {
+    const RunFigures& f = row.Figures;
+    std::printf("%4lld %% %10lld %12.3f ms %12.2f %% %8lld\n", static_cast<long long>(row.HoldPercent),
+                static_cast<long long>(row.BusyLoops), f.LongestWaitMs,
+                100.0 * double(f.Refused) / double(std::max<int64_t>(f.Tries, 1)), static_cast<long long>(f.Entries));
+  }
+}
+
 void GuiWaitsBesideTriedBlocks(benchmark::State& state) {
   RunFigures figures;
   for (auto _ : state) {
@@ -185,6 +205,7 @@ void GuiWaitsBesideTriedBlocks(benchmark::State& state) {
   state.counters["tries"] = double(figures.Tries);
   state.counters["refused_free"] = double(figures.RefusedFree);
   state.counters["block_realtime"] = figures.BlockRealTime ? 1.0 : 0.0;
+  Table.push_back({state.range(0), state.range(1), figures});
 }
 BENCHMARK(GuiWaitsBesideTriedBlocks)
     ->ArgNames({"hold_percent", "busy_loops"})
@@ -196,4 +217,11 @@ BENCHMARK(GuiWaitsBesideTriedBlocks)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}
