@@ -9,10 +9,16 @@
 // backs off (spins, then sleeps briefly, the sleeps doubling up to a quarter
 // of a millisecond) and looks again. A try is refused only while a holder
 // holds the word: a waiter that is backing off or waiting for a processor
-// keeps nobody out, so a thread that tries again and again can keep a
-// waiter out (the audio thread's tries leave gaps of most of a block). A
-// waiting thread that meets a hold taken by a wait sleeps on the word as
-// before, and that hold's release wakes it.
+// keeps nobody out. A thread that tries again and again could then keep a
+// waiter out for good (the waiter has to look inside a gap between the
+// tries, which a loaded machine may never let it do), so a waiter that has
+// backed off beside tried holds for a few milliseconds becomes the lock's
+// heir and marks the word wanted: the tried hold's release that finds the
+// mark leaves the word held, handed to the heir, which takes it at its next
+// look. The tries meanwhile meet a holder; a free word is never marked, so a
+// try of a free lock always succeeds. A waiting thread that meets a hold
+// taken by a wait sleeps on the word as before, and that hold's release
+// wakes it.
 //
 // The holder is a thread: the fibers of one thread share its holds. Each hold
 // taken on a fiber is counted for it (platform/YPlatformFiber.h), so that a
@@ -59,10 +65,18 @@ class YCriticalSection final : public YLockable {
     if (--Depth > 0) return;
     Owner.store(NoThread, std::memory_order_relaxed);
     // Only the holder changes the held bits, so the kind of its hold is read
-    // plainly. A tried hold has no sleeper (waiters back off instead) and no
-    // other flag: its release is one store and no call.
-    if ((State.load(std::memory_order_relaxed) & Tried) != 0) {
+    // plainly. A tried hold has no sleeper (waiters back off instead): its
+    // release is one store and no call, unless the heir has marked it.
+    const uint32_t held = State.load(std::memory_order_relaxed);
+    if (held == (Held | Tried)) [[likely]] {
+      // An heir marking the word between the load and this store loses its
+      // mark, and finds the word free (or held again, unmarked) at its next
+      // look.
       State.store(Free, std::memory_order_release);
+      return;
+    }
+    if ((held & Tried) != 0) {
+      HandOver();
       return;
     }
     // Only a word marked contended can have a sleeper to wake.
@@ -81,6 +95,9 @@ class YCriticalSection final : public YLockable {
   // Whether any thread holds the lock now (for measurements: the answer may
   // be out of date by the time it is read).
   bool IsHeld() const { return (State.load(std::memory_order_relaxed) & Held) != 0; }
+  // Whether a waiter has marked the word wanted (held by a try, or handed to
+  // that waiter by the try's release); for tests and measurements, as IsHeld.
+  bool IsWanted() const { return (State.load(std::memory_order_relaxed) & Wanted) != 0; }
 
  private:
   // The lock word, of flags. The holder's recursion is counted in Depth, so
@@ -94,9 +111,13 @@ class YCriticalSection final : public YLockable {
     // Held by a wait, and a thread may be asleep on the word: the release
     // wakes one. Never set on a tried hold.
     Contended = 2,
-    // Held by a try: its release never wakes anybody, and no waiter changes
-    // the word while it lasts.
+    // Held by a try: its release never wakes anybody, and no waiter but the
+    // heir changes the word while it lasts (by marking it wanted).
     Tried = 4,
+    // Set by the heir on a tried hold only; that hold's release hands the
+    // word to the heir, held (Tried cleared, Wanted kept), and the heir
+    // clears it as it takes the word. Never set on a free word.
+    Wanted = 8,
   };
 
   // The calling thread's identity: its thread pointer, which every running
@@ -109,7 +130,10 @@ class YCriticalSection final : public YLockable {
   // A waiting request from a thread that does not hold the lock: counted for
   // the no-wait scope's checks, then waits until it takes the word.
   bool EnterWaiting(uintptr_t self);
-  void Acquire();
+  void Acquire(uintptr_t self);
+  bool ClaimHeir(uintptr_t self);
+  bool TakeAsHeir(uint32_t& seen);
+  void HandOver();
   void WakeOne();
   // The word is taken by the thread self: the outermost hold records it (the
   // previous holder left the depth at 0 before it let the word go).
@@ -131,4 +155,6 @@ class YCriticalSection final : public YLockable {
   // entering again never does.
   std::atomic<uintptr_t> Owner{NoThread};
   int32_t Depth = 0;
+  // The waiter that may mark the word wanted (one at a time), or NoThread.
+  std::atomic<uintptr_t> Heir{NoThread};
 };

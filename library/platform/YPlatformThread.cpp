@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <semaphore.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -152,6 +153,13 @@ void PlatformSleep(uint32_t milliseconds) {
 }
 
 void PlatformYieldThread() { sched_yield(); }
+
+uint64_t PlatformSetThreadTimerSlack(uint64_t nanoseconds) {
+  const int previous = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  if (previous < 0) return 0;
+  prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(nanoseconds), 0, 0, 0);
+  return uint64_t(previous);
+}
 
 int32_t PlatformHardwareThreadCount() {
   cpu_set_t set;

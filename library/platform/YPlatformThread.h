@@ -42,6 +42,12 @@ uint64_t PlatformGetThreadId(const PlatformThread* thread);
 void PlatformSleep(uint32_t milliseconds);
 // Offers the rest of the time slice to another ready thread.
 void PlatformYieldThread();
+// Sets how late the system may end the calling thread's sleeps (to merge
+// wake-ups; 50 us by default for a thread of normal priority), in
+// nanoseconds, and returns the slack it had, to be set back. Where the system
+// cannot tell the slack, it is left as it was and 0 is returned (set back, 0
+// is the thread's default).
+uint64_t PlatformSetThreadTimerSlack(uint64_t nanoseconds);
 // Hardware threads the process may use; 0 when the system cannot tell.
 int32_t PlatformHardwareThreadCount();
 

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -213,65 +215,79 @@ int64_t BlockedInCall(int32_t tid) {
 // (far beyond what a loaded machine needs).
 constexpr auto StateWaitLimit = std::chrono::seconds(20);
 
+// Waits until done() holds, false after StateWaitLimit.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() - start >= StateWaitLimit) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // A hold taken by a try, the audio thread's kind, is released without a
 // system call even though another thread is waiting for it, asleep in the
 // system (the waiter must not sleep on the word the release would have to
-// wake); the waiter is let in by that release.
+// wake); the waiter is let in by that release. So too when the waiter has
+// waited long enough to mark the hold wanted: the release hands the lock over
+// with a store, and the waiter takes it at its next look.
 TEST(YLockCriticalSection, ATriedHoldIsReleasedWithoutASystemCallWhileAnotherWaits) {
-  YCriticalSection section;
-  SystemCallCounter counter;
-  // 0 before the try, 1 held, 2 refused (or no counter), 3 released.
-  std::atomic<int32_t> phase{0};
-  std::atomic<bool> release{false};
-  int64_t calls = -1;
-  std::string described;
-  std::thread trier([&] {
-    if (!counter.Install()) {
-      phase.store(2);
-      return;
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "marked wanted" : "unmarked");
+    YCriticalSection section;
+    SystemCallCounter counter;
+    // 0 before the try, 1 held, 2 refused (or no counter), 3 released.
+    std::atomic<int32_t> phase{0};
+    std::atomic<bool> release{false};
+    int64_t calls = -1;
+    std::string described;
+    std::thread trier([&] {
+      if (!counter.Install()) {
+        phase.store(2);
+        return;
+      }
+      const SystemCallCounter::Scope scope(counter);
+      if (!section.Lock(false, YLockable::Exclusive, false)) {
+        phase.store(2);
+        return;
+      }
+      phase.store(1);
+      while (!release.load()) PlatformCpuPause();
+      section.Unlock(YLockable::Exclusive);
+      calls = scope.Calls();
+      described = scope.Describe();
+      phase.store(3);
+    });
+    while (phase.load() == 0) std::this_thread::yield();
+    if (!counter.IsInstalled()) {
+      trier.join();
+      GTEST_SKIP() << "no system call counter: " << counter.Error();
     }
-    const SystemCallCounter::Scope scope(counter);
-    if (!section.Lock(false, YLockable::Exclusive, false)) {
-      phase.store(2);
-      return;
+    ASSERT_EQ(phase.load(), 1);
+    std::atomic<int32_t> waiterTid{0};
+    std::atomic<bool> waiterIn{false};
+    std::thread waiter([&] {
+      waiterTid.store(int32_t(syscall(SYS_gettid)));
+      section.Enter();
+      waiterIn.store(true);
+      section.Leave();
+    });
+    while (waiterTid.load() == 0) std::this_thread::yield();
+    // Waits until the waiter sleeps in the system inside its wait (and, if
+    // asked, until it has marked the hold).
+    EXPECT_TRUE(WaitFor([&] { return BlockedInCall(waiterTid.load()) >= 0; })) << "the waiter never slept";
+    if (marked) {
+      EXPECT_TRUE(WaitFor([&] { return section.IsWanted(); })) << "the waiter never marked the hold";
     }
-    phase.store(1);
-    while (!release.load()) PlatformCpuPause();
-    section.Unlock(YLockable::Exclusive);
-    calls = scope.Calls();
-    described = scope.Describe();
-    phase.store(3);
-  });
-  while (phase.load() == 0) std::this_thread::yield();
-  if (!counter.IsInstalled()) {
+    EXPECT_FALSE(waiterIn.load());
+    release.store(true);
     trier.join();
-    GTEST_SKIP() << "no system call counter: " << counter.Error();
+    waiter.join();
+    EXPECT_EQ(calls, 0) << described;
+    EXPECT_TRUE(waiterIn.load());
+    EXPECT_FALSE(section.IsWanted());
+    EXPECT_TRUE(FreeForOtherThreads(section));
   }
-  ASSERT_EQ(phase.load(), 1);
-  std::atomic<int32_t> waiterTid{0};
-  std::atomic<bool> waiterIn{false};
-  std::thread waiter([&] {
-    waiterTid.store(int32_t(syscall(SYS_gettid)));
-    section.Enter();
-    waiterIn.store(true);
-    section.Leave();
-  });
-  while (waiterTid.load() == 0) std::this_thread::yield();
-  // Waits until the waiter sleeps in the system inside its wait.
-  const auto start = std::chrono::steady_clock::now();
-  bool slept = false;
-  while (!slept && std::chrono::steady_clock::now() - start < StateWaitLimit) {
-    slept = BlockedInCall(waiterTid.load()) >= 0;
-    if (!slept) std::this_thread::yield();
-  }
-  EXPECT_TRUE(slept) << "the waiter never slept";
-  EXPECT_FALSE(waiterIn.load());
-  release.store(true);
-  trier.join();
-  waiter.join();
-  EXPECT_EQ(calls, 0) << described;
-  EXPECT_TRUE(waiterIn.load());
-  EXPECT_TRUE(FreeForOtherThreads(section));
 }
 
 // A signal that parks the thread it reaches in its handler until told to go
@@ -284,55 +300,244 @@ void ParkInHandler(int) {
   while (!LeaveHandler.load()) PlatformCpuPause();
 }
 
-// Waits until the thread sleeps in the system, false after StateWaitLimit.
-bool WaitUntilAsleep(const std::atomic<int32_t>& tid) {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < StateWaitLimit) {
-    if (tid.load() != 0 && BlockedInCall(tid.load()) >= 0) return true;
-    std::this_thread::yield();
+// The parking signal's handler while it lives (made before the threads it
+// parks, so that it outlives them).
+class Parking {
+ public:
+  Parking() {
+    ParkedInHandler.store(false);
+    LeaveHandler.store(false);
+    struct sigaction parking {};
+    parking.sa_handler = &ParkInHandler;
+    sigemptyset(&parking.sa_mask);
+    Installed = sigaction(SIGUSR1, &parking, &Previous) == 0;
   }
-  return false;
-}
+  ~Parking() {
+    Go();
+    if (Installed) sigaction(SIGUSR1, &Previous, nullptr);
+  }
+  Parking(const Parking&) = delete;
+  Parking& operator=(const Parking&) = delete;
+  // Parks the thread; false if it was not seen parked within StateWaitLimit.
+  bool Park(std::thread& thread) {
+    pthread_kill(thread.native_handle(), SIGUSR1);
+    return WaitFor([] { return ParkedInHandler.load(); });
+  }
+  void Go() { LeaveHandler.store(true); }
+  bool Installed = false;
+
+ private:
+  struct sigaction Previous {};
+};
+
+// The system call a thread of this process is blocked in is a sleep on a
+// lock word.
+bool SleepsOnAWord(int32_t tid) { return BlockedInCall(tid) == SYS_futex; }
+
+// A thread entering a lock with waiting. Once in it enters again and tries
+// again (as the holder both only count), notes its holds and lets all go.
+// The lock and the thread's marks live in a shared record, so that a thread
+// that never gets in can be left behind by a failing test.
+struct Entrant {
+  std::atomic<int32_t> Tid{0};
+  std::atomic<bool> In{false};
+  std::atomic<bool> Done{false};
+  int32_t Holds = 0;
+  // The thread's timer slack before its wait and after it (a waiter may
+  // shorten it while it waits).
+  int32_t SlackBefore = -1, SlackAfter = -2;
+  std::thread Thread;
+
+  template <typename Rig>
+  void Start(const std::shared_ptr<Rig>& rig) {
+    Thread = std::thread([rig, this] {
+      YCriticalSection& section = rig->Section;
+      Tid.store(int32_t(syscall(SYS_gettid)));
+      SlackBefore = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+      section.Enter();
+      SlackAfter = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+      In.store(true);
+      section.Enter();
+      if (section.Lock(false, YLockable::Exclusive, false)) {
+        Holds = section.GetHoldCount();
+        section.Unlock(YLockable::Exclusive);
+      }
+      section.Leave();
+      section.Leave();
+      Done.store(true);
+    });
+    WaitFor([this] { return Tid.load() != 0; });
+  }
+  // Joins the thread once it is through; a thread still waiting after
+  // StateWaitLimit is left behind (with the rig it shares), false.
+  bool Finish() {
+    if (!Thread.joinable()) return true;
+    if (!WaitFor([this] { return Done.load(); })) {
+      Thread.detach();
+      return false;
+    }
+    Thread.join();
+    return true;
+  }
+};
+
+// A lock tried by this thread and one or two entrants.
+struct HandOverRig {
+  YCriticalSection Section;
+  Entrant Heir, Other;
+};
 
 // A waiter backing off beside a tried hold keeps no try out once that hold
 // has ended: with the waiter stopped inside its back-off (seen asleep there,
 // then parked by a signal) and the lock free, another thread's try takes it;
-// the waiter gets the lock when it goes on.
+// the waiter gets the lock when it goes on. A waiter that had already marked
+// the hold wanted before it was parked (a few milliseconds of backing off on
+// a loaded machine) is handed the lock instead: the lock is then held for it,
+// and never free while a try is refused.
 TEST(YLockCriticalSection, AWaiterBackingOffKeepsNoTryOutOfAFreeLock) {
-  YCriticalSection section;
-  ParkedInHandler.store(false);
-  LeaveHandler.store(false);
-  struct sigaction parking {};
-  struct sigaction previous {};
-  parking.sa_handler = &ParkInHandler;
-  sigemptyset(&parking.sa_mask);
-  ASSERT_EQ(sigaction(SIGUSR1, &parking, &previous), 0);
+  auto rig = std::make_shared<HandOverRig>();
+  YCriticalSection& section = rig->Section;
+  Parking parking;
+  ASSERT_TRUE(parking.Installed);
   ASSERT_TRUE(section.Lock(false, YLockable::Exclusive, false));
-  std::atomic<int32_t> waiterTid{0};
-  std::atomic<bool> waiterIn{false};
-  std::thread waiter([&] {
-    waiterTid.store(int32_t(syscall(SYS_gettid)));
-    section.Enter();
-    waiterIn.store(true);
-    section.Leave();
-  });
-  EXPECT_TRUE(WaitUntilAsleep(waiterTid)) << "the waiter never slept";
-  pthread_kill(waiter.native_handle(), SIGUSR1);
-  const auto start = std::chrono::steady_clock::now();
-  while (!ParkedInHandler.load() && std::chrono::steady_clock::now() - start < StateWaitLimit)
-    std::this_thread::yield();
-  const bool parked = ParkedInHandler.load();
+  Entrant& waiter = rig->Heir;
+  waiter.Start(rig);
+  EXPECT_TRUE(WaitFor([&] { return BlockedInCall(waiter.Tid.load()) >= 0; })) << "the waiter never slept";
+  const bool parked = parking.Park(waiter.Thread);
   EXPECT_TRUE(parked) << "the signal never reached the waiter";
   section.Unlock(YLockable::Exclusive);
   if (parked) {
-    EXPECT_FALSE(waiterIn.load());
-    EXPECT_TRUE(FreeForOtherThreads(section)) << "a try was refused while nobody held the lock";
+    EXPECT_FALSE(waiter.In.load());
+    const bool handed = section.IsWanted();
+    EXPECT_EQ(section.IsHeld(), handed);
+    EXPECT_EQ(FreeForOtherThreads(section), !handed) << "a try was refused while nobody held the lock";
   }
-  LeaveHandler.store(true);
-  waiter.join();
-  sigaction(SIGUSR1, &previous, nullptr);
-  EXPECT_TRUE(waiterIn.load());
+  parking.Go();
+  ASSERT_TRUE(waiter.Finish());
+  EXPECT_TRUE(waiter.In.load());
   EXPECT_TRUE(FreeForOtherThreads(section));
+}
+
+// A waiter that tries keep out marks the tried hold wanted after a while,
+// and that hold's release hands the lock to it: with the waiter parked by a
+// signal the lock stays held for it (another thread's try is refused by a
+// holder, not by a free lock with a mark), and it takes the lock as its
+// holder when it goes on, entering again and trying as any holder; its last
+// release leaves the lock free and unmarked. The heir's thread has the timer
+// slack it had before its wait.
+TEST(YLockCriticalSection, AWaiterKeptOutByTriesIsHandedTheLockByTheTriedHoldsRelease) {
+  auto rig = std::make_shared<HandOverRig>();
+  YCriticalSection& section = rig->Section;
+  Parking parking;
+  ASSERT_TRUE(parking.Installed);
+  ASSERT_TRUE(section.Lock(false, YLockable::Exclusive, false));
+  Entrant& heir = rig->Heir;
+  heir.Start(rig);
+  EXPECT_TRUE(WaitFor([&] { return section.IsWanted(); })) << "the waiter never marked the hold wanted";
+  const bool parked = parking.Park(heir.Thread);
+  EXPECT_TRUE(parked) << "the signal never reached the waiter";
+  section.Unlock(YLockable::Exclusive);
+  if (parked) {
+    EXPECT_FALSE(heir.In.load());
+    EXPECT_TRUE(section.IsHeld()) << "the release did not hand the lock over";
+    EXPECT_TRUE(section.IsWanted());
+    EXPECT_FALSE(FreeForOtherThreads(section));
+  }
+  parking.Go();
+  ASSERT_TRUE(heir.Finish()) << "the waiter never took the lock";
+  EXPECT_TRUE(heir.In.load());
+  EXPECT_EQ(heir.Holds, 3);
+  EXPECT_EQ(heir.SlackAfter, heir.SlackBefore);
+  EXPECT_FALSE(section.IsWanted());
+  EXPECT_FALSE(section.IsHeld());
+  EXPECT_TRUE(FreeForOtherThreads(section));
+}
+
+// A second waiter meeting the lock handed to the first sleeps on the lock
+// word; the first one's release wakes it (a take that dropped the mark of a
+// sleeper would leave it asleep for good), and the second gets in after the
+// first is out.
+TEST(YLockCriticalSection, AWaiterBesideAHandedLockIsWokenByTheHeirsRelease) {
+  auto rig = std::make_shared<HandOverRig>();
+  YCriticalSection& section = rig->Section;
+  Parking parking;
+  ASSERT_TRUE(parking.Installed);
+  ASSERT_TRUE(section.Lock(false, YLockable::Exclusive, false));
+  Entrant& heir = rig->Heir;
+  heir.Start(rig);
+  ASSERT_TRUE(WaitFor([&] { return section.IsWanted(); })) << "the waiter never marked the hold wanted";
+  Entrant& other = rig->Other;
+  other.Start(rig);
+  const bool parked = parking.Park(heir.Thread);
+  EXPECT_TRUE(parked) << "the signal never reached the waiter";
+  section.Unlock(YLockable::Exclusive);
+  if (parked) {
+    EXPECT_TRUE(WaitFor([&] { return SleepsOnAWord(other.Tid.load()); }))
+        << "the second waiter never slept on the word";
+    EXPECT_FALSE(heir.In.load());
+    EXPECT_FALSE(other.In.load());
+  }
+  parking.Go();
+  ASSERT_TRUE(heir.Finish()) << "the first waiter never took the lock";
+  ASSERT_TRUE(other.Finish()) << "the second waiter was never woken";
+  EXPECT_EQ(heir.Holds, 3);
+  EXPECT_EQ(other.Holds, 3);
+  EXPECT_FALSE(section.IsWanted());
+  EXPECT_TRUE(FreeForOtherThreads(section));
+}
+
+// Waiters entering again and again beside a thread that tries the lock back
+// to back (each hold longer than a waiter's first spin, its release followed
+// at once by the next try: a waiter that is not handed the lock finds a gap
+// only by chance) all get through, one holder at a time: the count kept
+// under the lock adds up, and no holder meets another inside.
+TEST(YLockCriticalSection, WaitersBesideBackToBackTriesAllGetThroughOneAtATime) {
+  struct Rig {
+    YCriticalSection Section;
+    std::atomic<bool> Stop{false};
+    std::atomic<int32_t> Inside{0};
+    std::atomic<int32_t> Overlaps{0};
+    int64_t Count = 0;
+    std::atomic<int32_t> WaitersDone{0};
+    void Hold(std::chrono::microseconds length) {
+      if (Inside.fetch_add(1) != 0) Overlaps.fetch_add(1);
+      ++Count;
+      const auto until = std::chrono::steady_clock::now() + length;
+      while (std::chrono::steady_clock::now() < until) PlatformCpuPause();
+      Inside.fetch_sub(1);
+    }
+  };
+  constexpr int32_t Waiters = 3;
+  constexpr int64_t Entries = 20;
+  auto rig = std::make_shared<Rig>();
+  int64_t tried = 0;
+  std::thread trier([&] {
+    while (!rig->Stop.load()) {
+      if (!rig->Section.Lock(false, YLockable::Exclusive, false)) continue;
+      rig->Hold(std::chrono::microseconds(100));
+      ++tried;
+      rig->Section.Unlock(YLockable::Exclusive);
+    }
+  });
+  std::vector<std::thread> waiters;
+  for (int32_t t = 0; t < Waiters; ++t)
+    waiters.emplace_back([rig] {
+      for (int64_t i = 0; i < Entries; ++i) {
+        YLocker outer(&rig->Section);
+        YLocker inner(&rig->Section);
+        rig->Hold(std::chrono::microseconds(1));
+      }
+      rig->WaitersDone.fetch_add(1);
+    });
+  EXPECT_TRUE(WaitFor([&] { return rig->WaitersDone.load() == Waiters; })) << "the tries kept the waiters out";
+  // The waiters get through once the tries stop, so that the test can end.
+  rig->Stop.store(true);
+  trier.join();
+  for (std::thread& waiter : waiters) waiter.join();
+  EXPECT_EQ(rig->Overlaps.load(), 0);
+  EXPECT_EQ(rig->Count, Waiters * Entries + tried);
+  EXPECT_FALSE(rig->Section.IsWanted());
+  EXPECT_TRUE(FreeForOtherThreads(rig->Section));
 }
 
 TEST(YLocker, TryOnALockHeldElsewhereRaisesAndHoldsNothing) {
