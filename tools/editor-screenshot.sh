@@ -5,8 +5,10 @@
 #   bash tools/editor-screenshot.sh [output.png] [bundle]
 # The editor reads its GUI settings ("GPU.xml") from a temporary data folder
 # that chooses the software drawing path, so the user's settings stay as they
-# are. Installs xvfb, xauth and the editor's font when they are missing;
-# builds nothing.
+# are. Installs the Debian packages of tools/packages-screenshot.txt (the
+# X server, its authority tool, the editor's font and Mesa's drivers) when
+# they are missing; builds nothing. Writes only the picture: the data folder
+# goes when it ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 output=${1:-$PWD/tarnwick-editor.png}
@@ -20,8 +22,9 @@ if [ ! -d "$bundle" ]; then
   echo "editor-screenshot: $bundle is not installed (run tools/build.sh first)" >&2
   exit 1
 fi
+mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$root/tools/packages-screenshot.txt")
 missing=()
-for p in xvfb xauth fonts-roboto-unhinted libgl1-mesa-dri; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

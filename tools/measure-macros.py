@@ -1438,8 +1438,12 @@ def claims():
         add(key, "The strongest alias below 20 kHz against the tone: %s" % label, *stated(key),
             lambda r, label=label: None if "figures" not in r else {"tone": r["figures"]["alias"][label]})
     for level in STEREO_LEVELS:
+        # Only scaled: at -6 dBFS RMS its peaks pass full scale, and the figure
+        # holds for that input only (a peak limiter cannot bring this noise
+        # to -6 dBFS RMS; quieter, it gains more: docs/sound.md, "Stereo").
+        unlimited = ", only scaled (its peaks pass full scale)" if level == STEREO_LEVELS[-1] else ""
         add("stereo antiphase %d" % level, "Stereo, defaults: pink noise in antiphase (R = -L), output RMS minus input"
-            " RMS, %d dBFS RMS" % level, *stated("stereo antiphase %d" % level),
+            " RMS, %d dBFS RMS%s" % (level, unlimited), *stated("stereo antiphase %d" % level),
             lambda r, level=level: None if "stereo" not in (r.get("figures") or {}) else {
                 "pink": sum(r["figures"]["stereo"]["%d" % level][k] for k in ("same", "antiphase"))})
     for key, text in (("antiphase against same", "pink noise in antiphase (R = -L) against the same noise in both"
@@ -2186,8 +2190,8 @@ def stereo_figures(render_array, mapper, folder, seconds, values):
             settled(inputs[job])))))
 
     lines = ["#### Stereo: the linked detection on channels that differ", "",
-             "Pink noise (NumPy's, seeded) at the defaults, each channel at the RMS level given: the same noise in"
-             " both channels (L = R), in antiphase (R = -L), two uncorrelated noises of the same spectrum, and the"
+             "Pink noise (NumPy's, seeded) at the defaults, each channel only scaled to the RMS level given (no"
+             " limiter: at -6 dBFS RMS its peaks pass full scale): the same noise in both channels (L = R), in antiphase (R = -L), two uncorrelated noises of the same spectrum, and the"
              " noise widened by a %g ms delay of the right channel. Gain: output RMS minus input RMS (dB);"
              " against L = R: the gain less the gain of L = R; comb: the widened noise's gain spectrum against L ="
              " R's from 100 Hz to 10 kHz (smoothed over about 50 Hz), its largest rise and deepest fall." % (

@@ -412,6 +412,14 @@ TEST_F(RenderTool, GeneratedSignalPassesThroughZamEQ2Unchanged) {
   ASSERT_EQ(Run({"--generate", "0.5", kMonoBundle, input, output}), 0) << log;
   EXPECT_NE(log.find("ZamEQ2 by Damien Zammit"), std::string::npos) << log;
   EXPECT_NE(log.find("rendering 100%\n"), std::string::npos) << log;
+  // The log is a file, not a terminal: every tenth of the progress is a whole
+  // line of its own, with no carriage return running them into one.
+  EXPECT_EQ(log.find('\r'), std::string::npos) << log;
+  for (int percent = 0; percent <= 100; percent += 10) {
+    char line[32];
+    std::snprintf(line, sizeof line, "\nrendering %3d%%\n", percent);
+    EXPECT_NE(("\n" + log).find(line), std::string::npos) << line << " in\n" << log;
+  }
 
   const Sound generated = ReadSound(input);
   EXPECT_EQ(generated.channels, 2);

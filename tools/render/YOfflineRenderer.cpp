@@ -103,29 +103,33 @@ std::string MappingText(int fileChannels, int pluginChannels) {
 
 class YProgressLine {
  public:
-  // A terminal sees every percent; a log file only every tenth.
-  YProgressLine(std::FILE* log, int64_t total) : log(log), total(total), step(log && isatty(fileno(log)) ? 1 : 10) {}
-  // An error message after an unfinished line starts on a line of its own.
+  // A terminal sees every percent, each rewriting one line; a log file or a
+  // pipe sees every tenth as a whole line of its own, so a log reads line by
+  // line and an error after it starts on a line of its own.
+  YProgressLine(std::FILE* log, int64_t total)
+      : log(log), total(total), terminal(log && isatty(fileno(log))), step(terminal ? 1 : 10) {}
+  // An error message after an unfinished terminal line starts on a line of its own.
   ~YProgressLine() {
-    if (shown >= 0 && !finished) Log(log, "\n");
+    if (terminal && shown >= 0 && !finished) Log(log, "\n");
   }
   void Update(int64_t done) {
     int percent = total > 0 ? int(std::min<int64_t>(done, total) * 100 / total) : 100;
     percent -= percent % step;
-    if (percent == shown) return;
+    if (percent == shown || !log) return;
     shown = percent;
-    if (log) std::fprintf(log, "\rrendering %3d%%", percent);
-    if (log) std::fflush(log);
+    std::fprintf(log, terminal ? "\rrendering %3d%%" : "rendering %3d%%\n", percent);
+    std::fflush(log);
   }
   void Finish() {
     Update(total);
-    Log(log, "\n");
+    if (terminal) Log(log, "\n");
     finished = true;
   }
 
  private:
   std::FILE* log;
   int64_t total;
+  bool terminal;
   int step;
   int shown = -1;
   bool finished = false;
