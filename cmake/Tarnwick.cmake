@@ -305,15 +305,21 @@ function(tarnwick_test_pch_owner)
   target_compile_options(tarnwick_test_pch PRIVATE ${TARNWICK_TEST_FLAGS})
 endfunction()
 
-# tarnwick_test_home(<test>)
-# Gives the test data and configuration folders of its own beneath the build
-# tree: plug-ins keep their settings and presets there, and test programs that
-# run at once (or in another tree) must not write each other's files, nor the
-# user's.
-function(tarnwick_test_home test)
-  set(home ${CMAKE_BINARY_DIR}/test-home/${test})
-  file(MAKE_DIRECTORY ${home}/data ${home}/config)
-  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_DATA_HOME=${home}/data" "XDG_CONFIG_HOME=${home}/config")
+# tarnwick_add_test(NAME <name> COMMAND <program or target> [<argument>...])
+# A test as add_test makes it, run by tests/own-folder.sh in a folder of its
+# own under $TMPDIR: its home, XDG and temporary folders lie there, so that
+# neither the test nor the plug-ins, hosts and window managers it runs write
+# the user's files or each other's (test programs run at once, and in two
+# trees), and the folder goes afterwards. A test that leaves files in its
+# TMPDIR fails.
+set(TARNWICK_OWN_FOLDER ${CMAKE_SOURCE_DIR}/tests/own-folder.sh)
+function(tarnwick_add_test)
+  cmake_parse_arguments(ARG "" "NAME" "COMMAND" ${ARGN})
+  list(POP_FRONT ARG_COMMAND program)
+  if(TARGET ${program})
+    set(program $<TARGET_FILE:${program}>)
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND sh ${TARNWICK_OWN_FOLDER} ${program} ${ARG_COMMAND})
 endfunction()
 
 # tarnwick_display_tests(<test>)
@@ -381,8 +387,7 @@ function(tarnwick_tests name)
   if(NOT ARG_OPTIMIZED)
     target_compile_options(${name} PRIVATE ${TARNWICK_TEST_FLAGS})
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  tarnwick_add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TARNWICK_TEST_ENVIRONMENT}" TIMEOUT 600)
-  tarnwick_test_home(${name})
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/TarnwickImages.cmake)

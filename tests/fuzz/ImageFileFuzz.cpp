@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "ImageFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string base = "/tmp/tarnwick-image-file-fuzz-" + std::to_string(getpid());
+  static const std::string base =
+      (std::filesystem::temp_directory_path() / ("tarnwick-image-file-fuzz-" + std::to_string(getpid()))).string();
   for (const char* extension : {".png", ".yimg", ".jpg", ""}) {
     const std::string path = base + extension;
     FILE* file = std::fopen(path.c_str(), "wb");

@@ -33,13 +33,26 @@ namespace {
 
 constexpr char RobotoFolder[] = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF";
 
+// The temporary folder of the data folders, removed when the program ends.
+const std::filesystem::path& PrivateRoot() {
+  static const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                            ("tarnwick-fuzz-style-" + std::to_string(::getpid()));
+  return root;
+}
+
+void RemovePrivateRoot() {
+  std::error_code ignored;
+  std::filesystem::remove_all(PrivateRoot(), ignored);
+}
+
 // The data folders inside a temporary folder with an empty shared "Fonts"
 // folder; the system font folders are those of the style tests: the
 // authored test fonts and Debian's Roboto files (fonts-roboto-unhinted, in
 // tools/packages-test.txt), which the built-in style names. No other font of
 // the machine is found.
 void StartPrivateFontWorld() {
-  const auto root = std::filesystem::temp_directory_path() / ("tarnwick-fuzz-style-" + std::to_string(::getpid()));
+  const auto& root = PrivateRoot();
+  std::atexit(RemovePrivateRoot);
   std::filesystem::create_directories(root / "home");
   std::filesystem::create_directories(root / "shared");
   ::setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);

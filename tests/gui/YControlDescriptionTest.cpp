@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../ShellCommand.h"
+#include "../TestTemp.h"
 #include "../XmlAttributes.h"
 #include "GuiTestSupport.h"
 #include "gui/YControlDescription.h"
@@ -231,13 +232,13 @@ TEST(YControlDescriptionTest, XmllintAcceptsTheStructureDocument) {
   YXmlNode root(YString("ControlStructure"));
   WriteControlStructure(&f.Window, root);
 
-  char path[] = "/tmp/ControlStructure_XXXXXX";
-  const int fd = mkstemp(path);
+  std::string path = TestTemp::Pattern("ControlStructure_XXXXXX");
+  const int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
   close(fd);
-  SaveXmlTextToFile(root, YString::FromCString(path), false);
-  const std::string verdict = RunCommand(std::string("xmllint --noout '") + path + "' 2>&1; echo status=$?");
-  std::remove(path);
+  SaveXmlTextToFile(root, YString::FromCString(path.c_str()), false);
+  const std::string verdict = RunCommand("xmllint --noout '" + path + "' 2>&1; echo status=$?");
+  std::remove(path.c_str());
   EXPECT_EQ(verdict, "status=0\n");
 }
 

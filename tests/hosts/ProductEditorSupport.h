@@ -22,6 +22,7 @@
 #include <dlfcn.h>
 
 #include "Snapshot.h"
+#include "TestTemp.h"
 #include "graphics/YBitmap.h"
 #include "x11/OpenboxSession.h"
 #include "x11/X11TestSupport.h"
@@ -150,16 +151,25 @@ class CloseDialogIfStuck {
   std::thread closer;
 };
 
-// The user data folder of the whole run, made before the library reads it
-// (the library resolves its folders once). Register it once per program:
+// The user's folders of the whole run in a folder of its own under the
+// temporary folder, made before the library reads them (the library resolves
+// its folders once): the home folder (the user's presets are
+// $HOME/Documents) and the XDG data, configuration, cache and state folders,
+// for the plug-in, the window manager (openbox keeps its log in the cache
+// folder) and the tools the tests run. Register it once per program:
 //   testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new ProductEditor::DataFolder);
 class DataFolder : public testing::Environment {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/tarnwick-editor-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemp::Pattern("tarnwick-editor-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     Root() = pattern;
-    setenv("XDG_DATA_HOME", pattern, 1);
+    setenv("HOME", pattern.c_str(), 1);
+    setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Root() + "/.config").c_str(), 1);
+    TestTemp::MakeFontconfigFiles(Root() + "/.config");
+    setenv("XDG_CACHE_HOME", (Root() + "/.cache").c_str(), 1);
+    setenv("XDG_STATE_HOME", (Root() + "/.local/state").c_str(), 1);
     std::filesystem::create_directories(Root() + "/Corvane");
   }
   void TearDown() override {

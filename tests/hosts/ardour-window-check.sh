@@ -46,8 +46,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A home of the run's own: no first-run wizard, the dummy backend started at once.
+# A home of the run's own: no first-run wizard, the dummy backend started at
+# once; the plug-in's settings stay in it too.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
+export XDG_DATA_HOME=$work/home/.local/share XDG_STATE_HOME=$work/home/.local/state
 mkdir -p "$XDG_CONFIG_HOME/ardour7" "$XDG_CACHE_HOME" "$HOME/.vst3" "$HOME/.vst"
 : >"$XDG_CONFIG_HOME/ardour7/.a7"
 cp "$here/ardour/config" "$XDG_CONFIG_HOME/ardour7/config"

@@ -9,6 +9,7 @@
 
 #include "PluginTestFixture.h"
 #include "ReportCapture.h"
+#include "TestTemp.h"
 
 namespace yparameterlist_test {
 
@@ -26,21 +27,21 @@ std::vector<std::string> HostNames(const YAudioPluginBase& plugin, bool full) {
 
 // The MD5 of the bytes as the md5sum tool computes it, upper-case.
 std::string Md5sumOf(const std::string& bytes) {
-  char path[] = "/tmp/tarnwick-md5-XXXXXX";
-  const int fd = mkstemp(path);
+  std::string path = TestTemp::Pattern("tarnwick-md5-XXXXXX");
+  const int fd = mkstemp(path.data());
   if (fd < 0) return "mkstemp failed";
   {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
   }
-  const std::string command = std::string("md5sum ") + path;
+  const std::string command = "md5sum '" + path + "'";
   std::string result;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[128] = {};
     if (fgets(buffer, sizeof buffer, pipe) != nullptr) result = std::string(buffer, 32);
     pclose(pipe);
   }
-  std::remove(path);
+  std::remove(path.c_str());
   close(fd);
   for (char& c : result) c = char(toupper(static_cast<unsigned char>(c)));
   return result;

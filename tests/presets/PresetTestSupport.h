@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestTemp.h"
 #include "XmlAttributes.h"
 #include "core/YString.h"
 #include "system/FileTestSupport.h"
@@ -26,6 +27,7 @@ inline std::string UseDataFoldersIn(FileTest::EnvironmentGuard& environment, con
   environment.Set("XDG_DATA_HOME", root + "/home/data");
   environment.Set("XDG_DATA_DIRS", root + "/shared");
   environment.Set("XDG_CONFIG_HOME", root + "/home/config");
+  TestTemp::MakeFontconfigFiles(root + "/home/config");
   YDataFolders::ResetForTest();
   return root;
 }

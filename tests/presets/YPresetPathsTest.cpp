@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,14 +46,20 @@ TEST_F(PresetFolderCopyTest, FirstUseCopiesTheSharedTreeOnce) {
 
 TEST_F(PresetFolderCopyTest, FailedCopyLeavesNoWorkingFolderAndIsTriedAgain) {
   // The copy's target path grows beyond what the system accepts deep inside
-  // the tree, after the first files were copied.
+  // the tree, after the first files were copied: the source's deepest file
+  // is as deep as the path limit allows wherever the test's folder lies, and
+  // the target's name is 200 characters longer than the source's.
   const std::string working = "w" + std::string(200, 'w');
   MakeFolder("s");
   MakeFile("s/First.preset", "1");
+  const std::string segment = "/" + std::string(100, 'd');
+  const std::string file = "/Deep.preset";
   std::string deep = "s";
-  while (Path(deep).size() < 4000) deep += "/" + std::string(100, 'd');
+  while (Path(deep + segment + file).size() < PATH_MAX) deep += segment;
+  // The target's deepest file: "s" made the working folder's name.
+  ASSERT_GE(Path(deep + file).size() - 1 + working.size(), size_t(PATH_MAX));
   MakeFolder(deep);
-  MakeFile(deep + "/Deep.preset", "2");
+  MakeFile(deep + file, "2");
   EXPECT_THROW(FillPresetFolderOnce(YPath(working), YPath("s")), YException);
   EXPECT_FALSE(std::filesystem::exists(Path(working)));
   EXPECT_FALSE(std::filesystem::exists(Path(working + ".copying")));

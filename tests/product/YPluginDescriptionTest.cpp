@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestTemp.h"
 #include "core/YException.h"
 #include "product/TarnwickDescription.h"
 #include "system/YMemoryStream.h"
@@ -56,8 +57,8 @@ Bytes InflateWithFramework(const Bytes& compressed) {
 // Inflates with Python's zlib module, which nobody here wrote. Empty when
 // Python is not available.
 Bytes InflateWithPython(const Bytes& compressed) {
-  char path[] = "/tmp/tarnwick-description-XXXXXX";
-  const int fd = mkstemp(path);
+  std::string path = TestTemp::Pattern("tarnwick-description-XXXXXX");
+  const int fd = mkstemp(path.data());
   if (fd < 0) return {};
   const bool written = write(fd, compressed.data(), compressed.size()) == ssize_t(compressed.size());
   close(fd);
@@ -65,8 +66,8 @@ Bytes InflateWithPython(const Bytes& compressed) {
   if (written) {
     const std::string command = std::string(
                                     "python3 -c \"import sys,zlib; "
-                                    "sys.stdout.write(zlib.decompress(open(sys.argv[1],'rb').read()).hex())\" ") +
-                                path;
+                                    "sys.stdout.write(zlib.decompress(open(sys.argv[1],'rb').read()).hex())\" '") +
+                                path + "'";
     if (FILE* pipe = popen(command.c_str(), "r")) {
       std::string hex;
       char chunk[256];
@@ -77,7 +78,7 @@ Bytes InflateWithPython(const Bytes& compressed) {
           out.push_back((unsigned char)std::stoi(hex.substr(i, 2), nullptr, 16));
     }
   }
-  std::remove(path);
+  std::remove(path.c_str());
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestTemp.h"
 #include "system/StreamTestSupport.h"
 #include "system/YDataFolders.h"
 
@@ -81,6 +82,7 @@ class FileTestFixture : public ::testing::Test {
     Environment.Set("XDG_DATA_DIRS", Root + "/shared:/usr/share");
     Environment.Set("XDG_CONFIG_HOME", Root + "/home/config");
     Environment.Set("TMPDIR", Root + "/tmp/");
+    TestTemp::MakeFontconfigFiles(Root + "/home/config");
     YDataFolders::ResetForTest();
   }
   void TearDown() override { YDataFolders::ResetForTest(); }

@@ -157,10 +157,17 @@ class RenderTool : public testing::Test {
   }
 
   // Runs the tool in this process; its exit code, with everything it told the
-  // user in log and what it wrote on its standard output in printed.
+  // user in log and what it wrote on its standard output in printed (both
+  // through files in the test's folder).
   int Run(const std::vector<std::string>& arguments) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen((folder / "told.txt").c_str(), "w+"),
+                                                         &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen((folder / "printed.txt").c_str(), "w+"),
+                                                        &std::fclose);
+    if (!file || !out) {
+      ADD_FAILURE() << "no files for the tool's output in " << folder;
+      return -1;
+    }
     const int code = RunRenderTool(arguments, file.get(), out.get());
     log = Contents(file.get());
     printed = Contents(out.get());

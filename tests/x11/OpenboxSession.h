@@ -2,13 +2,21 @@
 // The openbox window manager on the test's display, for the tests of what a
 // window manager does with our windows (where it puts a dialog, what it is
 // transient for). Started by Start, ended by its process id when the session
-// goes; a machine without openbox skips the test:
+// goes. It runs with a home and XDG folders of its own in the temporary
+// folder, removed with it: its log stays out of the user's cache, and no
+// configuration of the user's changes what it does. A machine without
+// openbox skips the test:
 //
 //   X11Test::OpenboxSession manager;
 //   if (!manager.Start()) GTEST_SKIP() << manager.Reason();
 
-#include <string>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "TestTemp.h"
 #include "x11/X11TestSupport.h"
 
 namespace X11Test {
@@ -28,7 +36,16 @@ class OpenboxSession {
       reason = "openbox is not installed (the Debian package openbox, listed in tools/packages-test.txt)";
       return false;
     }
-    pid = Tool("openbox --sm-disable >/dev/null 2>&1 & echo $!");
+    folder = TestTemp::Pattern("tarnwick-openbox-XXXXXX");
+    if (::mkdtemp(folder.data()) == nullptr) {
+      folder.clear();
+      reason = "no folder for openbox in the temporary folder";
+      return false;
+    }
+    const std::string home = "'" + folder + "'";
+    pid = Tool("HOME=" + home + " XDG_CONFIG_HOME=" + home + "/config XDG_CACHE_HOME=" + home +
+               "/cache XDG_DATA_HOME=" + home + "/data XDG_STATE_HOME=" + home +
+               "/state openbox --sm-disable >/dev/null 2>&1 & echo $!");
     // Openbox names its check window on the root before it manages windows,
     // and a window mapped in between is never managed: the session is ready
     // once a probe window (xev's) has been given WM_STATE. Until then the
@@ -52,10 +69,15 @@ class OpenboxSession {
   // process left unreaped (a container's first process may never reap the
   // orphan): a zombie holds no connection to the display.
   void Stop() {
-    if (pid.empty()) return;
-    Tool("kill -CONT " + pid + " 2>/dev/null; kill " + pid + " 2>/dev/null; " +
-         Bounded("sh -c 'while ps -o stat= -p " + pid + " | grep -qv Z; do sleep 0.05; done'"));
-    pid.clear();
+    if (!pid.empty()) {
+      Tool("kill -CONT " + pid + " 2>/dev/null; kill " + pid + " 2>/dev/null; " +
+           Bounded("sh -c 'while ps -o stat= -p " + pid + " | grep -qv Z; do sleep 0.05; done'"));
+      pid.clear();
+    }
+    if (folder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    folder.clear();
   }
   // Stops and continues openbox (SIGSTOP, SIGCONT): while it is stopped the
   // requests it redirects (a window's move, its map) wait, as they do on a
@@ -70,6 +92,7 @@ class OpenboxSession {
 
  private:
   std::string pid;
+  std::string folder;  // openbox's home, while it runs
   std::string reason;
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TestTemp.h"
 #include "X11GuiTestSupport.h"
 #include "X11TestSupport.h"
 #include "files/YSampleBuffer.h"
@@ -45,8 +46,8 @@ std::string Narrow(const YString& text) {
 class FileDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/tarnwick-x11-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    std::string folder = TestTemp::Pattern("tarnwick-x11-files-XXXXXX");
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     Folder = std::filesystem::canonical(folder).string();
     if (!X11Test::PrepareDisplay()) return;
     Ready = true;

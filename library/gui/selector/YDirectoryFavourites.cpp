@@ -2,10 +2,14 @@
 // per-user favourites file "FavouritePaths.xml": a root element with one
 // "Path" element per favourite, in the order they were added (the menu
 // sorts). It is written after every add and remove through the file
-// stream's safe save, so that a failed write leaves the old file. The XML
-// reader collapses blanks in element text, so a path that would not come
-// back from its text is also stored exactly in the element's "Exact"
-// attribute (attribute values keep their blanks), which reading prefers.
+// stream's safe save, so that a failed write leaves the old file, in the
+// writer's compact layout: each "Path" on a line of its own with its text
+// in one piece, so that any XML reader reads back the path exactly, at any
+// length (the indented layout breaks long texts at a blank and sets them
+// between line feeds and tabs). Our XML reader collapses blanks in element
+// text, so a path that would not come back from its text is also stored
+// exactly in the element's "Exact" attribute (our reader keeps an
+// attribute's blanks), which reading prefers.
 
 #include <memory>
 
@@ -18,7 +22,9 @@
 #include "gui/controls/YPopupMenu.h"
 #include "system/YDataFolders.h"
 #include "system/YFile.h"
+#include "system/YFileStream.h"
 #include "system/YXmlDocument.h"
+#include "system/YXmlTextWriter.h"
 
 namespace {
 
@@ -81,7 +87,8 @@ void ShowMessage(YControl* parent, const YString& text, bool error) {
 }
 
 // Loads the favourites file into a fresh document; on failure the document
-// is left empty and the message returned.
+// is left empty and the message returned. Each "Path" takes its exact text
+// back from "Exact", so that writing the document again keeps it.
 std::unique_ptr<YXmlNode> LoadDocument(YString& failure) {
   auto document = std::make_unique<YXmlNode>(YString(RootName));
   try {
@@ -90,7 +97,22 @@ std::unique_ptr<YXmlNode> LoadDocument(YString& failure) {
     failure = error.GetMessage();
     document = std::make_unique<YXmlNode>(YString(RootName));
   }
+  for (YXmlNode* item = document->GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
+    if (IsPathItem(*item)) item->SetValue(YVariant(GetStoredPath(*item)));
+  }
   return document;
+}
+
+// Writes the document over the favourites file; a failure is shown and the
+// old file stays.
+void SaveDocument(YControl* parent, const YXmlNode& document) {
+  try {
+    YFileStream file(YDirectoryTree::GetFavouritesPath(), StreamOpenWrite | StreamOpenCreate);
+    WriteXmlText(document, file, false, true);
+    file.Commit();
+  } catch (const YException& error) {
+    ShowMessage(parent, error.GetMessage(), true);
+  }
 }
 
 }  // namespace
@@ -167,11 +189,7 @@ bool YDirectoryTree::RemoveFavourite(const YString& path, bool reportLoadFailure
   YXmlNode* item = FindPathItem(*document, path);
   if (item == nullptr) return false;
   document->RemoveSubItem(item, false);
-  try {
-    SaveXmlTextToFile(*document, GetFavouritesPath(), false);
-  } catch (const YException& error) {
-    ShowMessage(this, error.GetMessage(), true);
-  }
+  SaveDocument(this, *document);
   return true;
 }
 
@@ -187,11 +205,7 @@ void YDirectoryTree::OnFavouriteChosen(int32_t id) {
     YString failure;
     const auto document = LoadDocument(failure);
     AddPathItem(*document, current);
-    try {
-      SaveXmlTextToFile(*document, GetFavouritesPath(), false);
-    } catch (const YException& error) {
-      ShowMessage(this, error.GetMessage(), true);
-    }
+    SaveDocument(this, *document);
     return;
   }
   if (id == RemoveFavouriteId) {

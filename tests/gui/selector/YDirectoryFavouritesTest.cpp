@@ -3,10 +3,10 @@
 // drive list's empty root), the menu sorted while the file keeps the order
 // of adding, a vanished favourite answered No and Yes, the menu without
 // favourites, removal matching as adding does, a chosen favourite, and paths
-// whose blanks the XML reader would collapse. The file is read back by
-// Python's ElementTree and checked by xmllint.
+// whose blanks the XML reader would collapse or a line break would change, at
+// any length. The file is read back by Python's ElementTree and checked by
+// xmllint.
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,13 +39,44 @@ class Favourites : public SelectorCommandTest::TreeFixture {
     Command(YDirectoryTree::AddFavouriteId);
   }
   std::string File() const { return NarrowAscii(YDirectoryTree::GetFavouritesPath()); }
-  // The "Path" texts of the file by Python's ElementTree, "|" between them
-  // (the indented writer puts a value on lines of its own).
+  // The "Path" texts of the file by Python's ElementTree, as they are, "|"
+  // between them.
   std::string FileOrder() const {
     return Output(
         "python3 -c 'import sys, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot(); "
-        "print(r.tag + \":\" + \"|\".join((p.text or \"\").strip() for p in r.findall(\"Path\")))' '" +
+        "print(r.tag + \":\" + \"|\".join(p.text or \"\" for p in r.findall(\"Path\")))' '" +
         File() + "'");
+  }
+  // Whether Python's ElementTree reads the paths as the "Path" texts of the
+  // file, exactly and in this order ("same", else what it read).
+  std::string ConformingReading(const std::vector<std::string>& paths) const {
+    std::string arguments;
+    for (const std::string& path : paths) arguments += " '" + path + "'";
+    return Output(
+        "python3 -c 'import sys, xml.etree.ElementTree as E\n"
+        "ps = [p.text or \"\" for p in E.parse(sys.argv[1]).getroot().findall(\"Path\")]\n"
+        "print(\"same\" if ps == sys.argv[2:] else repr(ps))' '" +
+        File() + "'" + arguments);
+  }
+  // Makes the folders and a tree, adds each folder, and answers their paths;
+  // no message was shown and xmllint accepts the file.
+  std::vector<std::string> AddAll(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) MakeFolder(folder);
+    Make();
+    for (const std::string& folder : folders) Add(folder);
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_TRUE(XmllintAccepts());
+    std::vector<std::string> absolute;
+    for (const std::string& folder : folders) absolute.push_back(Path(folder));
+    return absolute;
+  }
+  // The paths as our reader gives them back.
+  static std::vector<std::string> OurReading() {
+    YStringArray paths;
+    YDirectoryTree::LoadFavourites(paths);
+    std::vector<std::string> read;
+    for (const YString& path : paths) read.push_back(NarrowAscii(path));
+    return read;
   }
   bool XmllintAccepts() const { return Output("xmllint --noout '" + File() + "' && echo ok") == "ok"; }
   std::vector<std::string> MenuPaths() const {
@@ -125,7 +156,6 @@ TEST_F(Favourites, AddingTwiceIsRefusedIgnoringCaseAndAccents) {
 }
 
 TEST_F(Favourites, ALongPathWithBlanksComesBackAsItWasAdded) {
-  // The indented writer wraps long values at a blank.
   const std::string folder = "tree/a folder with blanks that goes on and on/past sixty characters of path";
   MakeFolder(folder);
   Make();
@@ -141,33 +171,16 @@ TEST_F(Favourites, PathsWithRunsOfBlanksOrBlanksAtTheirEndsComeBackExactly) {
   // The reader collapses blanks in element text, so these need their exact
   // text kept beside it; an ordinary path is stored as before.
   const std::vector<std::string> folders = {"tree/a  b", "tree/ lead", "tree/trail ", "tree/tab\tbed", "tree/b"};
-  for (const std::string& folder : folders) MakeFolder(folder);
-  Make();
-  for (const std::string& folder : folders) Add(folder);
-  EXPECT_TRUE(Shown.empty());
-  EXPECT_TRUE(XmllintAccepts());
-  // Python's ElementTree: the exact path of each element, then its attribute
-  // names (a blank inside the path is fine as text). A conforming reader
-  // turns a tab in an attribute into a space; ours keeps it (below).
-  std::string expected;
-  for (const std::string& folder : folders) {
-    std::string path = Path(folder);
-    std::replace(path.begin(), path.end(), '\t', ' ');
-    expected += "[" + path + "]";
-  }
-  EXPECT_EQ(Output("python3 -c 'import sys, xml.etree.ElementTree as E\n"
-                   "ps = E.parse(sys.argv[1]).getroot().findall(\"Path\")\n"
-                   "print(\"\".join(\"[\" + p.get(\"Exact\", (p.text or \"\").strip()) + \"]\" for p in ps))\n"
-                   "print(\"|\".join(\",\".join(p.keys()) for p in ps))' '" +
-                   File() + "'"),
-            expected + "\nExact||Exact|Exact|");
-  YStringArray paths;
-  YDirectoryTree::LoadFavourites(paths);
-  std::vector<std::string> read;
-  for (const YString& path : paths) read.push_back(NarrowAscii(path));
-  std::vector<std::string> absolute;
-  for (const std::string& folder : folders) absolute.push_back(Path(folder));
-  EXPECT_EQ(read, absolute);
+  const std::vector<std::string> absolute = AddAll(folders);
+  // Python's ElementTree reads each path exactly from its element's text;
+  // ours from "Exact" where it has one.
+  EXPECT_EQ(ConformingReading(absolute), "same");
+  EXPECT_EQ(
+      Output("python3 -c 'import sys, xml.etree.ElementTree as E\n"
+             "print(\"|\".join(\",\".join(p.keys()) for p in E.parse(sys.argv[1]).getroot().findall(\"Path\")))' '" +
+             File() + "'"),
+      "Exact||Exact|Exact|");
+  EXPECT_EQ(OurReading(), absolute);
   // A chosen one is found, and each is removed by its exact text.
   Tree->ShowFavouritesMenu();
   ASSERT_EQ(MenuPaths().size(), folders.size());
@@ -179,6 +192,25 @@ TEST_F(Favourites, PathsWithRunsOfBlanksOrBlanksAtTheirEndsComeBackExactly) {
   }
   EXPECT_TRUE(Shown.empty());
   EXPECT_EQ(FileOrder(), "FavouritePaths:");
+}
+
+// Paths longer than a line of the indented layout, with blanks where it
+// would break them: past its first 60 characters wherever the test's folder
+// lies, after and before a separator, in runs, a tab and at the end.
+TEST_F(Favourites, LongPathsWithBlanksComeBackExactlyInEveryReader) {
+  const std::string deep = "tree/" + std::string(70, 'x');
+  const std::vector<std::string> folders = {
+      "tree/one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen", deep + "/ lead",
+      deep + "/trail /b", deep + "/a  b\tc ", deep + "/" + std::string(60, 'y') + " z"};
+  std::vector<std::string> absolute = AddAll(folders);
+  EXPECT_EQ(ConformingReading(absolute), "same");
+  EXPECT_EQ(OurReading(), absolute);
+  // Written again after a removal, the others still come back exactly.
+  Select(folders[0]);
+  Command(YDirectoryTree::RemoveFavouriteId);
+  absolute.erase(absolute.begin());
+  EXPECT_EQ(ConformingReading(absolute), "same");
+  EXPECT_EQ(OurReading(), absolute);
 }
 
 TEST_F(Favourites, TheDriveListsRootAddsAnEmptyPath) {

@@ -38,15 +38,12 @@ namespace vst3producteditor_test {
 
 using namespace ProductEditor;
 
-// The run's data folder, with the user's documents folder in it too (the
-// user's presets are $HOME/Documents) holding two presets of the product's
-// own type, in the order the editor steps.
+// The run's folders, the user's documents folder holding two presets of the
+// product's own type, in the order the editor steps.
 class PresetDataFolder : public DataFolder {
  public:
   void SetUp() override {
     DataFolder::SetUp();
-    setenv("HOME", Root().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
     const std::string presets = Root() + "/Documents/Corvane/Tarnwick";
     std::filesystem::create_directories(presets);
     std::ofstream(presets + "/Alpha.preset") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset 3=\"0.2\"/>\n";
