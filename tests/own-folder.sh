@@ -21,6 +21,10 @@ export XDG_STATE_HOME="$HOME/.local/state"
 # The user's fontconfig files, empty (tests/TestTemp.h says why).
 mkdir -p "$XDG_CONFIG_HOME/fontconfig/conf.d" || exit 1
 printf '<?xml version="1.0"?>\n<fontconfig/>\n' >"$XDG_CONFIG_HOME/fontconfig/fonts.conf"
+# Mesa's compiled shaders are not kept: a shader the software renderer loads
+# from its cache can draw a glyph's edge one level off the one it compiled,
+# so a picture compared with one drawn before would depend on the cache.
+export MESA_SHADER_CACHE_DISABLE=true
 "$@"
 status=$?
 left=$(cd "$TMPDIR" && find . -mindepth 1 -maxdepth 2 | sort)
