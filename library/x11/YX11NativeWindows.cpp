@@ -1113,7 +1113,11 @@ bool YX11WindowSystem::TakesKey(YNativeWindow& target, const YControlEvent& even
 void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& record, XEvent& event) {
   YX11InputRecord input;
   if (!compose && event.type == KeyPress) compose = std::make_unique<YX11Compose>();
-  if (!ReadX11InputRecord(event, input, compose.get())) return;
+  if (!numLockMaskRead && (event.type == KeyPress || event.type == KeyRelease)) {
+    numLockMask = ReadX11NumLockMask(display->Get());
+    numLockMaskRead = true;
+  }
+  if (!ReadX11InputRecord(event, input, compose.get(), numLockMask)) return;
   for (YControlEvent& translated : record.Input.Translate(input)) {
     translated.Window = window;
     // Touched: the user may have put it where it is now.

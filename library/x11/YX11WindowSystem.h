@@ -316,6 +316,10 @@ class YX11WindowSystem : public YWindowSystem {
   // Dead keys and the Compose key of every window's key presses (made with
   // the first press).
   std::unique_ptr<YX11Compose> compose;
+  // Num Lock's modifier bit (ReadX11NumLockMask), read with the first key
+  // event and again after the keyboard's mapping changed.
+  uint32_t numLockMask = 0;
+  bool numLockMaskRead = false;
   std::unique_ptr<YX11Cursors> cursors;        // likewise
   std::unique_ptr<YX11DropTarget> dropTarget;  // likewise
   DropHandler dropHandler;
