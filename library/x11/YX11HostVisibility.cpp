@@ -113,6 +113,8 @@ bool YX11WindowSystem::FollowHostVisibility(XEvent& event) {
     // The host's tree changed above us: the windows above are others now.
     if (type == ReparentNotify || type == DestroyNotify) WatchHostAncestors(*record);
     if (type != DestroyNotify) FollowHostPlace(window, *record);
+    // The host's own window changed its size: the window takes it.
+    if (type == ConfigureNotify && changed == record->HostParent) FollowHostSize(window, *record, true);
     if (type != ConfigureNotify) UpdateHostVisibility(window, *record);
   }
   return !followers.empty() && display->FindControl(changed) == nullptr;

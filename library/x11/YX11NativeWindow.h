@@ -113,6 +113,8 @@ class YNativeWindow {
   // key in it.
   bool Shown = false;
   bool FollowsHost = false;
+  // A hosted window that takes its host window's size (SetFollowHostSize).
+  bool FollowsHostSize = false;
   // The area to paint and show as a few rectangles (inclusive, joined as the
   // window painter joins its own), and whether a paint is already on its way.
   YWindowPainter::Region Invalid;

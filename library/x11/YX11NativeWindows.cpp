@@ -523,6 +523,27 @@ void YX11WindowSystem::SetHostWindow(YControl* window, YNativeHandle parent) {
   CheckScale(window);
 }
 
+void YX11WindowSystem::SetFollowHostSize(YControl* window, bool follow) {
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr) return;
+  record->FollowsHostSize = follow;
+  if (follow && record->Native != 0 && record->HostParent != 0) FollowHostSize(window, *record, false);
+}
+
+void YX11WindowSystem::FollowHostSize(YControl* window, YNativeWindow& record, bool exactly) {
+  if (!record.FollowsHostSize || record.Native == 0 || record.HostParent == 0 || window->IsCollapsed()) return;
+  Display* x = display->Get();
+  XWindowAttributes host{};
+  YX11ErrorTrap trap(x);
+  const bool known = XGetWindowAttributes(x, Window(record.HostParent), &host) != 0;
+  if (trap.End() != 0 || !known || host.width <= 1 || host.height <= 1) return;
+  YPoint size{host.width, host.height};
+  if (!exactly) size = YPoint{std::max(size.X, window->size.X), std::max(size.Y, window->size.Y)};
+  if (size == window->size) return;
+  const GivenSizeScope given(true);
+  window->ResizeTo(size.X, size.Y);
+}
+
 bool YX11WindowSystem::IsWindowVisible(YControl* window) {
   const YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native == 0) return false;
@@ -975,6 +996,9 @@ bool YX11WindowSystem::HandleStructureEvent(YControl* window, YNativeWindow& rec
         const GivenSizeScope given(report == SizeReport::Given);
         window->ResizeTo(size.X, size.Y);
       }
+      // A size of its own smaller than the host's window (a host that keeps
+      // its window as it is) leaves none of the host's window uncovered.
+      if (report != SizeReport::Stale) FollowHostSize(window, record, false);
       CheckScale(window);
       return true;
     }

@@ -81,6 +81,7 @@ class YX11WindowSystem : public YWindowSystem {
   // _XEMBED_INFO), or with 0 back to the root. Errors (a host window that is
   // gone) are trapped and ignored.
   void SetHostWindow(YControl* window, YNativeHandle parent) override;
+  void SetFollowHostSize(YControl* window, bool follow) override;
   YNativeHandle GetNativeHandle(YControl* window) override;
   bool IsWindowVisible(YControl* window) override;
   void SetWindowTitle(YControl* window) override;
@@ -296,6 +297,11 @@ class YX11WindowSystem : public YWindowSystem {
   // follow their host (YNativeWindow::FollowsHost) move by as much as it
   // moved.
   void FollowHostPlace(YControl* window, YNativeWindow& record);
+  // A window that follows its host's size (YNativeWindow::FollowsHostSize)
+  // takes the host window's size (exactly, when the host changed it), or
+  // stays larger where it is larger (after its own change): a given size,
+  // asked back of no host.
+  void FollowHostSize(YControl* window, YNativeWindow& record, bool exactly);
   // Whether a window owner above the window is hosted.
   bool HasHostedOwner(const YControl* window) const;
   void HideWithHost(YControl* window, YNativeWindow& record);
