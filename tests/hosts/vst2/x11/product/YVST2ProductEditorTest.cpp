@@ -503,6 +503,13 @@ TEST_F(ProductEditorVST2, AKeyTheHostHandsTheEditorOpensItsDialogAndTheCallRetur
 // from its menu (a right click, then "Help", the menu's last entry) and the
 // notice of a loaded state that lacked a part ("Settings") wrap their text
 // within its width.
+// The preset name's click opens the Presets window; its New opens the
+// dialog "Create new preset" (the commands return once it is asked for).
+std::string OpenNewPresetDialog() {
+  return "xdotool mousemove 221 22 click 1; p=$(" + X11Test::AwaitWindowNamed("Presets") + "); [ -n \"$p\" ] && " +
+         X11Test::FocusWindow("$p") + " && xdotool mousemove --window $p 110 252 click 1";
+}
+
 TEST_F(ProductEditorVST2, ItsBoxesAreNoWiderThanTheEditor) {
   HostedEditor editor;
   NEEDS_LIBRARY(editor);
@@ -519,6 +526,9 @@ TEST_F(ProductEditorVST2, ItsBoxesAreNoWiderThanTheEditor) {
        "xdotool mousemove " + At(KnobA) + " click 3; " + X11Test::AwaitFocusedPopup() +
            " >/dev/null; xdotool key End Return"},
       {"Settings", [&] { editor.host.SetChunk(lacking.front().Bytes, false); }, "true"},
+      // The preset window's New, a dialog with its on-screen keyboard (the
+      // preset window stays open behind it).
+      {"Create new preset", [] {}, OpenNewPresetDialog()},
   };
   for (const auto& box : boxes) {
     SCOPED_TRACE(box.title);
@@ -534,6 +544,34 @@ TEST_F(ProductEditorVST2, ItsBoxesAreNoWiderThanTheEditor) {
     EXPECT_TRUE(editor.IdleUntil([&] { return !WindowShown(box.title); })) << "Escape left the box open";
     MouseBlackout::NoteHide();
   }
+}
+
+// A preset made in the Presets window becomes the current preset: the
+// program takes its name, and the host hears of it (audioMasterUpdateDisplay,
+// after which a host reads the program's name again), with the name in
+// place by then.
+TEST_F(ProductEditorVST2, ANewPresetsNameReachesTheHost) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  YVST2TestHost& host = editor.host;
+  const std::string before = host.GetProgramName();
+  ASSERT_NE(before, "Fresh take");
+  host.programNamesAtUpdateDisplay.clear();
+  host.readProgramNameAtUpdateDisplay = true;
+  editor.IdleUntil([] { return MouseBlackout::Over(); });
+  X11Test::RunWhile(OpenNewPresetDialog() + "; d=$(" + X11Test::AwaitWindowNamed("Create new preset") +
+                        "); [ -n \"$d\" ] && " + X11Test::FocusWindow("$d") +
+                        " && xdotool type 'Fresh take' && xdotool key Return",
+                    [&] { editor.Idle(); });
+  EXPECT_TRUE(editor.IdleUntil([&] { return !WindowShown("Create new preset"); })) << "the dialog stayed open";
+  EXPECT_TRUE(editor.IdleUntil([&] {
+    const auto& names = host.programNamesAtUpdateDisplay;
+    return std::find(names.begin(), names.end(), "Fresh take") != names.end();
+  })) << "no audioMasterUpdateDisplay with the new name in place";
+  host.readProgramNameAtUpdateDisplay = false;
+  EXPECT_EQ(host.GetProgramName(), "Fresh take");
+  MouseBlackout::NoteHide();
 }
 
 // The editor in a host's window that openbox manages, as on a desktop.
