@@ -126,9 +126,9 @@ class YWindowSystem {
   // would (nothing where the system draws one way only).
   virtual void ApplyGpuMode(YControl*) {}
   // A hosted window whose host says its size only by the window it gives
-  // (VST 2.4) takes that window's size whenever the host changes it, and is
-  // never smaller than it: a host window wider than the editor shows the
-  // editor's own margins around its centred art, not the host's background
-  // (nothing where the system has no such host windows).
+  // (VST 2.4) is made as wide as that window where it is wider, whenever
+  // either changes: a host window wider than the editor (a host's toolbar)
+  // shows the editor's own margins around its centred art, not the host's
+  // background (nothing where the system has no such host windows).
   virtual void SetFollowHostSize(YControl*, bool) {}
 };

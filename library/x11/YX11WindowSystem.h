@@ -298,12 +298,19 @@ class YX11WindowSystem : public YWindowSystem {
   // moved.
   void FollowHostPlace(YControl* window, YNativeWindow& record);
   // A window that follows its host's size (YNativeWindow::FollowsHostSize)
-  // takes the host window's size (exactly, when the host changed it), or
-  // stays larger where it is larger (after its own change): a given size,
+  // is made as wide as the host's window where that is wider: a given size,
   // asked back of no host.
-  void FollowHostSize(YControl* window, YNativeWindow& record, bool exactly);
+  void FollowHostSize(YControl* window, YNativeWindow& record);
   // Whether a window owner above the window is hosted.
   bool HasHostedOwner(const YControl* window) const;
+  // The nearest hosted window owner above the window (null without one).
+  YNativeWindow* HostedOwnerOf(const YControl* window) const;
+  // A hosted window's place on the screen (false when the server cannot
+  // say: the window is gone).
+  bool ReadScreenOrigin(const YNativeWindow& hosted, YPoint& origin);
+  // A window owned by a hosted one was given a place: where its host was
+  // then (PlacedHostOrigin).
+  void NotePlacedHostOrigin(YControl* window, YNativeWindow& record);
   void HideWithHost(YControl* window, YNativeWindow& record);
   void ShowAgainWithHost(YNativeWindow& record);
   // A window asked to show while a hosted owner of it is hidden: noted to

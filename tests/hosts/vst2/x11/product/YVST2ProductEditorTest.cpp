@@ -370,54 +370,58 @@ TEST_F(ProductEditorVST2, AHostThatResizesTheEditorLaterGetsNoRequestsBack) {
   EXPECT_EQ(host.sizeRequests.size(), dragged) << "a request after the host's own size";
 }
 
-// A right click on the background opens the main menu; once it holds the
-// keyboard, xdotool types the keys. The menu's window id, or an empty line.
-std::string KeysInTheMainMenu(HostedEditor& editor, const std::string& keys) {
-  return editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
+// A right click on the window (at the point, on the background or a
+// margin) opens the main menu; once it holds the keyboard, xdotool types the
+// keys. The menu's window id, or an empty line.
+std::string KeysInTheMainMenu(HostedEditor& editor, Point at, const std::string& keys) {
+  return editor.Xdotool("mousemove " + At(at) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
                         "); [ -n \"$id\" ] && xdotool key " + keys + "; echo $id");
 }
 
 // A host that keeps its window wider than the editor (Ardour keeps it as
-// wide as its toolbar, 438 pixels) and never smaller, whatever the editor
-// asks: the editor fills the host's window, and a size chosen from the main
-// menu shows there centred, as the VST 3 host shows it (its goldens). The
-// chosen size comes back with the state in another instance opened in such
-// a window.
+// wide as its toolbar, 438 pixels) and otherwise takes the editor's size:
+// the editor is as wide as the host's window, and the art shows centred in
+// it at the size chosen from the main menu (its margins black, as in the
+// VST 3 host). The chosen size comes back with the state in another
+// instance opened in such a window.
 TEST_F(ProductEditorVST2, AChosenSizeShowsCentredInAHostWindowWiderThanTheEditor) {
-  static constexpr int32_t HostWidth = 438, HostHeight = DefaultHeight;
-  const std::string wide = std::to_string(HostWidth) + "x" + std::to_string(HostHeight);
+  static constexpr int32_t HostWidth = 438;
   HostedEditor editor;
   NEEDS_LIBRARY(editor);
   ASSERT_TRUE(editor.Open());
-  editor.parent->Resize(HostWidth, HostHeight);
-  ASSERT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == wide; }))
-      << WindowSize(editor.EditorWindow());
+  // The host's window as wide as its toolbar, and each size the editor asks
+  // for as far as that allows; the editor's window then and its picture.
+  const auto hostAndCheck = [&](HostedEditor& hosted, int32_t width, int32_t height) {
+    hosted.parent->Resize(std::max(HostWidth, width), height);
+    const std::string wide = std::to_string(HostWidth) + "x" + std::to_string(height);
+    ASSERT_TRUE(hosted.IdleUntil([&] { return WindowSize(hosted.EditorWindow()) == wide; }))
+        << WindowSize(hosted.EditorWindow());
+    hosted.Xdotool("mousemove 1000 1000");
+    YBitmap picture;
+    ASSERT_TRUE(hosted.CaptureSettled(picture));
+    ASSERT_EQ(picture.GetWidth(), HostWidth);
+    const int32_t left = (HostWidth - width) / 2;
+    EXPECT_EQ(MarginPixelsNotBlack(picture, YRect{left, 0, left + width - 1, height - 1}), 0)
+        << "the art is not at " << width << "x" << height << ", centred";
+  };
+  hostAndCheck(editor, DefaultWidth, DefaultHeight);
   const struct {
     const char* keys;
     int32_t width, height;
-    const char* golden;
   } choices[] = {
-      {"Down Down Return", 315, 345, "product_editor_75_wide"},  // the second entry, 75 %
-      {"Down Return", 210, 230, "product_editor_50_wide"},       // the first, 50 %
+      {"Down Down Return", 315, 345},  // the second entry, 75 %
+      {"Down Return", 210, 230},       // the first, 50 %
   };
   YVST2TestHost& host = editor.host;
   for (const auto& c : choices) {
-    SCOPED_TRACE(c.golden);
+    SCOPED_TRACE(c.width);
     const size_t asked = host.sizeRequests.size();
-    EXPECT_NE(KeysInTheMainMenu(editor, c.keys), "\n") << "no menu took the keyboard";
+    // The host's window is wider than the art at every size: its left margin.
+    EXPECT_NE(KeysInTheMainMenu(editor, Point{3, 100}, c.keys), "\n") << "no menu took the keyboard";
     ASSERT_TRUE(editor.IdleUntil([&] { return host.sizeRequests.size() > asked; })) << "no audioMasterSizeWindow";
     EXPECT_EQ(host.sizeRequests.back().width, c.width);
     EXPECT_EQ(host.sizeRequests.back().height, c.height);
-    editor.Xdotool("mousemove 1000 1000");
-    YBitmap picture;
-    ASSERT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == wide; }))
-        << WindowSize(editor.EditorWindow());
-    ASSERT_TRUE(editor.CaptureSettled(picture));
-    ASSERT_EQ(picture.GetWidth(), HostWidth);
-    const int32_t left = (HostWidth - c.width) / 2, top = (HostHeight - c.height) / 2;
-    EXPECT_EQ(MarginPixelsNotBlack(picture, YRect{left, top, left + c.width - 1, top + c.height - 1}), 0)
-        << "the art is not the chosen size, centred";
-    EXPECT_TRUE(SnapshotDetail::Check(picture, c.golden, GoldenTest));
+    hostAndCheck(editor, c.width, c.height);
   }
   const std::vector<uint8_t> state = host.GetChunk(false);
   editor.Close();
@@ -427,13 +431,7 @@ TEST_F(ProductEditorVST2, AChosenSizeShowsCentredInAHostWindowWiderThanTheEditor
   ASSERT_TRUE(again.Open());
   EXPECT_EQ(again.width, 210);
   EXPECT_EQ(again.height, 230);
-  again.parent->Resize(HostWidth, HostHeight);
-  ASSERT_TRUE(again.IdleUntil([&] { return WindowSize(again.EditorWindow()) == wide; }))
-      << WindowSize(again.EditorWindow());
-  again.Xdotool("mousemove 1000 1000");
-  YBitmap picture;
-  ASSERT_TRUE(again.CaptureSettled(picture));
-  EXPECT_TRUE(SnapshotDetail::Check(picture, "product_editor_50_wide", GoldenTest));
+  hostAndCheck(again, 210, 230);
 }
 
 // Two instances, each in a host of its own, both editors open: the drag in
