@@ -150,6 +150,24 @@ void YPluginGuiWindow::ChooseSize(int32_t percent) {
   Invalidate();
 }
 
+void YPluginGuiWindow::RestoreChosenPercent(YPoint windowSize) {
+  const YPoint full = GetBackgroundSize();
+  const double f = 0.005 * GetDisplayScale() * full.X;
+  if (full.X <= 0 || f <= 0.0) return;
+  // The remembered size is a whole percentage's exactly when it was chosen;
+  // the default size (100 %) stays no choice: the art fits the window, as a
+  // new editor's does.
+  const int32_t percent = int32_t(std::lround(windowSize.X / f));
+  if (percent > 0 && percent != 100 && GetSizeAtPercent(percent) == windowSize) chosenPercent = percent;
+}
+
+void YPluginGuiWindow::RequestSize(YPoint requested) {
+  if (chosenPercent > 0 && requested == GetSizeAtPercent(chosenPercent) && size.X >= requested.X &&
+      size.Y >= requested.Y && HoldsChosenSize())
+    return;
+  YPluginEditorWindow::RequestSize(requested);
+}
+
 bool YPluginGuiWindow::KeepsArtAspect(YPoint extent) const {
   const YPoint full = GetBackgroundSize();
   if (full.X <= 0 || full.Y <= 0 || extent.X <= 0 || extent.Y <= 0) return false;
@@ -201,13 +219,17 @@ void YPluginGuiWindow::UpdateRectangles() {
   // Another size of the art's proportions is the user's resize: the art
   // follows the window again.
   if (!HoldsChosenSize()) chosenPercent = 0;
-  // Passes before the first build has sized the window (and a build's own
-  // relayouts) must not overwrite the remembered size the build reads.
-  if (plugin != nullptr && plugin->EditorBuildInProgress.load() == 0 && size.X > 0 && scaleX != 0.0) {
-    plugin->EditorWidth = RoundToEven(size.X / displayScale);
-    plugin->EditorHeight = RoundToEven(size.Y / displayScale);
-  }
   const YPoint visible = GetContentSize();
+  // Passes before the first build has sized the window (and a build's own
+  // relayouts) must not overwrite the remembered size the build reads. The
+  // size remembered is the art's, not the window's: a host that widens the
+  // window to its own (Ardour's toolbar) would otherwise bring a chosen
+  // size back as that width, the art fitted to it.
+  if (plugin != nullptr && plugin->EditorBuildInProgress.load() == 0 && size.X > 0 && scaleX != 0.0) {
+    const YPoint art = IsFixedToBackground() || visible.X <= 0 || visible.Y <= 0 ? size : visible;
+    plugin->EditorWidth = RoundToEven(art.X / displayScale);
+    plugin->EditorHeight = RoundToEven(art.Y / displayScale);
+  }
   if (IsFixedToBackground()) SetFixedSize(visible.X, visible.Y);
   YControl::UpdateRectangles();
   content = IsFixedToBackground() ? YRect{0, 0, visible.X - 1, visible.Y - 1} : PlaceContent(visible);
@@ -488,6 +510,7 @@ void YPluginGuiWindow::BuildEditorFromDescription() {
       plugin->EditorHeight = remembered.Y;
       const double displayScale = GetDisplayScale();
       windowSize = YPoint{RoundToEven(remembered.X * displayScale), RoundToEven(remembered.Y * displayScale)};
+      RestoreChosenPercent(windowSize);
     }
     SetFixedSize(windowSize.X, windowSize.Y);
     Set(Flag::FixedSize, false);

@@ -150,6 +150,15 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   // host's frame). 0: no choice, the art fits the window.
   void ChooseSize(int32_t percent);
   int32_t GetChosenPercent() const { return chosenPercent; }
+  // The choice again from a remembered size (the state's): a size that is
+  // exactly a whole percentage's is held as that choice, so a host that
+  // restores a wider window of its own shows the art at it.
+  void RestoreChosenPercent(YPoint windowSize);
+  // The remembered size asked again (a view attached anew): the art's size
+  // it remembers is the chosen size the window already holds in a larger
+  // host window, which the window keeps; any other size as the editor
+  // window asks it.
+  void RequestSize(YPoint size) override;
   // The Ctrl and Alt bits of the window system's input state (0 without one).
   uint8_t GetModifierKeys() const;
   // The scale of the window's style (1 without one): 100 % is half the

@@ -1,5 +1,6 @@
 #include "editor/YPluginPresetWindow.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/YException.h"
@@ -8,9 +9,12 @@
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCaptionListItem.h"
 #include "gui/controls/YControlBuilders.h"
+#include "gui/controls/YEditControl.h"
 #include "gui/controls/YEditDialog.h"
+#include "gui/controls/YOnScreenKeyboard.h"
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMessageBox.h"
+#include "gui/controls/YModalScript.h"
 #include "plugin/YPluginDescription.h"
 #include "presets/YPresetName.h"
 #include "system/YFile.h"
@@ -21,6 +25,9 @@ constexpr int32_t MinimalClientSize = 300;
 constexpr int32_t ListCaptionType = 2;
 constexpr uint8_t ButtonTextFlags = 8;
 constexpr char PresetExtension[] = ".preset";
+// The editor's width a name dialog without its keyboard leaves free, as a
+// box leaves its frame and margins.
+constexpr int32_t NameDialogSurround = 40;
 
 YString WindowTitle(const YString& id) {
   if (id.IsEmpty()) return YString::FromCString("Presets");
@@ -190,7 +197,7 @@ void YPluginPresetWindow::OnFolderSelected() {
 void YPluginPresetWindow::OnNewFolder() {
   Guarded([&] {
     YString name;
-    if (!EditDialog(this, YString::FromCString("Create new preset folder"), name)) return;
+    if (!AskName("Create new preset folder", name)) return;
     CheckNewPresetFileName(name);
     YFile::CreateFullPath(YFile::CombinePath(folder, name));
   });
@@ -209,10 +216,36 @@ void YPluginPresetWindow::OnLoad() {
   Guarded([&] { RefreshPresets(); });
 }
 
+int32_t YPluginPresetWindow::EditorWidth() const {
+  const auto* editor = dynamic_cast<const YControl*>(plugin.GetEditorWindow());
+  return editor != nullptr ? editor->size.X : 0;
+}
+
+bool YPluginPresetWindow::AskName(const char* titleText, YString& name) {
+  YEditDialog dialog(this, YString("EditDialog"), YString::FromCString(titleText), name, true, YCharFilter::Any, false,
+                     YEditDialog::ModeSingleLine, false);
+  const int32_t limit = EditorWidth();
+  dialog.ComputeMinimalSize();
+  if (limit > 0 && dialog.keyboard != nullptr && std::max(dialog.minimalSize.X, dialog.size.X) > limit) {
+    // The field and the buttons alone: keys still come from the keyboard.
+    dialog.keyboard->SetVisible(false);
+    dialog.Clear(YControl::Flag::MinimalSizeComputed);
+    dialog.ComputeMinimalSize();
+    // As wide as fits inside the editor, for a long name's sake.
+    const int32_t width = std::max(dialog.minimalSize.X, limit - NameDialogSurround);
+    dialog.SetSize(width, dialog.minimalSize.Y);
+    dialog.PlaceAtControl(this);
+  }
+  YCursorOverrideGuard guard(&dialog);
+  if (YModalScript::Run(dialog) != YButton::ResultOk) return false;
+  name = dialog.editor->GetText();
+  return true;
+}
+
 void YPluginPresetWindow::OnNewPreset() {
   Guarded([&] {
     YString name;
-    if (!EditDialog(this, YString::FromCString("Create new preset"), name)) return;
+    if (!AskName("Create new preset", name)) return;
     CheckNewPresetFileName(name);
     plugin.SavePresetFile(SelectedFolder(), name, presetId);
   });

@@ -64,6 +64,13 @@ class YPluginPresetWindow : public YControl, public YAudioPlugin::OwnedWindow {
   void DoubleClickHandler(YControlPointArgs* args);
   void ButtonHandler(YButtonClickArgs* args);
   YButton* AddCommandButton(YControl* list, const char* name);
+  // A name typed into the single-line dialog titled so (EditDialog's).
+  // Where its on-screen keyboard would make it wider than the plug-in's
+  // editor window, the dialog is the field and its buttons alone, within the
+  // editor's width as its boxes are (the keyboard still types).
+  bool AskName(const char* title, YString& name);
+  // The editor window's width (0 without one).
+  int32_t EditorWidth() const;
 };
 
 // Opens the plug-in's preset window for the id, or closes it when it is

@@ -125,4 +125,10 @@ class YWindowSystem {
   // OpenGL or the software drawer from its next frame, as a window made now
   // would (nothing where the system draws one way only).
   virtual void ApplyGpuMode(YControl*) {}
+  // A hosted window whose host says its size only by the window it gives
+  // (VST 2.4) is made as wide as that window where it is wider, whenever
+  // either changes: a host window wider than the editor (a host's toolbar)
+  // shows the editor's own margins around its centred art, not the host's
+  // background (nothing where the system has no such host windows).
+  virtual void SetFollowHostSize(YControl*, bool) {}
 };

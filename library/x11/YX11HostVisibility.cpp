@@ -113,6 +113,8 @@ bool YX11WindowSystem::FollowHostVisibility(XEvent& event) {
     // The host's tree changed above us: the windows above are others now.
     if (type == ReparentNotify || type == DestroyNotify) WatchHostAncestors(*record);
     if (type != DestroyNotify) FollowHostPlace(window, *record);
+    // The host's own window changed its size: the window takes it.
+    if (type == ConfigureNotify && changed == record->HostParent) FollowHostSize(window, *record);
     if (type != ConfigureNotify) UpdateHostVisibility(window, *record);
   }
   return !followers.empty() && display->FindControl(changed) == nullptr;
@@ -166,35 +168,53 @@ void YX11WindowSystem::ShowAgainWithHost(YNativeWindow& record) {
   }
 }
 
-void YX11WindowSystem::FollowHostPlace(YControl* window, YNativeWindow& record) {
+bool YX11WindowSystem::ReadScreenOrigin(const YNativeWindow& hosted, YPoint& origin) {
   Display* x = display->Get();
   int left = 0, top = 0;
   Window child = None;
   YX11ErrorTrap trap(x);
-  const bool known = XTranslateCoordinates(x, Window(record.Native), display->GetRoot(), 0, 0, &left, &top, &child);
-  if (trap.End() != 0 || !known) return;
-  const YPoint moved{left - record.HostOrigin.X, top - record.HostOrigin.Y};
-  const bool follow = record.HostOriginKnown && (moved.X != 0 || moved.Y != 0);
-  record.HostOrigin = YPoint{left, top};
-  record.HostOriginKnown = true;
-  if (!follow) return;
+  const bool known = XTranslateCoordinates(x, Window(hosted.Native), display->GetRoot(), 0, 0, &left, &top, &child);
+  if (trap.End() != 0 || !known) return false;
+  origin = YPoint{left, top};
+  return true;
+}
+
+void YX11WindowSystem::NotePlacedHostOrigin(YControl* window, YNativeWindow& record) {
+  if (record.Hosted || record.Popup) return;
+  const YNativeWindow* host = HostedOwnerOf(window);
+  record.PlacedHostOriginKnown = host != nullptr && ReadScreenOrigin(*host, record.PlacedHostOrigin);
+}
+
+void YX11WindowSystem::FollowHostPlace(YControl* window, YNativeWindow& record) {
+  YPoint origin;
+  if (!ReadScreenOrigin(record, origin)) return;
   std::vector<YControl*> owned;
   CollectOwned(window, owned);
   for (YControl* dialog : owned) {
-    const YNativeWindow* shown = GetNativeWindow(dialog);
+    YNativeWindow* shown = GetNativeWindow(dialog);
     if (shown == nullptr || shown->Native == 0 || !shown->FollowsHost) continue;
+    // By as much as the host moved since the window's place was given: the
+    // place was read from the server, which may have had the host's move
+    // before this connection read the host's events.
+    const bool known = shown->PlacedHostOriginKnown;
+    const YPoint moved{origin.X - shown->PlacedHostOrigin.X, origin.Y - shown->PlacedHostOrigin.Y};
+    shown->PlacedHostOrigin = origin;
+    shown->PlacedHostOriginKnown = true;
+    if (!known || (moved.X == 0 && moved.Y == 0)) continue;
     dialog->SetWindowPosition(YPoint{dialog->position.X + moved.X, dialog->position.Y + moved.Y});
   }
 }
 
-bool YX11WindowSystem::HasHostedOwner(const YControl* window) const {
+YNativeWindow* YX11WindowSystem::HostedOwnerOf(const YControl* window) const {
   int32_t steps = 0;
   for (YControl* owner = window->owner; owner != nullptr && steps < MaximalAncestors; owner = owner->owner, ++steps) {
-    const YNativeWindow* host = GetNativeWindow(owner);
-    if (host != nullptr && host->Native != 0 && host->HostParent != 0) return true;
+    YNativeWindow* host = GetNativeWindow(owner);
+    if (host != nullptr && host->Native != 0 && host->HostParent != 0) return host;
   }
-  return false;
+  return nullptr;
 }
+
+bool YX11WindowSystem::HasHostedOwner(const YControl* window) const { return HostedOwnerOf(window) != nullptr; }
 
 bool YX11WindowSystem::WaitForHiddenHost(YControl* window, YNativeWindow& record) {
   int32_t steps = 0;

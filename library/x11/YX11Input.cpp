@@ -2,8 +2,10 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/YPlatformUtf8.h"
 
@@ -135,6 +137,12 @@ uint8_t X11StateToInput(uint32_t state) {
   return input;
 }
 
+uint32_t X11KeypadKeySym(uint32_t first, uint32_t second, uint32_t state, uint32_t numLockMask) {
+  const bool keypad = second >= XK_KP_Space && second <= XK_KP_Equal;
+  if (!keypad || numLockMask == 0 || (state & numLockMask) == 0 || (state & XShift) != 0) return first;
+  return second;
+}
+
 int32_t X11KeySymToVirtualKey(uint32_t keySym) {
   if (keySym >= XK_a && keySym <= XK_z) return int32_t(keySym - XK_a) + 65;
   if (keySym >= XK_A && keySym <= XK_Z) return int32_t(keySym - XK_A) + 65;
@@ -144,6 +152,19 @@ int32_t X11KeySymToVirtualKey(uint32_t keySym) {
   for (const KeyEntry& entry : KeyTable)
     if (entry.KeySym == keySym) return entry.Key;
   return 0;
+}
+
+uint32_t YX11InputTranslator::KeySymOfPressed(const YX11InputRecord& record) {
+  if (record.KeyCode == 0 || record.KeyCode >= std::size(pressedKeySyms)) return record.KeySym;
+  uint32_t& pressed = pressedKeySyms[record.KeyCode];
+  if (record.Type == YX11InputRecord::KeyDown) {
+    // An auto-repeated press keeps the first press's KeySym.
+    if (pressed == 0) pressed = record.KeySym;
+    return pressed;
+  }
+  const uint32_t keySym = pressed != 0 ? pressed : record.KeySym;
+  pressed = 0;
+  return keySym;
 }
 
 std::vector<YControlEvent> YX11InputTranslator::Translate(const YX11InputRecord& record) {
@@ -184,7 +205,7 @@ std::vector<YControlEvent> YX11InputTranslator::Translate(const YX11InputRecord&
     case YX11InputRecord::KeyDown:
     case YX11InputRecord::KeyUp: {
       const bool press = record.Type == YX11InputRecord::KeyDown;
-      if (const int32_t key = X11KeySymToVirtualKey(record.KeySym)) {
+      if (const int32_t key = X11KeySymToVirtualKey(KeySymOfPressed(record))) {
         YControlEvent event =
             MakeEvent(press ? YControlEvent::KeyDown : YControlEvent::KeyUp, record.X, record.Y, input);
         event.Key = key;
@@ -204,6 +225,8 @@ std::vector<YControlEvent> YX11InputTranslator::Translate(const YX11InputRecord&
       break;
     case YX11InputRecord::FocusGained:
     case YX11InputRecord::FocusLost: {
+      // Keys held across a focus change may give their release elsewhere.
+      std::fill(std::begin(pressedKeySyms), std::end(pressedKeySyms), 0u);
       YControlEvent event = MakeEvent(YControlEvent::WindowActivation, 0, 0, 0);
       event.Active = record.Type == YX11InputRecord::FocusGained ? 1 : 0;
       events.push_back(event);

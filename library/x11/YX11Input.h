@@ -2,7 +2,8 @@
 // YX11Input: X input events in the framework's terms, as pure functions over
 // plain records, so that the tables are tested without a display. The window
 // system's event handler fills a YX11InputRecord from each XEvent (the key's
-// KeySym from the unshifted level, the text from Xutf8LookupString) and hands
+// KeySym from the unshifted level, the keypad's by Num Lock; the text from
+// XLookupString) and hands
 // the events made here to the window's controls.
 //
 // Mouse: buttons 1-3 become the left, middle and right events; buttons 4 and
@@ -34,10 +35,11 @@ struct YX11InputRecord {
   int32_t Button = 0;  // 1 left, 2 middle, 3 right, 4/5 wheel
   int32_t X = 0;       // window coordinates
   int32_t Y = 0;
-  uint32_t State = 0;   // X modifier and button mask before the event
-  uint32_t Time = 0;    // server time, milliseconds
-  uint32_t KeySym = 0;  // the key's unshifted KeySym
-  std::string Text;     // UTF-8 text of a key press
+  uint32_t State = 0;    // X modifier and button mask before the event
+  uint32_t Time = 0;     // server time, milliseconds
+  uint32_t KeySym = 0;   // the key's unshifted KeySym (the keypad's by Num Lock)
+  uint32_t KeyCode = 0;  // the key's code (8-255), 0 for other events
+  std::string Text;      // UTF-8 text of a key press
 };
 
 union _XEvent;
@@ -48,8 +50,22 @@ union _XEvent;
 // methods use for other characters, from the KeySym itself. With a compose
 // state, a press goes through it: dead keys and the Compose key type the
 // characters they compose (a focus change forgets a sequence begun).
+// The key's KeySym is its first one, but on the keypad it follows Num Lock
+// (X11KeypadKeySym) by numLockMask (ReadX11NumLockMask; 0 reads every
+// keypad key as Num Lock off).
 class YX11Compose;
-bool ReadX11InputRecord(const _XEvent& event, YX11InputRecord& record, YX11Compose* compose = nullptr);
+struct _XDisplay;
+bool ReadX11InputRecord(const _XEvent& event, YX11InputRecord& record, YX11Compose* compose = nullptr,
+                        uint32_t numLockMask = 0);
+// The modifier bit that Num Lock sets on this connection's keyboard (from
+// XGetModifierMapping, a round trip); 0 when no modifier holds the key.
+uint32_t ReadX11NumLockMask(_XDisplay* display);
+// The keypad rule: a key whose second KeySym is a keypad KeySym gives that
+// one (the digit, the decimal point) while the Num Lock modifier is on and
+// Shift is not, else its first one (the navigation key); every other key its
+// first. Shift with Num Lock gives the navigation key, as the native
+// keyboard does.
+uint32_t X11KeypadKeySym(uint32_t first, uint32_t second, uint32_t state, uint32_t numLockMask);
 
 // The X state mask as the framework's input-state byte (buttons, Ctrl, Alt,
 // Shift).
@@ -64,10 +80,15 @@ class YX11InputTranslator {
   static constexpr int32_t WheelNotch = 120;
 
   // The events of one X input event, in order (Window left unset); none for
-  // buttons and keys that make no event.
+  // buttons and keys that make no event. A key's release gives the code its
+  // press gave, whatever changed between them (Shift let go first over a
+  // keypad key with Num Lock on would turn the navigation key into a digit).
   std::vector<YControlEvent> Translate(const YX11InputRecord& record);
 
  private:
+  // The KeySym each key's press read, until its release (0: not down).
+  uint32_t pressedKeySyms[256] = {};
+  uint32_t KeySymOfPressed(const YX11InputRecord& record);
   int32_t lastButton = 0;
   uint32_t lastPressTime = 0;
   int32_t lastX = 0;

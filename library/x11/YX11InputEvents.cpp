@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include "platform/YPlatformUtf8.h"
 #include "x11/YX11Compose.h"
@@ -41,7 +42,20 @@ void ComposeText(YX11Compose& compose, uint32_t keySym, std::string& text) {
 
 }  // namespace
 
-bool ReadX11InputRecord(const XEvent& event, YX11InputRecord& record, YX11Compose* compose) {
+uint32_t ReadX11NumLockMask(Display* display) {
+  if (display == nullptr) return 0;
+  XModifierKeymap* map = XGetModifierMapping(display);
+  if (map == nullptr) return 0;
+  const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+  uint32_t mask = 0;
+  for (int modifier = 0; modifier < 8 && numLock != 0; ++modifier)
+    for (int k = 0; k < map->max_keypermod; ++k)
+      if (map->modifiermap[modifier * map->max_keypermod + k] == numLock) mask |= 1u << modifier;
+  XFreeModifiermap(map);
+  return mask;
+}
+
+bool ReadX11InputRecord(const XEvent& event, YX11InputRecord& record, YX11Compose* compose, uint32_t numLockMask) {
   record = YX11InputRecord{};
   switch (event.type) {
     case ButtonPress:
@@ -67,8 +81,12 @@ bool ReadX11InputRecord(const XEvent& event, YX11InputRecord& record, YX11Compos
       record.Y = event.xkey.y;
       record.State = event.xkey.state;
       record.Time = uint32_t(event.xkey.time);
+      record.KeyCode = event.xkey.keycode;
       XKeyEvent key = event.xkey;
-      record.KeySym = uint32_t(XLookupKeysym(&key, 0));
+      // The keypad's digits follow Num Lock; XLookupKeysym's level 0 is
+      // always the navigation key.
+      record.KeySym =
+          X11KeypadKeySym(uint32_t(XLookupKeysym(&key, 0)), uint32_t(XLookupKeysym(&key, 1)), key.state, numLockMask);
       char latin1[32];
       KeySym typed = NoSymbol;
       const int count = XLookupString(&key, latin1, sizeof latin1, &typed, nullptr);

@@ -62,10 +62,12 @@ class YNativeWindow {
   YRect RestoreRectangle = YRect::Empty();
   bool Maximized = false;
   bool Hosted = false;
-  // The sizes asked of the server and not yet reported back, oldest first:
-  // the server reports them in that order, and a report of one that a later
-  // request has replaced is stale.
+  // The sizes asked of the server and not yet reported back, oldest first,
+  // each with its request's serial: the server reports them in that order,
+  // a report of one that a later request has replaced is stale, and a
+  // report made before a request was carried out says nothing of it.
   std::vector<YPoint> RequestedSizes;
+  std::vector<unsigned long> RequestedSerials;
   // The last place on the root asked of the server for a window not hosted
   // (a window manager grants it late), until the window is shown.
   YPoint AskedPlace;
@@ -102,10 +104,6 @@ class YNativeWindow {
   std::vector<YX11Id> HiddenWithHost;
   // This window is one of those: it waits for its host, and takes no input.
   bool WaitsForHost = false;
-  // The hosted window's place on the screen when last looked at (its host's
-  // windows moved since, a window manager placing them late).
-  YPoint HostOrigin;
-  bool HostOriginKnown = false;
   // A window owned by a hosted window, shown and not yet touched by the
   // user: it moves with its host's window, so that a box placed while the
   // host was still placing its window comes up over the editor. Shown
@@ -113,6 +111,13 @@ class YNativeWindow {
   // key in it.
   bool Shown = false;
   bool FollowsHost = false;
+  // Where its hosted owner was on the screen when this window was given its
+  // place (read with the place): a following window moves by as much as the
+  // host moved since, however late the host's own events are read.
+  YPoint PlacedHostOrigin;
+  bool PlacedHostOriginKnown = false;
+  // A hosted window at least as wide as its host's window (SetFollowHostSize).
+  bool FollowsHostSize = false;
   // The area to paint and show as a few rectangles (inclusive, joined as the
   // window painter joins its own), and whether a paint is already on its way.
   YWindowPainter::Region Invalid;

@@ -40,11 +40,19 @@ namespace {
 // (a window not yet created on it) does not make the list grow.
 constexpr size_t RequestedSizeLimit = 16;
 
-void RememberRequestedSize(YNativeWindow& record, YPoint size) {
+void RememberRequestedSize(YNativeWindow& record, YPoint size, unsigned long serial) {
   std::vector<YPoint>& asked = record.RequestedSizes;
-  if (!asked.empty() && asked.back() == size) return;
-  if (asked.size() >= RequestedSizeLimit) asked.erase(asked.begin());
+  std::vector<unsigned long>& serials = record.RequestedSerials;
+  if (!asked.empty() && asked.back() == size) {
+    serials.back() = serial;
+    return;
+  }
+  if (asked.size() >= RequestedSizeLimit) {
+    asked.erase(asked.begin());
+    serials.erase(serials.begin());
+  }
   asked.push_back(size);
+  serials.push_back(serial);
 }
 
 // Marks the layout of a size report as following a given size (or not) for
@@ -64,21 +72,27 @@ class GivenSizeScope {
 
 // What a reported size is: one asked for (Own), one asked for and replaced
 // by a later request (Stale), or one nobody here asked for (Given: the
-// host's or the window manager's). The requests up to the report are done
-// with; a given size ends every pending request.
+// host's or the window manager's). Only the requests the server had carried
+// out when it made the report (their serial at most the report's) are
+// done with; a given size ends those, and a request still on its way stays
+// pending: its own report comes later, and is stale if the given size was
+// followed by a request since. (Ending it too made a host's resize and one
+// of ours that crossed it answer each other's reports for ever.)
 enum class SizeReport { Own, Stale, Given };
-SizeReport ClassifySizeReport(YNativeWindow& record, YPoint size) {
+SizeReport ClassifySizeReport(YNativeWindow& record, YPoint size, unsigned long serial) {
   std::vector<YPoint>& asked = record.RequestedSizes;
-  const auto found = std::find(asked.begin(), asked.end(), size);
-  if (found == asked.end()) {
-    asked.clear();
-    return SizeReport::Given;
-  }
-  const bool replaced = found + 1 != asked.end();
-  asked.erase(asked.begin(), found + 1);
+  std::vector<unsigned long>& serials = record.RequestedSerials;
+  size_t done = 0;
+  while (done < serials.size() && serials[done] <= serial) ++done;
+  const auto end = asked.begin() + std::ptrdiff_t(done);
+  const auto found = std::find(asked.begin(), end, size);
+  const size_t ended = found == end ? done : size_t(found - asked.begin()) + 1;
+  const bool replaced = found != end && ended != asked.size();
+  asked.erase(asked.begin(), asked.begin() + std::ptrdiff_t(ended));
+  serials.erase(serials.begin(), serials.begin() + std::ptrdiff_t(ended));
+  if (found == end) return SizeReport::Given;
   return replaced ? SizeReport::Stale : SizeReport::Own;
 }
-
 
 // The accent of the built-in style, which the built-in window icon is shown in.
 constexpr YColor WindowIconColor = YColor::FromRgba(0, 161, 158);
@@ -345,7 +359,10 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
     XChangeProperty(x, native, Intern(x, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(icon.data()), int(icon.size()));
   }
-  if (!hosted) AskPlace(*record, x, at);
+  if (!hosted) {
+    AskPlace(*record, x, at);
+    NotePlacedHostOrigin(window, *record);
+  }
   XWMHints wmHints{};
   wmHints.flags = InputHint;
   wmHints.input = True;
@@ -514,13 +531,34 @@ void YX11WindowSystem::SetHostWindow(YControl* window, YNativeHandle parent) {
   // dialogs follow.
   record->HiddenWithHost.clear();
   record->HostViewable = true;
-  record->HostOriginKnown = false;
   if (parent != 0) {
     WatchHostAncestors(*record);
     FollowHostPlace(window, *record);
     UpdateHostVisibility(window, *record);
   }
   CheckScale(window);
+}
+
+void YX11WindowSystem::SetFollowHostSize(YControl* window, bool follow) {
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr) return;
+  record->FollowsHostSize = follow;
+  if (follow && record->Native != 0 && record->HostParent != 0) FollowHostSize(window, *record);
+}
+
+void YX11WindowSystem::FollowHostSize(YControl* window, YNativeWindow& record) {
+  if (!record.FollowsHostSize || record.Native == 0 || record.HostParent == 0 || window->IsCollapsed()) return;
+  Display* x = display->Get();
+  XWindowAttributes host{};
+  YX11ErrorTrap trap(x);
+  const bool known = XGetWindowAttributes(x, Window(record.HostParent), &host) != 0;
+  if (trap.End() != 0 || !known || host.width <= window->size.X) return;
+  // The width only, and only wider: a host that sizes its window from the
+  // editor's with room of its own added (Ardour adds height for its
+  // toolbar, its frame takes width) would otherwise grow or shrink the two
+  // windows in turn without end.
+  const GivenSizeScope given(true);
+  window->ResizeTo(host.width, window->size.Y);
 }
 
 bool YX11WindowSystem::IsWindowVisible(YControl* window) {
@@ -559,6 +597,7 @@ void YX11WindowSystem::SetWindowPosition(YControl* window, YPoint position) {
   XMoveWindow(display->Get(), record->Native, position.X, position.Y);
   trap.End();
   window->position = position;
+  NotePlacedHostOrigin(window, *record);
   CheckScale(window);
 }
 
@@ -568,8 +607,8 @@ void YX11WindowSystem::SetWindowRectangle(YControl* window, YRect rectangle) {
   if (record == nullptr || record->Native == 0) return;
   const unsigned width = unsigned(std::max(1, rectangle.Right - rectangle.Left + 1));
   const unsigned height = unsigned(std::max(1, rectangle.Bottom - rectangle.Top + 1));
-  RememberRequestedSize(*record, YPoint{int32_t(width), int32_t(height)});
   YX11ErrorTrap trap(display->Get());
+  RememberRequestedSize(*record, YPoint{int32_t(width), int32_t(height)}, NextRequest(display->Get()));
   // A hosted window stays where its host put it.
   if (record->Hosted)
     XResizeWindow(display->Get(), record->Native, width, height);
@@ -578,6 +617,7 @@ void YX11WindowSystem::SetWindowRectangle(YControl* window, YRect rectangle) {
     XMoveResizeWindow(display->Get(), record->Native, rectangle.Left, rectangle.Top, width, height);
   }
   trap.End();
+  NotePlacedHostOrigin(window, *record);
   CheckScale(window);
 }
 
@@ -700,7 +740,11 @@ void YX11WindowSystem::ShowNow(YControl* window) {
   }
   // A window a hosted window owns moves with its host's window until the
   // user touches it: its host may still be placing that window.
-  if (!record->Shown && !record->Popup && !record->Hosted) record->FollowsHost = HasHostedOwner(window);
+  if (!record->Shown && !record->Popup && !record->Hosted) {
+    record->FollowsHost = HasHostedOwner(window);
+    // Placed before its owner was known: the host's place from now on.
+    if (record->FollowsHost && !record->PlacedHostOriginKnown) NotePlacedHostOrigin(window, *record);
+  }
   record->Shown = true;
   // An owned window of a hosted window its host has hidden shows with it.
   if (WaitForHiddenHost(window, *record)) return;
@@ -970,11 +1014,14 @@ bool YX11WindowSystem::HandleStructureEvent(YControl* window, YNativeWindow& rec
       // requests would answer each other's reports for ever. A size given by
       // someone else is followed as given: a host that resizes its editor
       // late, in the order asked, gets none of its sizes back as requests.
-      const SizeReport report = ClassifySizeReport(record, size);
+      const SizeReport report = ClassifySizeReport(record, size, event.xconfigure.serial);
       if (report != SizeReport::Stale && !window->IsCollapsed() && size != window->size) {
         const GivenSizeScope given(report == SizeReport::Given);
         window->ResizeTo(size.X, size.Y);
       }
+      // A size of its own smaller than the host's window (a host that keeps
+      // its window as it is) leaves none of the host's window uncovered.
+      if (report != SizeReport::Stale) FollowHostSize(window, record);
       CheckScale(window);
       return true;
     }
@@ -1113,7 +1160,11 @@ bool YX11WindowSystem::TakesKey(YNativeWindow& target, const YControlEvent& even
 void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& record, XEvent& event) {
   YX11InputRecord input;
   if (!compose && event.type == KeyPress) compose = std::make_unique<YX11Compose>();
-  if (!ReadX11InputRecord(event, input, compose.get())) return;
+  if (!numLockMaskRead && (event.type == KeyPress || event.type == KeyRelease)) {
+    numLockMask = ReadX11NumLockMask(display->Get());
+    numLockMaskRead = true;
+  }
+  if (!ReadX11InputRecord(event, input, compose.get(), numLockMask)) return;
   for (YControlEvent& translated : record.Input.Translate(input)) {
     translated.Window = window;
     // Touched: the user may have put it where it is now.

@@ -385,6 +385,13 @@ void YX11WindowSystem::HandleEvent(XEvent& event) {
     }
     return;
   }
+  if (event.type == MappingNotify) {
+    // Sent to every client, for no window: the connection's key map and the
+    // modifier that Num Lock sets are read again.
+    XRefreshKeyboardMapping(&event.xmapping);
+    numLockMaskRead = false;
+    return;
+  }
   // The host's windows above a hosted one are watched for their mapping only.
   if (FollowHostVisibility(event)) return;
   HandleWindowEvent(event);

@@ -81,6 +81,7 @@ class YX11WindowSystem : public YWindowSystem {
   // _XEMBED_INFO), or with 0 back to the root. Errors (a host window that is
   // gone) are trapped and ignored.
   void SetHostWindow(YControl* window, YNativeHandle parent) override;
+  void SetFollowHostSize(YControl* window, bool follow) override;
   YNativeHandle GetNativeHandle(YControl* window) override;
   bool IsWindowVisible(YControl* window) override;
   void SetWindowTitle(YControl* window) override;
@@ -296,8 +297,20 @@ class YX11WindowSystem : public YWindowSystem {
   // follow their host (YNativeWindow::FollowsHost) move by as much as it
   // moved.
   void FollowHostPlace(YControl* window, YNativeWindow& record);
+  // A window that follows its host's size (YNativeWindow::FollowsHostSize)
+  // is made as wide as the host's window where that is wider: a given size,
+  // asked back of no host.
+  void FollowHostSize(YControl* window, YNativeWindow& record);
   // Whether a window owner above the window is hosted.
   bool HasHostedOwner(const YControl* window) const;
+  // The nearest hosted window owner above the window (null without one).
+  YNativeWindow* HostedOwnerOf(const YControl* window) const;
+  // A hosted window's place on the screen (false when the server cannot
+  // say: the window is gone).
+  bool ReadScreenOrigin(const YNativeWindow& hosted, YPoint& origin);
+  // A window owned by a hosted one was given a place: where its host was
+  // then (PlacedHostOrigin).
+  void NotePlacedHostOrigin(YControl* window, YNativeWindow& record);
   void HideWithHost(YControl* window, YNativeWindow& record);
   void ShowAgainWithHost(YNativeWindow& record);
   // A window asked to show while a hosted owner of it is hidden: noted to
@@ -316,6 +329,10 @@ class YX11WindowSystem : public YWindowSystem {
   // Dead keys and the Compose key of every window's key presses (made with
   // the first press).
   std::unique_ptr<YX11Compose> compose;
+  // Num Lock's modifier bit (ReadX11NumLockMask), read with the first key
+  // event and again after the keyboard's mapping changed.
+  uint32_t numLockMask = 0;
+  bool numLockMaskRead = false;
   std::unique_ptr<YX11Cursors> cursors;        // likewise
   std::unique_ptr<YX11DropTarget> dropTarget;  // likewise
   DropHandler dropHandler;

@@ -208,9 +208,11 @@ TEST_F(MainMenuTest, AChosenSizeStaysTheArtsSizeInTheHostsWindow) {
   Execute(YEditorMainMenu::SizeFirst);
   Window->SetSize(418, 300);
   Window->UpdateRectangles();
-  // The window's size is remembered: reopened in it, the choice holds.
-  EXPECT_EQ(Plugin->EditorWidth, 418);
-  EXPECT_EQ(Plugin->EditorHeight, 300);
+  // The art's size is remembered, not the host's window: a state loaded
+  // later asks for the chosen size, and a host's wider window of its own
+  // keeps the art at it.
+  EXPECT_EQ(Plugin->EditorWidth, 200);
+  EXPECT_EQ(Plugin->EditorHeight, 150);
   Window->SetSize(560, 420);
   Window->UpdateRectangles();
   EXPECT_EQ(Window->content, (YRect{0, 0, 559, 419}));
@@ -220,6 +222,42 @@ TEST_F(MainMenuTest, AChosenSizeStaysTheArtsSizeInTheHostsWindow) {
   Window->SetSize(578, 420);
   Window->UpdateRectangles();
   EXPECT_EQ(Window->content, (YRect{9, 0, 568, 419}));
+  EXPECT_EQ(Plugin->EditorWidth, 560);
+}
+
+// A remembered size that is a whole percentage's other than 100 % (a state's,
+// saved with a chosen size) is that choice again: the art keeps it in the
+// host's wider window, and a request of it again leaves that window as it
+// is. The default size stays no choice: the art fits the window.
+TEST_F(MainMenuTest, ARememberedChosenSizeIsTheChoiceAgain) {
+  const struct {
+    YPoint remembered;
+    int32_t percent;
+    YRect content;
+  } cases[] = {
+      {{300, 225}, 75, {59, 37, 358, 261}},
+      {{200, 150}, 50, {109, 75, 308, 224}},
+      {{400, 300}, 0, {9, 0, 408, 299}},
+      {{301, 225}, 0, {9, 0, 408, 299}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.percent);
+    delete Window;
+    Window = nullptr;
+    Build();
+    Window->RestoreChosenPercent(c.remembered);
+    EXPECT_EQ(Window->GetChosenPercent(), c.percent);
+    Window->SetSize(c.remembered.X, c.remembered.Y);
+    Window->UpdateRectangles();
+    Window->SetSize(418, 300);
+    Window->UpdateRectangles();
+    EXPECT_EQ(Window->content, c.content);
+    Window->RequestSize(c.remembered);
+    Window->UpdateRectangles();
+    if (c.percent > 0) {
+      EXPECT_EQ(Window->size, (YPoint{418, 300}));
+    }
+  }
 }
 
 // The web entries show with the brand's address and the support entry with

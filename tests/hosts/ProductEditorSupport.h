@@ -216,6 +216,17 @@ inline bool SameBitmap(const YBitmap& a, const YBitmap& b) {
   return true;
 }
 
+// Pixels of the window outside the art that are not opaque black.
+inline int64_t MarginPixelsNotBlack(const YBitmap& picture, const YRect& art) {
+  int64_t wrong = 0;
+  for (int32_t y = 0; y < picture.GetHeight(); ++y)
+    for (int32_t x = 0; x < picture.GetWidth(); ++x)
+      if ((x < art.Left || x > art.Right || y < art.Top || y > art.Bottom) &&
+          picture.GetPixel(x, y).GetValue() != 0xFF000000u)
+        ++wrong;
+  return wrong;
+}
+
 // The test whose snapshots folder holds the editor's goldens.
 inline constexpr char GoldenTest[] = "tests/hosts/vst3/x11/product/YVST3ProductEditorTest.cpp";
 

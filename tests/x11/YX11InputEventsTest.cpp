@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,10 @@ class InputEventsTest : public ::testing::Test {
                                        ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask);
     XSetInputFocus(x, Native, RevertToParent, CurrentTime);
     XSync(x, False);
+    NumLockMask = ReadX11NumLockMask(x);
     Loop.AttachDisplay(x, [this](XEvent& event) {
       YX11InputRecord record;
-      if (!ReadX11InputRecord(event, record)) return;
+      if (!ReadX11InputRecord(event, record, nullptr, NumLockMask)) return;
       for (const YControlEvent& e : Translator.Translate(record)) Events.push_back(e);
     });
     Tool("xdotool mousemove 120 130");
@@ -70,6 +72,7 @@ class InputEventsTest : public ::testing::Test {
   YX11EventLoop Loop;
   std::unique_ptr<YX11Display> Connection;
   Window Native = 0;
+  uint32_t NumLockMask = 0;
   YX11InputTranslator Translator;
   std::vector<YControlEvent> Events;
 };
@@ -101,6 +104,56 @@ TEST_F(InputEventsTest, XdotoolMouseAndKeys) {
       {"type --delay 150 '\xe2\x82\xac'", "15c8364"},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.Command), c.Events) << c.Command;
+}
+
+}  // namespace yx11inputevents_test
+
+namespace yx11inputevents_test {
+
+// Whether Num Lock is on now (the server's keyboard state).
+bool NumLockOn(Display* x, uint32_t mask) {
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned int state = 0;
+  XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rootX, &rootY, &winX, &winY, &state);
+  return (state & mask) != 0;
+}
+
+// The keypad's keys with Num Lock on give the digits' codes (96 + digit) and
+// type the digit, with it off the navigation keys' codes; Shift with Num Lock
+// gives the navigation key. xdotool presses the key by its first KeySym, so
+// the lock's state alone decides.
+TEST_F(InputEventsTest, TheKeypadFollowsNumLock) {
+  X11_TEST_NEEDS_DISPLAY();
+  Display* x = Connection->Get();
+  ASSERT_NE(NumLockMask, 0u) << "no modifier holds Num_Lock";
+  // The display is shared: Num Lock goes back as it was, also after a failure.
+  const bool wasOn = NumLockOn(x, NumLockMask);
+  struct Restore {
+    std::function<void()> Back;
+    ~Restore() { Back(); }
+  } restore{[&] {
+    if (NumLockOn(x, NumLockMask) != wasOn) Run("key Num_Lock");
+  }};
+  if (wasOn) Run("key Num_Lock");
+  ASSERT_FALSE(NumLockOn(x, NumLockMask));
+  struct Case {
+    const char* Command;
+    const char* Off;
+    const char* On;
+  };
+  const Case cases[] = {
+      {"key KP_End", "13k35 14k35", "13k97 15c49 14k97"},
+      {"key KP_Insert", "13k45 14k45", "13k96 15c48 14k96"},
+      {"key KP_Up", "13k38 14k38", "13k104 15c56 14k104"},
+      {"key KP_Prior", "13k33 14k33", "13k105 15c57 14k105"},
+      // xdotool lets go of Shift last.
+      {"key shift+KP_Home", "13k16 13k36 14k16 14k36", "13k16 13k36 14k16 14k36"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Run(c.Command), c.Off) << c.Command << " (Num Lock off)";
+  Run("key Num_Lock");
+  ASSERT_TRUE(NumLockOn(x, NumLockMask));
+  for (const Case& c : cases) EXPECT_EQ(Run(c.Command), c.On) << c.Command << " (Num Lock on)";
 }
 
 }  // namespace yx11inputevents_test

@@ -126,6 +126,63 @@ TEST(X11Input, KeySymsToVirtualKeys) {
   }
 }
 
+// The keypad's keys carry the navigation key first and the digit second;
+// Num Lock (here Mod2) without Shift takes the digit.
+TEST(X11Input, TheKeypadFollowsNumLock) {
+  constexpr uint32_t Mod2 = 1u << 4;
+  struct Case {
+    uint32_t First, Second, State, NumLockMask;
+    uint32_t KeySym;
+  };
+  const Case cases[] = {
+      {XK_KP_End, XK_KP_1, 0, Mod2, XK_KP_End},
+      {XK_KP_End, XK_KP_1, Mod2, Mod2, XK_KP_1},
+      {XK_KP_End, XK_KP_1, Mod2 | ShiftMask, Mod2, XK_KP_End},
+      {XK_KP_End, XK_KP_1, ShiftMask, Mod2, XK_KP_End},
+      {XK_KP_Insert, XK_KP_0, Mod2 | ControlMask, Mod2, XK_KP_0},
+      {XK_KP_Delete, XK_KP_Decimal, Mod2, Mod2, XK_KP_Decimal},
+      // Another modifier is not Num Lock; without one nothing is.
+      {XK_KP_Up, XK_KP_8, Mod2, 1u << 5, XK_KP_Up},
+      {XK_KP_Up, XK_KP_8, Mod2, 0, XK_KP_Up},
+      // Keys off the keypad keep their first KeySym.
+      {XK_a, XK_A, Mod2, Mod2, XK_a},
+      {XK_1, XK_exclam, Mod2, Mod2, XK_1},
+  };
+  for (const Case& c : cases) {
+    const uint32_t keySym = X11KeypadKeySym(c.First, c.Second, c.State, c.NumLockMask);
+    EXPECT_EQ(keySym, c.KeySym) << std::hex << c.First << " state " << c.State;
+  }
+  EXPECT_EQ(X11KeySymToVirtualKey(XK_KP_1), 97);
+  EXPECT_EQ(X11KeySymToVirtualKey(XK_KP_End), 35);
+}
+
+// A key's release gives its press's code: Shift let go before a keypad key
+// with Num Lock on reads the digit at the release; a focus change forgets.
+TEST(X11Input, AKeysReleaseGivesItsPresssCode) {
+  YX11InputTranslator translator;
+  auto key = [&](R::Kind type, uint32_t keySym, uint32_t keyCode) {
+    R record;
+    record.Type = type;
+    record.KeySym = keySym;
+    record.KeyCode = keyCode;
+    std::string out;
+    for (const E& e : translator.Translate(record)) out += std::to_string(e.Type) + "k" + std::to_string(e.Key) + " ";
+    return out;
+  };
+  EXPECT_EQ(key(R::KeyDown, XK_KP_Home, 79), "13k36 ");
+  EXPECT_EQ(key(R::KeyDown, XK_KP_Home, 79), "13k36 ");
+  EXPECT_EQ(key(R::KeyUp, XK_KP_7, 79), "14k36 ");
+  EXPECT_EQ(key(R::KeyUp, XK_KP_7, 79), "14k103 ");
+  EXPECT_EQ(key(R::KeyDown, XK_KP_Home, 79), "13k36 ");
+  R focus;
+  focus.Type = R::FocusLost;
+  translator.Translate(focus);
+  EXPECT_EQ(key(R::KeyUp, XK_KP_7, 79), "14k103 ");
+  // Records without a key code are read as they come.
+  EXPECT_EQ(key(R::KeyDown, XK_a, 0), "13k65 ");
+  EXPECT_EQ(key(R::KeyUp, XK_b, 0), "14k66 ");
+}
+
 TEST(X11Input, KeysAndCharacters) {
   struct Case {
     R::Kind Kind;

@@ -362,6 +362,36 @@ TEST_F(NativeWindowTest, AHostedWindowIsEmbeddedResizedAndDetached) {
   EXPECT_EQ(System->GetNativeHandle(&window), native);
 }
 
+// A box owned by a hosted window, placed over it after the host moved its
+// window but before this connection read the host's events (as a state's
+// notice at a session's start while the window manager places the host's
+// window): its place was read from the server, which had the move already,
+// so the host's events move it no further. A move of the host after that
+// moves it along.
+TEST_F(NativeWindowTest, ABoxPlacedBeforeTheHostsMoveIsReadStaysOverItsOwner) {
+  NEEDS_DISPLAY();
+  Painted& editor = MakeWindow("Editor", {0, 0}, {400, 300}, true);
+  const Window host = MakeHost(100, 100, 400, 300);
+  editor.SetHostWindow(host);
+  System->ShowWindow(&editor);
+  Settle();
+  Painted& box = MakeWindow("Box", {0, 0}, {200, 100});
+  box.SetOwner(&editor);
+  // The host's move reaches the server; its events wait in Xlib's queue.
+  XMoveWindow(X, host, 700, 400);
+  XSync(X, False);
+  const YRect over = System->GetWindowRectangle(&editor);
+  ASSERT_EQ(over, (YRect{700, 400, 1099, 699}));
+  System->SetWindowPosition(&box, YPoint{over.Left + 100, over.Top + 100});
+  System->ShowWindow(&box);
+  Settle();
+  EXPECT_EQ(Geometry(NativeOf(box)), "800,500 200x100");
+  XMoveWindow(X, host, 650, 350);
+  Settle();
+  EXPECT_EQ(Geometry(NativeOf(box)), "750,450 200x100");
+  box.SetOwner(nullptr);
+}
+
 // A host that destroys its window before detaching ours takes ours with it:
 // the window system forgets the dead id, and later operations (destroying
 // included) do nothing.

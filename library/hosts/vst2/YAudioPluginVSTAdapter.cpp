@@ -142,6 +142,10 @@ void YAudioPluginVSTAdapter::Construct(std::unique_ptr<YAudioPlugin> plugin, int
   // The editor is announced for every instance; a plug-in without one
   // answers 0 to effEditGetRect and effEditOpen.
   Effect.flags |= effFlagsHasEditor;
+
+  TakeHostProgramName(MakeProgramName(p->GetProgramName()));
+  ProgramNames.Adapter = this;
+  p->CurrentPresetChanged.AddHandler(&ProgramNames, &ProgramNameWatch::OnCurrentPresetChanged);
 }
 
 YAudioPluginVSTAdapter::~YAudioPluginVSTAdapter() {
@@ -453,7 +457,27 @@ void YAudioPluginVSTAdapter::getProgramName(char* text) {
   text[0] = 0;
   // The one program is the current preset, named as the editor shows it.
   YGuard("YAudioPluginVSTAdapter::getProgramName", [&] {
-    if (YAudioPlugin* p = GetPlugin()) WriteHostText(text, MakeProgramName(p->GetProgramName()), ProgramNameLength);
+    YAudioPlugin* p = GetPlugin();
+    if (p == nullptr) return;
+    const YString name = MakeProgramName(p->GetProgramName());
+    TakeHostProgramName(name);
+    WriteHostText(text, name, ProgramNameLength);
+  });
+}
+
+bool YAudioPluginVSTAdapter::TakeHostProgramName(const YString& name) {
+  YLocker lock(&ProgramNameLock);
+  if (HostProgramName == name) return false;
+  HostProgramName = name;
+  return true;
+}
+
+void YAudioPluginVSTAdapter::ProgramNameWatch::OnCurrentPresetChanged(YEventArgs*) {
+  // Any thread: the notice waits for the host's UI thread when it must.
+  YGuard("YAudioPluginVSTAdapter::OnCurrentPresetChanged", [&] {
+    YAudioPlugin* p = Adapter != nullptr ? Adapter->GetPlugin() : nullptr;
+    if (p != nullptr && Adapter->TakeHostProgramName(MakeProgramName(p->GetProgramName())))
+      Adapter->NotifyHost(UpdateDisplayNotice);
   });
 }
 
@@ -467,7 +491,12 @@ void YAudioPluginVSTAdapter::setProgramName(const char* text) {
   if (text == nullptr) return;
   const std::string name(text, strnlen(text, std::size_t(kVstMaxProgNameLen)));
   YGuard("YAudioPluginVSTAdapter::setProgramName", [&] {
-    if (YAudioPlugin* p = GetPlugin()) p->SetProgramName(YString::FromCString(name.c_str()));
+    YAudioPlugin* p = GetPlugin();
+    if (p == nullptr) return;
+    // The host's own name: no notice of it comes back.
+    const YString given = YString::FromCString(name.c_str());
+    TakeHostProgramName(MakeProgramName(given));
+    p->SetProgramName(given);
   });
 }
 

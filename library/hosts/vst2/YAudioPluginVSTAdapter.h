@@ -38,6 +38,7 @@
 #include "core/YArray.h"
 #include "core/YGraphicsTypes.h"
 #include "core/YCriticalSection.h"
+#include "core/YEvent.h"
 #include "core/YString.h"
 #include "hosts/vst2/YVST2Interface.h"
 #include "plugin/YAudioPluginInterface.h"
@@ -316,4 +317,20 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   // turned away is dropped whole, never sent as an end alone.
   std::vector<int32_t> HostOpenEdits;
   YEditor Editor{this};
+
+  // The current program's name as the host last had it (read, given or
+  // announced). A change of the current preset that names the program
+  // anew (the plug-in's CurrentPresetChanged) sends audioMasterUpdateDisplay,
+  // so a host that re-reads its program names on that notice sees the new
+  // one; a change the host already has (its own effSetProgramName, a name
+  // it read since) sends nothing.
+  struct ProgramNameWatch : YEventReceiver {
+    YAudioPluginVSTAdapter* Adapter = nullptr;
+    void OnCurrentPresetChanged(YEventArgs* args);
+  };
+  // Whether name is new to the host; it is the host's from now on.
+  bool TakeHostProgramName(const YString& name);
+  YCriticalSection ProgramNameLock;
+  YString HostProgramName;
+  ProgramNameWatch ProgramNames;
 };

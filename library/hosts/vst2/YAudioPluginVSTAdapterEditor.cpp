@@ -10,6 +10,7 @@
 #include "hosts/vst2/YVSTKeyTranslation.h"
 #include "plugin/YAudioPlugin.h"
 #include "windows/YGuiServices.h"
+#include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 
 namespace {
@@ -69,7 +70,13 @@ int32_t YAudioPluginVSTAdapter::YEditor::open(void* parent) {
     if (YEditorWindowInterface* window = p->GetEditorWindow()) window->SetHostWindow(id);
     p->SetEditorAttached(true);
     p->ApplyEditorSize(true);
-    if (YControl* window = GetWindowControl()) window->ShowWindow();
+    if (YControl* window = GetWindowControl()) {
+      window->ShowWindow();
+      // The host says the editor's size only by the window it gives it (a
+      // host may keep its window wider than the editor, as Ardour keeps it
+      // as wide as its toolbar): the editor fills it, its art centred.
+      if (window->HasWindowSystem()) window->GetWindowSystem()->SetFollowHostSize(window, true);
+    }
     return 1;
   });
 }

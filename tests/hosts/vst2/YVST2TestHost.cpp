@@ -368,6 +368,7 @@ intptr_t YVST2TestHost::Answer(int32_t opcode, int32_t index, intptr_t value, vo
       return HostCanDo(static_cast<const char*>(ptr)) ? 1 : 0;
     case audioMasterUpdateDisplay:
       ++updateDisplayCount;
+      if (readProgramNameAtUpdateDisplay) programNamesAtUpdateDisplay.push_back(GetProgramName());
       editSequence.push_back("display");
       return 1;
     default:

@@ -134,6 +134,10 @@ class YVST2TestHost {
   // (-1 before the first).
   std::atomic<int32_t> ioChangedDelay{-1};
   int32_t updateDisplayCount = 0;
+  // With the switch on, each audioMasterUpdateDisplay reads the program's
+  // name (effGetProgramName) at once, as a host that lists it does.
+  bool readProgramNameAtUpdateDisplay = false;
+  std::vector<std::string> programNamesAtUpdateDisplay;
   int32_t wantMidiCount = 0;
   int32_t versionQueries = 0;
 

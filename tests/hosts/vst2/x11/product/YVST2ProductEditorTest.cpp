@@ -370,6 +370,70 @@ TEST_F(ProductEditorVST2, AHostThatResizesTheEditorLaterGetsNoRequestsBack) {
   EXPECT_EQ(host.sizeRequests.size(), dragged) << "a request after the host's own size";
 }
 
+// A right click on the window (at the point, on the background or a
+// margin) opens the main menu; once it holds the keyboard, xdotool types the
+// keys. The menu's window id, or an empty line.
+std::string KeysInTheMainMenu(HostedEditor& editor, Point at, const std::string& keys) {
+  return editor.Xdotool("mousemove " + At(at) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
+                        "); [ -n \"$id\" ] && xdotool key " + keys + "; echo $id");
+}
+
+// A host that keeps its window wider than the editor (Ardour keeps it as
+// wide as its toolbar, 438 pixels) and otherwise takes the editor's size:
+// the editor is as wide as the host's window, and the art shows centred in
+// it at the size chosen from the main menu (its margins black, as in the
+// VST 3 host). The chosen size comes back with the state in another
+// instance opened in such a window.
+TEST_F(ProductEditorVST2, AChosenSizeShowsCentredInAHostWindowWiderThanTheEditor) {
+  static constexpr int32_t HostWidth = 438;
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  // The host's window as wide as its toolbar, and each size the editor asks
+  // for as far as that allows; the editor's window then and its picture.
+  const auto hostAndCheck = [&](HostedEditor& hosted, int32_t width, int32_t height) {
+    hosted.parent->Resize(std::max(HostWidth, width), height);
+    const std::string wide = std::to_string(HostWidth) + "x" + std::to_string(height);
+    ASSERT_TRUE(hosted.IdleUntil([&] { return WindowSize(hosted.EditorWindow()) == wide; }))
+        << WindowSize(hosted.EditorWindow());
+    hosted.Xdotool("mousemove 1000 1000");
+    YBitmap picture;
+    ASSERT_TRUE(hosted.CaptureSettled(picture));
+    ASSERT_EQ(picture.GetWidth(), HostWidth);
+    const int32_t left = (HostWidth - width) / 2;
+    EXPECT_EQ(MarginPixelsNotBlack(picture, YRect{left, 0, left + width - 1, height - 1}), 0)
+        << "the art is not at " << width << "x" << height << ", centred";
+  };
+  hostAndCheck(editor, DefaultWidth, DefaultHeight);
+  const struct {
+    const char* keys;
+    int32_t width, height;
+  } choices[] = {
+      {"Down Down Return", 315, 345},  // the second entry, 75 %
+      {"Down Return", 210, 230},       // the first, 50 %
+  };
+  YVST2TestHost& host = editor.host;
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.width);
+    const size_t asked = host.sizeRequests.size();
+    // The host's window is wider than the art at every size: its left margin.
+    EXPECT_NE(KeysInTheMainMenu(editor, Point{3, 100}, c.keys), "\n") << "no menu took the keyboard";
+    ASSERT_TRUE(editor.IdleUntil([&] { return host.sizeRequests.size() > asked; })) << "no audioMasterSizeWindow";
+    EXPECT_EQ(host.sizeRequests.back().width, c.width);
+    EXPECT_EQ(host.sizeRequests.back().height, c.height);
+    hostAndCheck(editor, c.width, c.height);
+  }
+  const std::vector<uint8_t> state = host.GetChunk(false);
+  editor.Close();
+  HostedEditor again;
+  NEEDS_LIBRARY(again);
+  ASSERT_TRUE(again.host.SetChunk(state, false));
+  ASSERT_TRUE(again.Open());
+  EXPECT_EQ(again.width, 210);
+  EXPECT_EQ(again.height, 230);
+  hostAndCheck(again, 210, 230);
+}
+
 // Two instances, each in a host of its own, both editors open: the drag in
 // the first moves only the first's macro, and the second still shows its
 // untouched editor.
@@ -437,6 +501,13 @@ TEST_F(ProductEditorVST2, AKeyTheHostHandsTheEditorOpensItsDialogAndTheCallRetur
 // from its menu (a right click, then "Help", the menu's last entry) and the
 // notice of a loaded state that lacked a part ("Settings") wrap their text
 // within its width.
+// The preset name's click opens the Presets window; its New opens the
+// dialog "Create new preset" (the commands return once it is asked for).
+std::string OpenNewPresetDialog() {
+  return "xdotool mousemove 221 22 click 1; p=$(" + X11Test::AwaitWindowNamed("Presets") + "); [ -n \"$p\" ] && " +
+         X11Test::FocusWindow("$p") + " && xdotool mousemove --window $p 110 252 click 1";
+}
+
 TEST_F(ProductEditorVST2, ItsBoxesAreNoWiderThanTheEditor) {
   HostedEditor editor;
   NEEDS_LIBRARY(editor);
@@ -453,6 +524,9 @@ TEST_F(ProductEditorVST2, ItsBoxesAreNoWiderThanTheEditor) {
        "xdotool mousemove " + At(KnobA) + " click 3; " + X11Test::AwaitFocusedPopup() +
            " >/dev/null; xdotool key End Return"},
       {"Settings", [&] { editor.host.SetChunk(lacking.front().Bytes, false); }, "true"},
+      // The preset window's New, a dialog with its on-screen keyboard (the
+      // preset window stays open behind it).
+      {"Create new preset", [] {}, OpenNewPresetDialog()},
   };
   for (const auto& box : boxes) {
     SCOPED_TRACE(box.title);
@@ -468,6 +542,34 @@ TEST_F(ProductEditorVST2, ItsBoxesAreNoWiderThanTheEditor) {
     EXPECT_TRUE(editor.IdleUntil([&] { return !WindowShown(box.title); })) << "Escape left the box open";
     MouseBlackout::NoteHide();
   }
+}
+
+// A preset made in the Presets window becomes the current preset: the
+// program takes its name, and the host hears of it (audioMasterUpdateDisplay,
+// after which a host reads the program's name again), with the name in
+// place by then.
+TEST_F(ProductEditorVST2, ANewPresetsNameReachesTheHost) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  YVST2TestHost& host = editor.host;
+  const std::string before = host.GetProgramName();
+  ASSERT_NE(before, "Fresh take");
+  host.programNamesAtUpdateDisplay.clear();
+  host.readProgramNameAtUpdateDisplay = true;
+  editor.IdleUntil([] { return MouseBlackout::Over(); });
+  X11Test::RunWhile(OpenNewPresetDialog() + "; d=$(" + X11Test::AwaitWindowNamed("Create new preset") +
+                        "); [ -n \"$d\" ] && " + X11Test::FocusWindow("$d") +
+                        " && xdotool type 'Fresh take' && xdotool key Return",
+                    [&] { editor.Idle(); });
+  EXPECT_TRUE(editor.IdleUntil([&] { return !WindowShown("Create new preset"); })) << "the dialog stayed open";
+  EXPECT_TRUE(editor.IdleUntil([&] {
+    const auto& names = host.programNamesAtUpdateDisplay;
+    return std::find(names.begin(), names.end(), "Fresh take") != names.end();
+  })) << "no audioMasterUpdateDisplay with the new name in place";
+  host.readProgramNameAtUpdateDisplay = false;
+  EXPECT_EQ(host.GetProgramName(), "Fresh take");
+  MouseBlackout::NoteHide();
 }
 
 // The editor in a host's window that openbox manages, as on a desktop.

@@ -1162,17 +1162,6 @@ YRect ArtRectIn(int32_t width, int32_t height) {
   return YRect{left, top, left + w - 1, top + h - 1};
 }
 
-// Pixels of the window outside the art that are not opaque black.
-int64_t MarginPixelsNotBlack(const YBitmap& picture, const YRect& art) {
-  int64_t wrong = 0;
-  for (int32_t y = 0; y < picture.GetHeight(); ++y)
-    for (int32_t x = 0; x < picture.GetWidth(); ++x)
-      if ((x < art.Left || x > art.Right || y < art.Top || y > art.Bottom) &&
-          picture.GetPixel(x, y).GetValue() != 0xFF000000u)
-        ++wrong;
-  return wrong;
-}
-
 // The mean channel difference between rows [first, last] of the art in the
 // picture and the golden scaled to the art's size (linear, at pixel centres).
 double MeanDifferenceFromScaledGolden(const YBitmap& picture, const YRect& art, const YBitmap& golden, int32_t first,
@@ -1401,6 +1390,47 @@ TEST_F(ProductEditor, AChosenSizeShowsInAHostWindowWiderThanTheArt) {
   ASSERT_TRUE(again.CaptureSettled(picture));
   const int32_t left = (HostWidth - 210) / 2, top = (HostHeight - 230) / 2;
   EXPECT_EQ(MarginPixelsNotBlack(picture, YRect{left, top, left + 209, top + 229}), 0);
+}
+
+// A chosen size comes back with the state in a host that restores a wider
+// view of its own (Ardour's view size, as wide as its toolbar): the view
+// asks for the chosen size, and the art keeps it, centred, in the host's
+// window, whatever size the view had when the state was saved.
+TEST_F(ProductEditor, AChosenSizeComesBackWithTheStateInTheHostsWiderWindow) {
+  static constexpr int32_t HostWidth = 438, HostHeight = DefaultHeight;
+  std::vector<uint8_t> component, controller;
+  {
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    ASSERT_TRUE(editor.HostResize(HostWidth, HostHeight));
+    editor.frame.HostSize = [](const ViewRect& asked) {
+      return ViewRect{0, 0, std::max(asked.getWidth(), HostWidth), std::max(asked.getHeight(), HostHeight)};
+    };
+    const size_t asked = editor.frame.Resizes.size();
+    EXPECT_NE(KeysInTheMainMenu(editor, "Down Down Return"), "\n") << "no menu took the keyboard";  // 75 %
+    ASSERT_TRUE(editor.TurnUntil([&] { return editor.frame.Resizes.size() > asked; }));
+    ASSERT_TRUE(editor.TurnUntil([&] { return WindowSize(editor.EditorWindow()) == "438x460"; }));
+  }
+  ASSERT_EQ(plugin->GetState(component), kResultOk);
+  ASSERT_EQ(plugin->GetControllerState(controller), kResultOk);
+  YVST3TestHost otherHost;
+  std::unique_ptr<YVST3TestPlugin> other;
+  ProductBundle::StartProduct(otherHost, other);
+  ASSERT_TRUE(other);
+  ASSERT_EQ(other->SetState(component), kResultOk);
+  ASSERT_EQ(other->SetControllerState(controller), kResultOk);
+  HostedEditor again(*other);
+  ASSERT_TRUE(again.Open());
+  EXPECT_EQ(again.size.getWidth(), 315);
+  EXPECT_EQ(again.size.getHeight(), 345);
+  ASSERT_TRUE(again.HostResize(HostWidth, HostHeight));
+  again.Xdotool("mousemove 1000 1000");
+  YBitmap picture;
+  ASSERT_TRUE(again.CaptureSettled(picture));
+  const int32_t left = (HostWidth - 315) / 2, top = (HostHeight - 345) / 2;
+  EXPECT_EQ(MarginPixelsNotBlack(picture, YRect{left, top, left + 314, top + 344}), 0)
+      << "the art is not the chosen size, centred";
+  EXPECT_SNAPSHOT(picture, "product_editor_75_wide");
 }
 
 // Closing the view only detaches the editor: twenty rounds of closing and
