@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 // After the framework's headers, which Xlib's macros would break.
@@ -20,16 +21,30 @@
 
 namespace BenchEditorHost {
 
-// The data folder of the run, in place before main.
-inline const std::string DataFolder = [] {
-  char pattern[] = "/tmp/tarnwick-bench-editor-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  const std::string root = made != nullptr ? made : "/tmp";
-  setenv("XDG_DATA_HOME", root.c_str(), 1);
-  std::filesystem::create_directories(root + "/Corvane");
-  std::atexit([] { std::filesystem::remove_all(DataFolder); });
-  return root;
-}();
+// The data folder of the run, in place before main, below $TMPDIR (else
+// /tmp), and removed at the end of the run. The holder's destructor removes
+// it: it runs after the objects made later (the library's, which may still
+// write there), and while the path is still there (a handler given to
+// atexit inside the path's own initialiser ran after the path was gone and
+// removed nothing).
+struct DataFolderHolder {
+  std::string Path;
+  DataFolderHolder() {
+    const char* temp = std::getenv("TMPDIR");
+    std::string pattern = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") +
+                          "/tarnwick-bench-editor-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    Path = made != nullptr ? made : std::filesystem::temp_directory_path().string();
+    setenv("XDG_DATA_HOME", Path.c_str(), 1);
+    std::filesystem::create_directories(Path + "/Corvane");
+  }
+  ~DataFolderHolder() {
+    std::error_code ignored;
+    if (Path.find("/tarnwick-bench-editor-") != std::string::npos) std::filesystem::remove_all(Path, ignored);
+  }
+};
+inline const DataFolderHolder DataFolderOfRun;
+inline const std::string& DataFolder = DataFolderOfRun.Path;
 
 // The drawing path the next first editor takes, at 100 %.
 inline void WriteGpuSettings(int32_t enable) {
