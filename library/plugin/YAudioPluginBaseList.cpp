@@ -312,9 +312,7 @@ void YAudioPluginBase::NoteMissingName(YNameReport& report, const YString& name)
     report.FirstName = name;
     report.FirstModule = GetModulePath();
   }
-  std::u16string key(size_t(name.GetLength()), u'\0');
-  for (int32_t k = 0; k < name.GetLength(); ++k) key[size_t(k)] = name[k];
-  report.MissingNames.insert(std::move(key));
+  report.MissingNames.insert(ParameterNameKey(name));
 }
 
 void YAudioPluginBase::BeginNameReport() {

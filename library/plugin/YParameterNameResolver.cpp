@@ -186,14 +186,13 @@ void ForEachFoldedWord(std::u16string_view text, Word&& word) {
   }
 }
 
-// The name's code units, as a key.
-std::u16string NameKey(const YString& name) {
+}  // namespace
+
+std::u16string ParameterNameKey(const YString& name) {
   std::u16string key(size_t(name.GetLength()), u'\0');
   for (int32_t k = 0; k < name.GetLength(); ++k) key[size_t(k)] = name[k];
   return key;
 }
-
-}  // namespace
 
 const std::vector<YParameterSimilarityCache::WordEntry>* YParameterSimilarityCache::FindWord(
     const YString& word) const {
@@ -244,7 +243,6 @@ int32_t YParameterSimilarityCache::FindEntryHolding(const YString& text) const {
 void YParameterSimilarityCache::Fill(const YParameterNameLookup& lookup) {
   Clear();
   const int32_t count = lookup.GetEntryCount();
-  Profiles.reserve(size_t(count > 0 ? count : 0));
   Names.reserve(size_t(count > 0 ? count : 0));
   NameStarts.reserve(size_t(count > 0 ? count : 0));
   for (int32_t i = 0; i < count; ++i) {
@@ -267,12 +265,10 @@ void YParameterSimilarityCache::Fill(const YParameterNameLookup& lookup) {
         entries.push_back({i, 1});
       }
     }
-    Profiles.push_back(std::move(words));
   }
 }
 
 void YParameterSimilarityCache::Clear() {
-  Profiles.clear();
   Names.clear();
   Words.clear();
   FoldedNames.clear();
@@ -282,7 +278,7 @@ void YParameterSimilarityCache::Clear() {
 
 const YParameterNameResults::Result* YParameterNameResults::Find(const YString& name, int32_t entryCount) const {
   if (entryCount != EntryCount) return nullptr;
-  const auto found = Results.find(NameKey(name));
+  const auto found = Results.find(ParameterNameKey(name));
   return found == Results.end() ? nullptr : &found->second;
 }
 
@@ -291,7 +287,7 @@ void YParameterNameResults::Add(const YString& name, int32_t entryCount, int32_t
     Results.clear();
     EntryCount = entryCount;
   }
-  Results[NameKey(name)] = Result{index, logText};
+  Results[ParameterNameKey(name)] = Result{index, logText};
 }
 
 // ---- resolution ----

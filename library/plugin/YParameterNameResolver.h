@@ -53,22 +53,20 @@ class YParameterSimilarityCache {
     int32_t Count;
   };
 
-  bool IsEmpty() const { return Profiles.empty(); }
-  int32_t GetCount() const { return int32_t(Profiles.size()); }
-  const YStringArray& GetProfile(int32_t index) const { return Profiles[size_t(index)]; }
-  const YString& GetName(int32_t index) const { return Names[size_t(index)]; }
+  bool IsEmpty() const { return Names.empty(); }
+  int32_t GetCount() const { return int32_t(Names.size()); }
   // The entries holding the word (accents folded), in list order; null when
   // none does.
   const std::vector<WordEntry>* FindWord(const YString& word) const;
   // The first entry whose name holds the text (accents folded, case kept: as
   // YTextSearch with case), or -1; one search over every name at once.
   int32_t FindEntryHolding(const YString& text) const;
-  // Builds one profile per entry of the lookup's list.
+  // Indexes the names and words of every entry of the lookup's list.
   void Fill(const YParameterNameLookup& lookup);
   void Clear();
 
  private:
-  std::vector<YStringArray> Profiles;
+  // The entry names (a text holding a NUL is searched name by name).
   std::vector<YString> Names;
   std::unordered_map<std::u16string, std::vector<WordEntry>> Words;
   // Every name with its accents folded, each followed by a NUL, and where
@@ -77,6 +75,10 @@ class YParameterSimilarityCache {
   std::vector<int32_t> NameStarts;
   std::unordered_map<std::u16string, std::vector<int32_t>> NameWords;
 };
+
+// A name's code units as a key of a standard container (the names a load
+// resolved or missed).
+std::u16string ParameterNameKey(const YString& name);
 
 // The results of the stored names resolved while a load runs, so that a
 // name that many links (or several passes) repeat is resolved once: the

@@ -158,9 +158,9 @@ void SaveToFile(const YXmlNode& node, const YString& path, bool compress) {
   WriteToFile(memory, path);
 }
 
-void SaveXmlTextToFile(const YXmlNode& node, const YString& path, bool compress) {
+void SaveXmlTextToFile(const YXmlNode& node, const YString& path, bool compress, bool compact) {
   YMemoryStream memory;
-  WriteXmlText(node, memory, compress, false);
+  WriteXmlText(node, memory, compress, compact);
   WriteToFile(memory, path);
 }
 

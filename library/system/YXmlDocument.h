@@ -68,8 +68,10 @@ void SaveToStream(const YXmlNode& node, YStream& stream, bool compress);
 // Saves through SaveToStream (or as XML text with the text switch on) into
 // memory, then into the file, replacing an old one only once complete.
 void SaveToFile(const YXmlNode& node, const YString& path, bool compress);
-// Saves XML text into the file, compressed with compress, the same way.
-void SaveXmlTextToFile(const YXmlNode& node, const YString& path, bool compress);
+// Saves XML text into the file, compressed with compress, the same way;
+// with compact, in the writer's compact layout (WriteXmlText: no text broken
+// across lines).
+void SaveXmlTextToFile(const YXmlNode& node, const YString& path, bool compress, bool compact = false);
 // The "$" text form: "$" and the base64 of the compressed document.
 YString SaveToText(const YXmlNode& node);
 

@@ -66,8 +66,11 @@ class YNativeWindow {
   // each with its request's serial: the server reports them in that order,
   // a report of one that a later request has replaced is stale, and a
   // report made before a request was carried out says nothing of it.
-  std::vector<YPoint> RequestedSizes;
-  std::vector<unsigned long> RequestedSerials;
+  struct RequestedSize {
+    YPoint Size;
+    unsigned long Serial;
+  };
+  std::vector<RequestedSize> RequestedSizes;
   // The last place on the root asked of the server for a window not hosted
   // (a window manager grants it late), until the window is shown.
   YPoint AskedPlace;

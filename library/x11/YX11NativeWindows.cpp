@@ -41,18 +41,13 @@ namespace {
 constexpr size_t RequestedSizeLimit = 16;
 
 void RememberRequestedSize(YNativeWindow& record, YPoint size, unsigned long serial) {
-  std::vector<YPoint>& asked = record.RequestedSizes;
-  std::vector<unsigned long>& serials = record.RequestedSerials;
-  if (!asked.empty() && asked.back() == size) {
-    serials.back() = serial;
+  std::vector<YNativeWindow::RequestedSize>& asked = record.RequestedSizes;
+  if (!asked.empty() && asked.back().Size == size) {
+    asked.back().Serial = serial;
     return;
   }
-  if (asked.size() >= RequestedSizeLimit) {
-    asked.erase(asked.begin());
-    serials.erase(serials.begin());
-  }
-  asked.push_back(size);
-  serials.push_back(serial);
+  if (asked.size() >= RequestedSizeLimit) asked.erase(asked.begin());
+  asked.push_back({size, serial});
 }
 
 // Marks the layout of a size report as following a given size (or not) for
@@ -80,16 +75,12 @@ class GivenSizeScope {
 // of ours that crossed it answer each other's reports for ever.)
 enum class SizeReport { Own, Stale, Given };
 SizeReport ClassifySizeReport(YNativeWindow& record, YPoint size, unsigned long serial) {
-  std::vector<YPoint>& asked = record.RequestedSizes;
-  std::vector<unsigned long>& serials = record.RequestedSerials;
-  size_t done = 0;
-  while (done < serials.size() && serials[done] <= serial) ++done;
-  const auto end = asked.begin() + std::ptrdiff_t(done);
-  const auto found = std::find(asked.begin(), end, size);
-  const size_t ended = found == end ? done : size_t(found - asked.begin()) + 1;
-  const bool replaced = found != end && ended != asked.size();
-  asked.erase(asked.begin(), asked.begin() + std::ptrdiff_t(ended));
-  serials.erase(serials.begin(), serials.begin() + std::ptrdiff_t(ended));
+  std::vector<YNativeWindow::RequestedSize>& asked = record.RequestedSizes;
+  const auto end = std::find_if(asked.begin(), asked.end(), [&](const auto& r) { return r.Serial > serial; });
+  const auto found = std::find_if(asked.begin(), end, [&](const auto& r) { return r.Size == size; });
+  const auto ended = found == end ? end : found + 1;
+  const bool replaced = found != end && ended != asked.end();
+  asked.erase(asked.begin(), ended);
   if (found == end) return SizeReport::Given;
   return replaced ? SizeReport::Stale : SizeReport::Own;
 }
@@ -639,8 +630,8 @@ YRect YX11WindowSystem::GetWindowRectangle(YControl* window) {
     rootX = record->AskedPlace.X;
     rootY = record->AskedPlace.Y;
     if (!record->RequestedSizes.empty()) {
-      attributes.width = record->RequestedSizes.back().X;
-      attributes.height = record->RequestedSizes.back().Y;
+      attributes.width = record->RequestedSizes.back().Size.X;
+      attributes.height = record->RequestedSizes.back().Size.Y;
     }
   }
   return YRect{rootX, rootY, rootX + attributes.width - 1, rootY + attributes.height - 1};

@@ -385,6 +385,15 @@ struct Entrant {
 struct HandOverRig {
   YCriticalSection Section;
   Entrant Heir, Other;
+
+  // Parks the first entrant by the signal, then ends this thread's tried
+  // hold; whether the entrant was parked.
+  bool ParkHeirAndRelease(Parking& parking) {
+    const bool parked = parking.Park(Heir.Thread);
+    EXPECT_TRUE(parked) << "the signal never reached the waiter";
+    Section.Unlock(YLockable::Exclusive);
+    return parked;
+  }
 };
 
 // A waiter backing off beside a tried hold keeps no try out once that hold
@@ -403,9 +412,7 @@ TEST(YLockCriticalSection, AWaiterBackingOffKeepsNoTryOutOfAFreeLock) {
   Entrant& waiter = rig->Heir;
   waiter.Start(rig);
   EXPECT_TRUE(WaitFor([&] { return BlockedInCall(waiter.Tid.load()) >= 0; })) << "the waiter never slept";
-  const bool parked = parking.Park(waiter.Thread);
-  EXPECT_TRUE(parked) << "the signal never reached the waiter";
-  section.Unlock(YLockable::Exclusive);
+  const bool parked = rig->ParkHeirAndRelease(parking);
   if (parked) {
     EXPECT_FALSE(waiter.In.load());
     const bool handed = section.IsWanted();
@@ -434,9 +441,7 @@ TEST(YLockCriticalSection, AWaiterKeptOutByTriesIsHandedTheLockByTheTriedHoldsRe
   Entrant& heir = rig->Heir;
   heir.Start(rig);
   EXPECT_TRUE(WaitFor([&] { return section.IsWanted(); })) << "the waiter never marked the hold wanted";
-  const bool parked = parking.Park(heir.Thread);
-  EXPECT_TRUE(parked) << "the signal never reached the waiter";
-  section.Unlock(YLockable::Exclusive);
+  const bool parked = rig->ParkHeirAndRelease(parking);
   if (parked) {
     EXPECT_FALSE(heir.In.load());
     EXPECT_TRUE(section.IsHeld()) << "the release did not hand the lock over";
@@ -468,9 +473,7 @@ TEST(YLockCriticalSection, AWaiterBesideAHandedLockIsWokenByTheHeirsRelease) {
   ASSERT_TRUE(WaitFor([&] { return section.IsWanted(); })) << "the waiter never marked the hold wanted";
   Entrant& other = rig->Other;
   other.Start(rig);
-  const bool parked = parking.Park(heir.Thread);
-  EXPECT_TRUE(parked) << "the signal never reached the waiter";
-  section.Unlock(YLockable::Exclusive);
+  const bool parked = rig->ParkHeirAndRelease(parking);
   if (parked) {
     EXPECT_TRUE(WaitFor([&] { return SleepsOnAWord(other.Tid.load()); }))
         << "the second waiter never slept on the word";

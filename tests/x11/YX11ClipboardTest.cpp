@@ -203,10 +203,23 @@ class TestClipboardManager {
 
 YString Wide(const std::u16string& text) { return YString::FromUtf16(text.data(), int32_t(text.size())); }
 
+// The hand-over's time limit set for a scope, the library's own after it.
+struct HandOverLimitScope {
+  explicit HandOverLimitScope(int32_t milliseconds) { YX11Clipboard::SetHandOverLimit(milliseconds); }
+  ~HandOverLimitScope() { YX11Clipboard::SetHandOverLimit(YX11Clipboard::HandOverMilliseconds); }
+  HandOverLimitScope(const HandOverLimitScope&) = delete;
+  HandOverLimitScope& operator=(const HandOverLimitScope&) = delete;
+};
+
 class X11ClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!X11Test::PrepareDisplay()) return;
+    StartWindowSystem();
+  }
+  // A window system of its own for the tests' clipboard (again after the
+  // last one went).
+  void StartWindowSystem() {
     System = std::make_unique<YX11WindowSystem>(Loop);
     System->Initialize();
     YWindows::SetWindowSystem(System.get());
@@ -298,9 +311,7 @@ TEST_F(X11ClipboardTest, NoOwnerAndOversizedPastesGiveNoData) {
   // Ours, then given up: no owner at all.
   ClipboardSetText(YString("x"));
   System.reset();
-  System = std::make_unique<YX11WindowSystem>(Loop);
-  System->Initialize();
-  YWindows::SetWindowSystem(System.get());
+  StartWindowSystem();
   EXPECT_EQ(messageOfPaste(), "No data present in clipboard. The clipboard has no owner.");
   OfferWithXclip(std::string(size_t(YClipboard::MaxPasteBytes) + 1, 'z'));
   EXPECT_EQ(messageOfPaste(), "No data present in clipboard. The text is larger than 16 MB.");
@@ -317,10 +328,7 @@ TEST_F(X11ClipboardTest, CopiedTextOutlivesTheWindowSystemThroughAClipboardManag
   if (std::getenv("TARNWICK_XVFB_STATE") == nullptr) GTEST_SKIP() << "needs the tests' own X server";
   // A manager of the test's own answers when the machine lets it: the limit
   // is the library's to keep, not this test's verdict.
-  YX11Clipboard::SetHandOverLimit(60 * 1000);
-  struct LimitGuard {
-    ~LimitGuard() { YX11Clipboard::SetHandOverLimit(YX11Clipboard::HandOverMilliseconds); }
-  } limitGuard;
+  const HandOverLimitScope limit(60 * 1000);
   using Fetch = TestClipboardManager::Fetch;
   const std::u16string text = u"Caf\u00e9 \u2192 preset";
   const std::string utf8 = "Caf\xc3\xa9 \xe2\x86\x92 preset", latin1 = "Caf\xe9 ? preset";
@@ -332,9 +340,7 @@ TEST_F(X11ClipboardTest, CopiedTextOutlivesTheWindowSystemThroughAClipboardManag
     System.reset();
     EXPECT_TRUE(manager.WasAsked());
     EXPECT_EQ(manager.Saved(), std::make_pair(utf8, latin1));
-    System = std::make_unique<YX11WindowSystem>(Loop);
-    System->Initialize();
-    YWindows::SetWindowSystem(System.get());
+    StartWindowSystem();
     EXPECT_TRUE(YString::Equals(ClipboardGetText(), Wide(text)));
   }
   TestClipboardManager silent(Fetch::NeverAnswer);
@@ -342,15 +348,11 @@ TEST_F(X11ClipboardTest, CopiedTextOutlivesTheWindowSystemThroughAClipboardManag
   // Back to a short limit before the window system that meets the silent
   // manager is made: its end waits that long and no longer.
   YX11Clipboard::SetHandOverLimit(200);
-  System = std::make_unique<YX11WindowSystem>(Loop);
-  System->Initialize();
-  YWindows::SetWindowSystem(System.get());
+  StartWindowSystem();
   ClipboardSetText(Wide(text));
   System.reset();
   EXPECT_TRUE(silent.AwaitAsked());
-  System = std::make_unique<YX11WindowSystem>(Loop);
-  System->Initialize();
-  YWindows::SetWindowSystem(System.get());
+  StartWindowSystem();
   EXPECT_THROW(ClipboardGetText(), YException);
 }
 
@@ -361,10 +363,7 @@ TEST_F(X11ClipboardTest, CopiedTextOutlivesTheWindowSystemThroughAClipboardManag
 TEST_F(X11ClipboardTest, TheHandOverKeepsOtherWindowsEventsForThem) {
   X11_TEST_NEEDS_DISPLAY();
   if (std::getenv("TARNWICK_XVFB_STATE") == nullptr) GTEST_SKIP() << "needs the tests' own X server";
-  YX11Clipboard::SetHandOverLimit(60 * 1000);
-  struct LimitGuard {
-    ~LimitGuard() { YX11Clipboard::SetHandOverLimit(YX11Clipboard::HandOverMilliseconds); }
-  } limitGuard;
+  const HandOverLimitScope limit(60 * 1000);
   struct Connection {
     Display* X = XOpenDisplay(nullptr);
     ~Connection() {

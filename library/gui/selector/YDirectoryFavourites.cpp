@@ -22,9 +22,7 @@
 #include "gui/controls/YPopupMenu.h"
 #include "system/YDataFolders.h"
 #include "system/YFile.h"
-#include "system/YFileStream.h"
 #include "system/YXmlDocument.h"
-#include "system/YXmlTextWriter.h"
 
 namespace {
 
@@ -107,9 +105,7 @@ std::unique_ptr<YXmlNode> LoadDocument(YString& failure) {
 // old file stays.
 void SaveDocument(YControl* parent, const YXmlNode& document) {
   try {
-    YFileStream file(YDirectoryTree::GetFavouritesPath(), StreamOpenWrite | StreamOpenCreate);
-    WriteXmlText(document, file, false, true);
-    file.Commit();
+    SaveXmlTextToFile(document, YDirectoryTree::GetFavouritesPath(), false, true);
   } catch (const YException& error) {
     ShowMessage(parent, error.GetMessage(), true);
   }

@@ -69,8 +69,7 @@ YVST3RunLoopKeeper& YVST3RunLoopKeeper::Get() {
 
 void YVST3RunLoopKeeper::ViewAttached() {
   ++attachedViews;
-  ReleaseLeftLoop();
-  registration.Leave();
+  Leave();
 }
 
 void YVST3RunLoopKeeper::ViewLeaves(Linux::IRunLoop* loop) {
